@@ -1,0 +1,116 @@
+#include "TVxActionDelete.h"
+
+#include "engine/LittleEndian.h"
+#include "engine/PackagePath.h"
+#include "engine/TVxActionManager.h"
+
+#include "platform/SystemError.h"
+
+namespace kindrel {
+
+namespace {
+
+const std::vector<std::string> DeletePhrases = {
+    "[en]",
+    "1=Remove the following files from the game folder:",
+    "2=Attention! If you want to be able to delete the modification, do not forget to store "
+    "copies of deleted files in a safe place.",
+    "3=Deleting files",
+    "4=Unable to complete the deletion!",
+    "5=Error!",
+    "6=The previous actions will be rolled back.",
+    "7=One of the files is locked by another process!",
+    "8=Error code -",
+    "9=Original of the replaceable file cannot be saved!",
+    "10=Out of disk space!",
+    "[ru]",
+    "1=Удалите из папки с игрой следующие файлы:",
+    "2=Внимание!Если хотите иметь возможность удалить модификацию, то не забудьте сохранить в "
+    "надежное место копии удаляемых файлов.",
+    "3=Удаление файлов",
+    "4=Невозможно завершить операцию удаления!",
+    "5=Ошибка!",
+    "6= Будет произведен откат предыдущих действий.",
+    "7=Один из файлов заблокирован другим процессом!",
+    "8=Код ошибки -",
+    "9=Не удается сохранить оригинал заменяемого файла!",
+    "10=Недостаточно места на диске!",
+    "[de]",
+    "1=Entfernen Sie die folgenden Dateien aus dem Spiele Ordner:",
+    "2=Hinweis! Um einen Mod entfernen zu konnen, speichern Sie die Kopien von geloschten "
+    "Dateien an einem sicheren Ort.",
+    "3=Dateien loschen",
+    "4=Das Loschen kann nicht abgeschlossen werden!",
+    "5=Irrung!",
+    "6= Die vorangegangen Aktionen werden zuruckgesetzt.",
+    "7=Eine\u00A0Datei wird von einem anderen Prozess gesperrt!",
+    "8=Fehlercode-",
+    "9=Das\u00A0Original\u00A0von der ersetzten Datei kann nicht gespeichert werden!",
+    "10=Kein Freier Speicherplatz!",
+};
+
+} // namespace
+
+TVxActionDelete::TVxActionDelete() {
+  LangList(DeletePhrases);
+  SetComponentID("N2");
+  GetLinks();
+}
+
+void TVxActionDelete::GetLinks() { Links = {1, 2}; }
+
+void TVxActionDelete::ShowMessageErrorDelete(uint32_t code, const std::string &detail) {
+  std::string text = Phrase(4) + " " + CauseText(code, 7, 0, 8) + " " + Phrase(6);
+  if (!detail.empty())
+    text += "\n" + detail;
+  ReportFailure(Phrase(5), text);
+}
+
+void TVxActionDelete::InstallMod() {
+  RefreshBufferSize();
+  std::vector<uint8_t> buffer(static_cast<size_t>(BufferSize));
+  uint8_t countBytes[4] = {};
+  if (!ReadPackage(countBytes, 4)) {
+    if (FailureIsReported())
+      ShowMessageErrorDelete(SystemError::HandleEof);
+    return;
+  }
+  const uint32_t count = LittleEndian::ReadU32(countBytes);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t pathField[PathFieldSize] = {};
+    if (!ReadPackage(pathField, PathFieldSize)) {
+      if (FailureIsReported())
+        ShowMessageErrorDelete(SystemError::HandleEof);
+      return;
+    }
+    std::string detail;
+    // A failed path is reported once; the remaining paths are still
+    // processed, and the rollback restores them as well.
+    if (!DeletePath(pathField, buffer, detail) && FailureIsReported())
+      ShowMessageErrorDelete(LastSystemError(), detail);
+  }
+}
+
+bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::vector<uint8_t> &buffer,
+                                 std::string &detail) {
+  TVxActionManager &manager = *ActionManager();
+  FileSystem &files = manager.Files();
+  const std::string path = LittleEndian::ReadFixedText(pathField, PathFieldSize);
+  if (!PackagePath::IsSafeRelative(path)) {
+    detail = path;
+    SetLastSystemError(SystemError::InvalidName);
+    return false;
+  }
+  const std::string target = manager.GamePath() + path;
+  if (UndoCondition() && files.FileExists(target)) {
+    files.SetAttributes(target, FileAttributes::Normal);
+    if (!WriteFileUndoRecord(target, ShareMode::ReadWrite, pathField, buffer))
+      return false; // an original that could not be saved is not deleted
+  }
+  if (!manager.AutoInstall)
+    return true;
+  files.SetAttributes(target, FileAttributes::Normal);
+  return !files.FileExists(target) || files.DeleteFile(target);
+}
+
+} // namespace kindrel

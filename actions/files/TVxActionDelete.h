@@ -1,0 +1,29 @@
+#pragma once
+
+#include "engine/TVxAction.h"
+
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+// "N2": deletes files from the game folder. While an uninstaller is written
+// each existing file is first saved as a one-file N1 undo record. In manual
+// mode it reads its paths and does nothing.
+class TVxActionDelete : public TVxAction {
+public:
+  static constexpr size_t PathFieldSize = 1024;
+
+  TVxActionDelete();
+
+  void InstallMod() override;
+  void GetLinks() override;
+
+  void ShowMessageErrorDelete(uint32_t code, const std::string &detail = {});
+
+private:
+  // Saves, then deletes one file; false with the system error on failure.
+  bool DeletePath(const uint8_t *pathField, std::vector<uint8_t> &buffer, std::string &detail);
+};
+
+} // namespace kindrel

@@ -1,0 +1,43 @@
+#pragma once
+
+#include "engine/TVxAction.h"
+
+#include "platform/File.h"
+
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+// "N1": copies the files carried in the package into the game folder. While
+// an uninstaller is written it first saves each original (an N1 undo record)
+// or notes a new file (an N2 undo record). In manual mode it unpacks the
+// files into a folder for the user instead.
+class TVxCopyAction : public TVxAction {
+public:
+  static constexpr size_t PathFieldSize = 1024;
+  static constexpr size_t EntryHeaderSize = PathFieldSize + 4;
+
+  TVxCopyAction();
+
+  void InstallMod() override;
+  void GetLinks() override;
+  void WriteToReadme() override;
+  std::string GetDiscriptionAction() override;
+
+  void ShowErrorMessageInstall(uint32_t code, const std::string &detail = {});
+
+private:
+  struct Failure {
+    uint32_t code;
+    std::string detail;
+  };
+  // Carries out one entry whose header was read; false with the cause when
+  // it failed. copied counts the entry's data bytes read from the package.
+  bool InstallEntry(const uint8_t *header, std::vector<uint8_t> &buffer, uint32_t &copied,
+                    Failure &failure);
+  bool NoteNewFile(const uint8_t *pathField);
+  bool CopyData(File &target, uint32_t size, std::vector<uint8_t> &buffer, uint32_t &copied);
+};
+
+} // namespace kindrel

@@ -1,0 +1,150 @@
+#include "TVxAction.h"
+
+#include "LittleEndian.h"
+#include "TVxActionManager.h"
+
+#include "platform/SystemError.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kindrel {
+
+void TVxAction::ActionManager(TVxActionManager *manager) {
+  actionManager_ = manager;
+  if (!manager)
+    return;
+  OnError = manager->OnError;
+  if (IdSimbo() == 'V')
+    manager->AddAction(this, true);
+  else if (IdSimbo() == 'N')
+    manager->AddAction(this, false);
+}
+
+void TVxAction::GetData(uint8_t *dest) {
+  if (DataStream.Size() != 0)
+    std::memcpy(dest, DataStream.Bytes().data(), DataStream.Size());
+}
+
+uint32_t TVxAction::GetDataSize() { return uint32_t(DataStream.Size()); }
+
+uint8_t TVxAction::IdSimbo() const {
+  return componentID_.empty() ? 0 : uint8_t(componentID_[0]);
+}
+
+uint32_t TVxAction::IdNum() const {
+  uint32_t number = 0;
+  for (size_t i = 1; i < componentID_.size() && componentID_[i] >= '0' && componentID_[i] <= '9';
+       ++i)
+    number = number * 10 + uint32_t(componentID_[i] - '0');
+  return number;
+}
+
+bool TVxAction::ReadPackage(void *buffer, uint32_t n) {
+  const size_t count = actionManager_->ReadPackage(buffer, n);
+  actionManager_->AddProgress(int64_t(count));
+  return count == n;
+}
+
+bool TVxAction::SkipPackage(uint64_t n) {
+  std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(n, 0x10000)));
+  while (n > 0) {
+    const auto part = uint32_t(std::min<uint64_t>(n, chunk.size()));
+    if (!ReadPackage(chunk.data(), part))
+      return false;
+    n -= part;
+  }
+  return true;
+}
+
+bool TVxAction::UndoCondition() const { return actionManager_->UninstallerCondition(); }
+
+bool TVxAction::FailureIsReported() const {
+  return UndoCondition() && !actionManager_->RollbackStarted;
+}
+
+void TVxAction::ReportFailure(const std::string &caption, const std::string &text) {
+  actionManager_->DialogsPort().MessageBox(caption, text, MessageIcon::Error, MessageButtons::Ok,
+                                           true);
+  if (OnError)
+    OnError(this);
+  actionManager_->RollbackStarted = true;
+  actionManager_->ActionFailed = true;
+}
+
+bool TVxAction::BeginUndoRecord(size_t linkIndex) {
+  File &uninstaller = *actionManager_->UninstallerHandle;
+  undoRecordStart_ = uninstaller.Position();
+  uint8_t header[5];
+  header[0] = IdSimbo();
+  LittleEndian::WriteU32(header + 1, uint32_t(Links.at(linkIndex)));
+  return WriteUndo(header, sizeof header);
+}
+
+bool TVxAction::WriteUndo(const void *data, size_t n) {
+  return actionManager_->UninstallerHandle->Write(data, n) == n;
+}
+
+void TVxAction::CommitUndoRecord() { ++actionManager_->UninstallRecordCount; }
+
+void TVxAction::AbandonUndoRecord() {
+  // Cut the partial record off so the uninstaller stays a readable package
+  // for the rollback that follows.
+  File &uninstaller = *actionManager_->UninstallerHandle;
+  if (undoRecordStart_ >= 0 && uninstaller.Seek(undoRecordStart_, SeekOrigin::Begin) >= 0)
+    uninstaller.SetEndOfFile();
+  undoRecordStart_ = -1;
+}
+
+bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
+                                    const uint8_t *pathField, std::vector<uint8_t> &buffer) {
+  auto original = actionManager_->Files().OpenRead(target, share);
+  if (!original)
+    return false;
+  const int64_t size = original->Size();
+  if (size < 0 || size > int64_t(UINT32_MAX)) {
+    SetLastSystemError(SystemError::GeneralFailure);
+    return false;
+  }
+  uint8_t fields[4];
+  bool ok = BeginUndoRecord(0);
+  LittleEndian::WriteU32(fields, 1);
+  ok = ok && WriteUndo(fields, 4) && WriteUndo(pathField, 1024);
+  LittleEndian::WriteU32(fields, uint32_t(size));
+  ok = ok && WriteUndo(fields, 4);
+  // Exactly the size noted in the record is copied, so the record stays
+  // readable even if the file changes meanwhile.
+  for (int64_t left = size; ok && left > 0;) {
+    const size_t chunk = size_t(std::min<int64_t>(left, int64_t(buffer.size())));
+    if (original->Read(buffer.data(), chunk) != chunk) {
+      SetLastSystemError(SystemError::HandleEof);
+      ok = false;
+      break;
+    }
+    ok = WriteUndo(buffer.data(), chunk);
+    left -= int64_t(chunk);
+  }
+  if (!ok) {
+    const uint32_t code = LastSystemError();
+    AbandonUndoRecord();
+    SetLastSystemError(code);
+    return false;
+  }
+  CommitUndoRecord();
+  return true;
+}
+
+std::string TVxAction::Phrase(int number) const {
+  return rLangPhrase(number, actionManager_->CurrentLanguage());
+}
+
+std::string TVxAction::CauseText(uint32_t code, int lockedPhrase, int diskFullPhrase,
+                                 int codePhrase) const {
+  if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
+    return Phrase(lockedPhrase);
+  if (code == SystemError::DiskFull && diskFullPhrase != 0)
+    return Phrase(diskFullPhrase);
+  return Phrase(codePhrase) + " " + std::to_string(code);
+}
+
+} // namespace kindrel

@@ -1,0 +1,108 @@
+#pragma once
+
+#include "TMemoryStream.h"
+#include "TVxLangSource.h"
+
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+class TVxActionManager;
+
+// Base of every action. An action claims the package records whose ID equals
+// its ComponentID: info actions ("V...") read descriptive records at load
+// time and hand them back for the uninstaller; step actions ("N...") carry
+// out their records in Start and write undo records before each change.
+// Actions are owned by the window, never by the manager.
+class TVxAction : public TVxLangSource {
+public:
+  static constexpr int32_t DefaultBufferSize = 0x100000;
+
+  TVxAction() = default;
+  ~TVxAction() override = default;
+  TVxAction(const TVxAction &) = delete;
+  TVxAction &operator=(const TVxAction &) = delete;
+
+  // Published.
+  TNotifyEvent OnError;
+  TVxActionManager *ActionManager() const { return actionManager_; }
+  // Binds the action: copies the manager's OnError and registers the action
+  // by the first letter of its ComponentID ("V" info, "N" step, other: none).
+  // Binding twice registers twice.
+  void ActionManager(TVxActionManager *manager);
+  const std::string &ComponentID() const { return componentID_; }
+
+  int32_t BufferSize = DefaultBufferSize;
+  TMemoryStream DataStream;
+  std::vector<int32_t> Links;
+
+  // Virtual operations, in slot order.
+  virtual void InstallMod() {}
+  // Fills Links. Subclass constructors call it, as a base constructor cannot
+  // reach the override of the class being built.
+  virtual void GetLinks() {}
+  virtual void ReadData() {}
+  // Copies the body to keep in the uninstaller into dest (GetDataSize bytes).
+  virtual void GetData(uint8_t *dest);
+  // 0 leaves the action out of the uninstaller.
+  virtual uint32_t GetDataSize();
+  virtual void WriteToReadme() {}
+  virtual bool CheckID(uint32_t /*idGame*/) { return true; }
+  virtual void SetAccount(std::string /*wPath*/, std::string /*wData*/) {}
+  virtual void SetLanguage() {}
+  virtual void Finish() {}
+  virtual std::string GetDiscriptionAction() { return {}; }
+
+  // The first character of ComponentID as a byte ('V' or 'N'), 0 when empty.
+  uint8_t IdSimbo() const;
+  // The decimal number after the first character of ComponentID.
+  uint32_t IdNum() const;
+  void RefreshBufferSize() { BufferSize = DefaultBufferSize; }
+
+protected:
+  void SetComponentID(std::string id) { componentID_ = std::move(id); }
+
+  // Shared by the step actions -------------------------------------------
+
+  // Reads n bytes of the package and counts them as progress. False on a
+  // short read, which the manager also notes (PackageShortRead).
+  bool ReadPackage(void *buffer, uint32_t n);
+  // Reads past n bytes of the package in bounded chunks, counting progress.
+  bool SkipPackage(uint64_t n);
+  // True while undo records are written: installer, automatic, new uninstaller.
+  bool UndoCondition() const;
+  // True when a failure now must be shown and answered by a rollback.
+  bool FailureIsReported() const;
+  // Shows the action's error box, fires OnError and sets the rollback flags.
+  void ReportFailure(const std::string &caption, const std::string &text);
+  // An undo record: Begin writes the header addressed to Links[linkIndex],
+  // WriteUndo its body, Commit counts it. Abandon cuts a partly written
+  // record off the uninstaller after a failed write.
+  bool BeginUndoRecord(size_t linkIndex);
+  bool WriteUndo(const void *data, size_t n);
+  void CommitUndoRecord();
+  void AbandonUndoRecord();
+  // Writes a one-file copy record (Links[0]) holding the file's current
+  // bytes under the given 1024-byte path field; the file is opened with
+  // `share`. False with the system error set, the uninstaller left whole.
+  bool WriteFileUndoRecord(const std::string &target, ShareMode share, const uint8_t *pathField,
+                           std::vector<uint8_t> &buffer);
+  // The phrase in the manager's current language.
+  std::string Phrase(int number) const;
+  // The part of an error box that names the cause of a system error: the
+  // locked-file phrase for 32 and 33, the disk-full phrase for 112 when the
+  // action has one (0: none), else the error-code phrase and the code.
+  std::string CauseText(uint32_t code, int lockedPhrase, int diskFullPhrase,
+                        int codePhrase) const;
+
+private:
+  TVxActionManager *actionManager_ = nullptr;
+  std::string componentID_;
+  int64_t undoRecordStart_ = -1;
+};
+
+} // namespace kindrel

@@ -1,0 +1,494 @@
+#include "TVxActionManager.h"
+
+#include "LittleEndian.h"
+#include "TNbIniFile.h"
+#include "TVxAction.h"
+
+#include "platform/SystemError.h"
+
+#include <algorithm>
+#include <vector>
+
+namespace kindrel {
+
+namespace {
+
+constexpr size_t CopyChunk = 0x100000;
+
+const std::vector<std::string> ManagerPhrases = {
+    "[EN]",
+    "1=Installation instructions:",
+    "2=Author:",
+    "3=author`s site:",
+    "4=Was added to the site by user:",
+    "5=This modification was downloaded from Fennwick website",
+    "6=Installation error!",
+    "7=Installation cannot be continued.",
+    "8=Error creating uninstalling file!",
+    "9=Error code -",
+    "[RU]",
+    "1=Инструкция по установке:",
+    "2=Автор: ",
+    "3=Сайт автора: ",
+    "4=На сайт добавил пользователь: ",
+    "5=Эта модификация была скачена с сайта Fennwick",
+    "6=Ошибка установки!",
+    "7=Невозможно продолжить установку.",
+    "8=Ошибка создания файла деинсталляции!",
+    "9= Код ошибки -",
+    "[FR]",
+    "1=Guide d’installation:",
+    "2=Auteur:",
+    "3=Site de l’auteur:",
+    "4=Ajoute sur le site par l’utilisateur:",
+    "5=Cette modification a ete telewchar_tge depuis le site Fennwick",
+    "6=Installation Error!",
+    "7=",
+    "8=",
+    "9=",
+    "[DE]",
+    "1=Installation Anleitung:",
+    "2=Der Autor:",
+    "3=Seite des Autors:",
+    "4=Auf der Site vom Benutzer hinzugefuegt wurde:",
+    "5=Diese Modifikation wurde von der Website Fennwick heruntergeladen",
+    "6=Installation Error!",
+    "7=Setup kann nicht fortgesetzt werden.",
+    "8=Fehler beim Schreiben der Uninstall Datei!",
+    "9=Fehlercode-",
+};
+
+bool EndsWithSeparator(const std::string &path) {
+  return !path.empty() && (path.back() == '\\' || path.back() == '/');
+}
+
+// The file name part of a path that may use either separator.
+std::string BaseName(const std::string &path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+// The manual-mode folder name: the program's file name without the first
+// occurrence of its own extension text.
+std::string ManualFolderName(const std::string &exeName) {
+  std::string name = BaseName(exeName);
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos)
+    return name;
+  const std::string extension = name.substr(dot);
+  name.erase(name.find(extension), extension.size());
+  return name;
+}
+
+bool WriteAll(File &handle, const void *data, size_t n) { return handle.Write(data, n) == n; }
+
+bool WriteU32(File &handle, uint32_t value) {
+  uint8_t bytes[4];
+  LittleEndian::WriteU32(bytes, value);
+  return WriteAll(handle, bytes, 4);
+}
+
+} // namespace
+
+TVxActionManager::TVxActionManager(FileSystem &files, Dialogs &dialogs)
+    : files_(files), dialogs_(dialogs) {
+  LangList(ManagerPhrases);
+}
+
+TVxActionManager::~TVxActionManager() {
+  PackageHandle.reset();
+  UninstallerHandle.reset();
+  // An uninstaller removes itself once it has run; on POSIX a running
+  // program's file can simply be unlinked.
+  if (!Installator && SelfDelete && !ExeName.empty())
+    files_.DeleteFile(ExeName);
+  if (RollbackStarted && ActionFailed && !FileName.empty())
+    files_.DeleteFile(FileName);
+}
+
+void TVxActionManager::CurrentLanguage(const std::string &language) {
+  if (language == currentLanguage_)
+    return;
+  currentLanguage_ = language;
+  for (TVxAction *action : InfoActions)
+    action->SetLanguage();
+}
+
+void TVxActionManager::GamePath(const std::string &path) {
+  if (path.empty()) {
+    gamePath_.clear();
+    return;
+  }
+  gamePath_ = EndsWithSeparator(path) ? path : path + "\\";
+  std::string wPath;
+  std::string wData;
+  if (OnSetAccount)
+    OnSetAccount(this, wPath, wData);
+  for (TVxAction *action : InfoActions)
+    action->SetAccount(wPath, wData);
+}
+
+void TVxActionManager::AddAction(TVxAction *action, bool info) {
+  (info ? InfoActions : StepActions).push_back(action);
+}
+
+uint32_t TVxActionManager::FileSize(const std::string &path) {
+  auto file = files_.OpenRead(path, ShareMode::Read);
+  if (!file)
+    return 0;
+  const int64_t size = file->Size();
+  return size < 0 ? 0 : uint32_t(std::min<int64_t>(size, UINT32_MAX));
+}
+
+size_t TVxActionManager::ReadPackage(void *buffer, size_t n) {
+  if (!PackageHandle)
+    return 0;
+  // The package ends where the trailer begins: a truncated package must read
+  // short, not take the trailer's bytes for data.
+  const size_t allowed = size_t(std::min<int64_t>(int64_t(n), PackageRemaining()));
+  const size_t count = allowed == 0 ? 0 : PackageHandle->Read(buffer, allowed);
+  if (count < n)
+    PackageShortRead = true;
+  return count;
+}
+
+int64_t TVxActionManager::PackageRemaining() {
+  if (!PackageHandle)
+    return 0;
+  return std::max<int64_t>(0, PackageEnd - 4 - PackageHandle->Position());
+}
+
+void TVxActionManager::AddProgress(int64_t n) {
+  Progress += n;
+  if (ProgressMax != 0 && OnProgress)
+    OnProgress(this);
+}
+
+bool TVxActionManager::ReadPackageU32(uint32_t &value) {
+  uint8_t bytes[4] = {};
+  const size_t count = ReadPackage(bytes, 4);
+  value = LittleEndian::ReadU32(bytes);
+  return count == 4;
+}
+
+bool TVxActionManager::ReadOffset() {
+  PackageHandle = files_.OpenRead(FileName, ShareMode::ReadWrite);
+  if (!PackageHandle)
+    return false;
+  const int64_t length = PackageHandle->Size();
+  uint8_t trailer[4] = {};
+  if (length < 4 || PackageHandle->Seek(-4, SeekOrigin::End) < 0 ||
+      PackageHandle->Read(trailer, 4) != 4) {
+    PackageHandle.reset();
+    return false;
+  }
+  PackageOffset = LittleEndian::ReadU32(trailer);
+  if (PackageOffset == 0 || PackageOffset > FileSize(FileName)) {
+    PackageHandle.reset();
+    return false;
+  }
+  PackageEnd = length;
+  PackageHandle->Seek(PackageOffset, SeekOrigin::Begin);
+  return true;
+}
+
+bool TVxActionManager::LoadData() {
+  PackageError.clear();
+  PackageShortRead = false;
+  if (!ReadOffset()) {
+    PackageError = FileName + ": no package found";
+    return false;
+  }
+  if (!ReadPackageU32(InfoCount)) {
+    PackageError = FileName + ": package ends before its info count";
+    return false;
+  }
+  for (uint32_t i = 0; i < InfoCount; ++i) {
+    const int64_t at = PackageHandle->Position();
+    uint8_t header[5] = {};
+    if (ReadPackage(header, 5) != 5) {
+      PackageError = FileName + ": package ends inside the header of info record " +
+                     std::to_string(i + 1) + " at offset " + std::to_string(at);
+      return false;
+    }
+    const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
+    bool claimed = false;
+    for (TVxAction *action : InfoActions) {
+      if (action->ComponentID() != id)
+        continue;
+      claimed = true;
+      action->ReadData();
+    }
+    // A body without a reader cannot be skipped: its length is unknown.
+    if (!claimed) {
+      PackageError = FileName + ": no action reads record " + id + " at offset " +
+                     std::to_string(at);
+      return false;
+    }
+    if (PackageShortRead) {
+      PackageError = FileName + ": package ends inside record " + id + " at offset " +
+                     std::to_string(at);
+      return false;
+    }
+  }
+  return true;
+}
+
+void TVxActionManager::FailRun(const std::string &reason) {
+  PackageError = reason;
+  if (UninstallerCondition() && !RollbackStarted) {
+    dialogs_.MessageBox(rLangPhrase(6, currentLanguage_),
+                        rLangPhrase(7, currentLanguage_) + " " + rLangPhrase(9, currentLanguage_) +
+                            " " + std::to_string(SystemError::HandleEof),
+                        MessageIcon::Error, MessageButtons::Ok, true);
+    if (OnError)
+      OnError(this);
+    RollbackStarted = true;
+    ActionFailed = true;
+  }
+}
+
+bool TVxActionManager::StartUninstaller() {
+  UninstallerHandle = files_.Create(UninstallerPath, ShareMode::None);
+  bool written = UninstallerHandle != nullptr;
+  uint32_t code = written ? 0 : LastSystemError();
+  if (written && !(WriteBaseProgramm(*UninstallerHandle) &&
+                   WriteDataHeaderProgramm(*UninstallerHandle))) {
+    // Nothing was changed yet: a half-written uninstaller is of no use.
+    code = LastSystemError();
+    UninstallerHandle.reset();
+    files_.DeleteFile(UninstallerPath);
+    written = false;
+  }
+  if (written)
+    return true;
+  const std::string &l = currentLanguage_;
+  dialogs_.MessageBox(rLangPhrase(6, l),
+                      rLangPhrase(7, l) + " " + rLangPhrase(8, l) + " " + rLangPhrase(9, l) + " " +
+                          std::to_string(code),
+                      MessageIcon::Error, MessageButtons::Ok, true);
+  return false;
+}
+
+bool TVxActionManager::Start() {
+  for (;;) {
+    if (RollbackStarted && ActionFailed) {
+      FileName = UninstallerPath;
+      SelfDelete = false;
+      LoadData();
+      Installator = false;
+    }
+    ActionFailed = false;
+    if (!PackageHandle) {
+      if (PackageError.empty())
+        PackageError = FileName + ": no package found";
+      return false;
+    }
+
+    if (!AutoInstall) {
+      GamePath(gamePath_ + ManualFolderName(ExeName));
+      if (!files_.DirectoryExists(gamePath_))
+        files_.ForceDirectories(gamePath_);
+    }
+    if (UninstallerCondition() && !StartUninstaller())
+      return false;
+    if (!AutoInstall)
+      PrepareReadme();
+
+    const bool readCount = ReadPackageU32(StepCount);
+    AddProgress(readCount ? 4 : 0);
+    if (UninstallerCondition()) {
+      StepCountPos = UninstallerHandle->Position();
+      WriteU32(*UninstallerHandle, UninstallRecordCount);
+    }
+    ProgressMax = PackageEnd - PackageHandle->Position();
+
+    bool rollback = false;
+    if (!readCount)
+      FailRun(FileName + ": package ends before its step count");
+    for (uint32_t i = 0; readCount && i < StepCount && !rollback; ++i) {
+      const int64_t at = PackageHandle->Position();
+      uint8_t header[5] = {};
+      const size_t got = ReadPackage(header, 5);
+      AddProgress(int64_t(got));
+      if (got != 5) {
+        FailRun(FileName + ": package ends inside the header of step record " +
+                std::to_string(i + 1) + " at offset " + std::to_string(at));
+        break;
+      }
+      const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
+      bool claimed = false;
+      for (TVxAction *action : StepActions) {
+        if (action->ComponentID() != id)
+          continue;
+        claimed = true;
+        if (action->CheckID(IdGame))
+          action->InstallMod();
+        if (RollbackStarted && ActionFailed) {
+          rollback = true;
+          break;
+        }
+      }
+      if (rollback)
+        break;
+      if (!claimed) {
+        FailRun(FileName + ": no action carries out record " + id + " at offset " +
+                std::to_string(at));
+        break;
+      }
+      if (PackageShortRead) {
+        FailRun(FileName + ": package ends inside record " + id + " at offset " +
+                std::to_string(at));
+        break;
+      }
+    }
+    if (RollbackStarted && ActionFailed) {
+      Reverse();
+      PackageHandle.reset();
+      continue;
+    }
+    const bool complete = PackageError.empty();
+
+    if (!AutoInstall)
+      WriteManualSteps();
+    if (UninstallerCondition() && UninstallerHandle) {
+      WriteOffsetToData(*UninstallerHandle);
+      UninstallerHandle->Seek(StepCountPos, SeekOrigin::Begin);
+      WriteU32(*UninstallerHandle, UninstallRecordCount);
+      UninstallerHandle.reset();
+    }
+    if (!AutoInstall)
+      FinalizeReadme();
+    PackageHandle.reset();
+    for (TVxAction *action : InfoActions)
+      action->Finish();
+    if (OnFinish)
+      OnFinish(this);
+    return complete;
+  }
+}
+
+void TVxActionManager::WriteManualSteps() {
+  std::vector<std::string> ids;
+  ManualSteps.ReadSection("ALL", ids);
+  for (size_t k = 0; k < ids.size(); ++k) {
+    for (TVxAction *action : StepActions) {
+      if (action->ComponentID() != ids[k])
+        continue;
+      ReadmeLines.push_back(std::to_string(k + 1) + ") " + action->GetDiscriptionAction());
+      action->WriteToReadme();
+      ReadmeLines.push_back(Separator);
+    }
+  }
+}
+
+bool TVxActionManager::WriteBaseProgramm(File &handle) {
+  auto program = files_.OpenRead(FileName, ShareMode::ReadWrite);
+  if (!program)
+    return false;
+  // Streamed in bounded chunks so memory does not grow with the image.
+  std::vector<uint8_t> buffer(std::min<size_t>(CopyChunk, PackageOffset));
+  for (uint32_t left = PackageOffset; left > 0;) {
+    const size_t chunk = std::min<size_t>(left, buffer.size());
+    if (program->Read(buffer.data(), chunk) != chunk) {
+      SetLastSystemError(SystemError::HandleEof);
+      return false;
+    }
+    if (!WriteAll(handle, buffer.data(), chunk))
+      return false;
+    left -= uint32_t(chunk);
+  }
+  return true;
+}
+
+bool TVxActionManager::WriteDataHeaderProgramm(File &handle) {
+  // The count written is that of the records that follow, so the uninstaller
+  // stays readable when an info action has nothing to keep.
+  uint32_t written = 0;
+  for (TVxAction *action : InfoActions)
+    written += action->GetDataSize() != 0 ? 1 : 0;
+  if (!WriteU32(handle, written))
+    return false;
+  for (TVxAction *action : InfoActions) {
+    const uint32_t size = action->GetDataSize();
+    if (size == 0)
+      continue;
+    std::vector<uint8_t> body(size);
+    action->GetData(body.data());
+    uint8_t header[5];
+    header[0] = action->IdSimbo();
+    LittleEndian::WriteU32(header + 1, action->IdNum());
+    if (!WriteAll(handle, header, 5) || !WriteAll(handle, body.data(), body.size()))
+      return false;
+  }
+  StepCountPos = handle.Position();
+  return true;
+}
+
+bool TVxActionManager::WriteOffsetToData(File &handle) { return WriteU32(handle, PackageOffset); }
+
+bool TVxActionManager::Reverse() {
+  if (!UninstallerHandle)
+    return false;
+  bool ok = UninstallerHandle->Seek(StepCountPos, SeekOrigin::Begin) >= 0 &&
+            WriteU32(*UninstallerHandle, UninstallRecordCount) &&
+            UninstallerHandle->Seek(0, SeekOrigin::End) >= 0 &&
+            WriteOffsetToData(*UninstallerHandle);
+  UninstallerHandle.reset();
+  return ok;
+}
+
+void TVxActionManager::PrepareReadme() {
+  const std::string &l = currentLanguage_;
+  ReadmeLines.push_back(DataConfig.ReadString("MOD_DESCRIPTION", "MOD_NAME", ""));
+  ReadmeLines.push_back(Separator);
+  TMemoryStream description;
+  if (DataConfig.ReadBinaryStream("MOD_DESCRIPTION", "DESCRIPTION", description) > 0) {
+    std::string text(description.Bytes().begin(), description.Bytes().end());
+    if (!text.empty()) {
+      // The description's own line breaks start new lines.
+      size_t start = 0;
+      for (;;) {
+        const size_t end = text.find_first_of("\r\n", start);
+        ReadmeLines.push_back(text.substr(start, end - start));
+        if (end == std::string::npos)
+          break;
+        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
+        if (start == text.size())
+          break;
+      }
+      ReadmeLines.push_back(Separator);
+    }
+  }
+  ReadmeLines.push_back(rLangPhrase(1, l));
+  ReadmeLines.push_back(Separator);
+}
+
+void TVxActionManager::FinalizeReadme() {
+  const std::string &l = currentLanguage_;
+  ReadmeLines.push_back(Separator);
+  const std::string author = DataConfig.ReadString("AUTOR_DESCRIPTION", "AUTOR_NAME", "");
+  if (!author.empty())
+    ReadmeLines.push_back(rLangPhrase(2, l) + author);
+  const std::string web = DataConfig.ReadString("AUTOR_DESCRIPTION", "AUTOR_WEB", "");
+  if (!web.empty())
+    ReadmeLines.push_back(rLangPhrase(3, l) + web);
+  const std::string uploader = DataConfig.ReadString("UPLOADER_DESCRIPTION", "UPLOADER_NAME", "");
+  if (!uploader.empty())
+    ReadmeLines.push_back(rLangPhrase(4, l) + uploader);
+  ReadmeLines.push_back(Separator);
+  ReadmeLines.push_back(rLangPhrase(5, l));
+  SaveReadme();
+  TNbIniFile shortcut(gamePath_ + "Fennwick.url", files_);
+  shortcut.WriteString("InternetShortcut", "URL", SiteUrl);
+}
+
+bool TVxActionManager::SaveReadme() {
+  std::string text = "\xEF\xBB\xBF";
+  for (const std::string &line : ReadmeLines)
+    text += line + "\r\n";
+  auto file = files_.Create(gamePath_ + "readme.txt", ShareMode::None);
+  return file && WriteAll(*file, text.data(), text.size());
+}
+
+} // namespace kindrel

@@ -1,0 +1,131 @@
+#pragma once
+
+#include "TNbMemIniFile.h"
+#include "TVxLangSource.h"
+
+#include "platform/Dialogs.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+class TVxAction;
+
+// Drives an installation: finds the package in the program's own file, hands
+// the info records to their actions (LoadData) and runs the step records in
+// file order (Start), writing an uninstaller while it installs and rolling
+// back from it when a step fails. Runs on the UI thread; the window learns of
+// progress, failures and the end through the events. Does not own the actions.
+class TVxActionManager : public TVxLangSource {
+public:
+  using TSetAccountEvent =
+      std::function<void(TVxLangSource *sender, std::string &wPath, std::string &wData)>;
+
+  TVxActionManager(FileSystem &files, Dialogs &dialogs);
+  // In uninstall mode with SelfDelete set, deletes the running program's file.
+  ~TVxActionManager() override;
+  TVxActionManager(const TVxActionManager &) = delete;
+  TVxActionManager &operator=(const TVxActionManager &) = delete;
+
+  // Published --------------------------------------------------------------
+  std::string FileName;
+  const std::string &CurrentLanguage() const { return currentLanguage_; }
+  // A changed value is stored and every info action gets SetLanguage.
+  void CurrentLanguage(const std::string &language);
+  const std::string &GamePath() const { return gamePath_; }
+  // A non-empty value gets a trailing backslash, then OnSetAccount fires and
+  // every info action gets SetAccount with what the handler left.
+  void GamePath(const std::string &path);
+  bool AutoInstall = false;
+  TNotifyEvent OnError;
+  TNotifyEvent OnFinish;
+  TNotifyEvent OnProgress;
+  TSetAccountEvent OnSetAccount;
+
+  // State ----------------------------------------------------------------
+  bool Installator = true;
+  std::vector<TVxAction *> InfoActions;
+  std::vector<TVxAction *> StepActions;
+  std::unique_ptr<File> PackageHandle;
+  uint32_t PackageOffset = 0;
+  int64_t PackageEnd = 0;
+  uint32_t InfoCount = 0;
+  uint32_t StepCount = 0;
+  int64_t Progress = 0;
+  int64_t ProgressMax = 0;
+  uint32_t IdMod = 0;
+  uint32_t IdGame = 0;
+  bool Publish = false;
+  bool CreatingBacup = false;
+  std::string UninstallerPath;
+  std::unique_ptr<File> UninstallerHandle;
+  int64_t StepCountPos = 0;
+  uint32_t UninstallRecordCount = 0;
+  bool RollbackStarted = false;
+  bool ActionFailed = false;
+  bool SelfDelete = true;
+  TNbMemIniFile DataConfig{"data.config"};
+  TNbMemIniFile ManualSteps;
+  std::vector<std::string> ReadmeLines;
+  std::string Separator = std::string(61, '-');
+
+  // Set by the program: its own file (the manual-mode folder is named after
+  // it and an uninstaller deletes it) and the site's base address.
+  std::string ExeName;
+  std::string SiteUrl;
+  // Set when a read of the package came back short: the package is damaged.
+  bool PackageShortRead = false;
+  // Why the last LoadData or Start stopped reading the package; empty if not.
+  std::string PackageError;
+
+  FileSystem &Files() { return files_; }
+  Dialogs &DialogsPort() { return dialogs_; }
+
+  // Operations -----------------------------------------------------------
+  void AddAction(TVxAction *action, bool info);
+  bool ReadOffset();
+  // Hands every info record to its actions. False when there is no package
+  // or it is damaged (PackageError says why); records read so far stay read.
+  bool LoadData();
+  // Runs the step records. False when the run could not start or the package
+  // turned out damaged; a rolled-back run still returns true and leaves
+  // RollbackStarted set.
+  bool Start();
+  // Size of the file (others may read meanwhile), 0 if it cannot be opened.
+  uint32_t FileSize(const std::string &path);
+  // The package read primitive: reads up to n bytes, returns the count.
+  size_t ReadPackage(void *buffer, size_t n);
+  // Bytes left in the package before the trailer.
+  int64_t PackageRemaining();
+  void AddProgress(int64_t n);
+  bool UninstallerCondition() const { return Installator && AutoInstall && CreatingBacup; }
+
+  bool WriteBaseProgramm(File &handle);
+  bool WriteDataHeaderProgramm(File &handle);
+  bool WriteOffsetToData(File &handle);
+  bool Reverse();
+
+  void PrepareReadme();
+  void FinalizeReadme();
+
+private:
+  bool ReadPackageU32(uint32_t &value);
+  bool StartUninstaller();
+  // A damaged package met by the manager itself while steps run.
+  void FailRun(const std::string &reason);
+  void WriteManualSteps();
+  bool SaveReadme();
+
+  FileSystem &files_;
+  Dialogs &dialogs_;
+  std::string currentLanguage_;
+  std::string gamePath_;
+};
+
+} // namespace kindrel

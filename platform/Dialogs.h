@@ -1,0 +1,26 @@
+#pragma once
+
+#include <optional>
+#include <string>
+
+namespace kindrel {
+
+enum class MessageIcon { None, Error, Warning, Information, Question };
+enum class MessageButtons { Ok, OkCancel, YesNo, YesNoCancel };
+enum class MessageResult { Ok, Cancel, Yes, No };
+
+// The dialogs port: the only way the engine and the actions talk to the user.
+// Implementations block until the user answers.
+class Dialogs {
+public:
+  virtual ~Dialogs() = default;
+
+  virtual MessageResult MessageBox(const std::string &caption, const std::string &text,
+                                   MessageIcon icon, MessageButtons buttons,
+                                   bool taskModal) = 0;
+  // The chosen folder, or nothing when the user cancelled.
+  virtual std::optional<std::string> BrowseForFolder(const std::string &caption,
+                                                     const std::string &initialFolder) = 0;
+};
+
+} // namespace kindrel

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kindrel {
+
+enum class SeekOrigin { Begin, Current, End };
+
+// An open file. Closing happens on destruction. Every failing call sets the
+// thread's last system error (SystemError.h); a short read at the end of the
+// file is not a failure and leaves the error untouched.
+class File {
+public:
+  virtual ~File() = default;
+
+  // Reads up to n bytes at the current position; returns the count read
+  // (0 at the end of the file or on failure).
+  virtual size_t Read(void *buffer, size_t n) = 0;
+  // Writes n bytes at the current position; returns the count written. Less
+  // than n means failure (a full disk gives 112).
+  virtual size_t Write(const void *buffer, size_t n) = 0;
+  // Moves the position; returns the new position or -1 on failure.
+  virtual int64_t Seek(int64_t offset, SeekOrigin origin) = 0;
+  virtual int64_t Position() = 0;
+  // The file's length in bytes, or -1 on failure.
+  virtual int64_t Size() = 0;
+  // Cuts or extends the file at the current position.
+  virtual bool SetEndOfFile() = 0;
+};
+
+} // namespace kindrel

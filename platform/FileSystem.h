@@ -1,0 +1,46 @@
+#pragma once
+
+#include "File.h"
+
+#include <cstdint>
+#include <memory>
+#include <string>
+
+namespace kindrel {
+
+// How other handles may use a file while this one is open. On POSIX these
+// map to OFD locks, so two Kindrel processes (or two handles in one process)
+// conflict as on Windows; other programs are not held back.
+enum class ShareMode {
+  None,      // exclusive: no other handle may open the file with a lock
+  Read,      // others may read
+  ReadWrite, // full sharing: no lock is taken
+};
+
+enum class FileAttributes { Normal, ReadOnly };
+
+// The file system port. Paths are UTF-8: a folder with a trailing separator
+// followed by a relative path with backslashes ("models\gta3.img"). Adapters
+// turn every backslash into the native separator and find an existing path
+// component regardless of letter case when the exact name is absent.
+// Failures return null/false and set the thread's last system error.
+class FileSystem {
+public:
+  virtual ~FileSystem() = default;
+
+  virtual std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) = 0;
+  // Opens an existing file for reading and writing.
+  virtual std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) = 0;
+  // Creates the file, truncating an existing one, for reading and writing.
+  virtual std::unique_ptr<File> Create(const std::string &path, ShareMode share) = 0;
+
+  virtual bool DeleteFile(const std::string &path) = 0;
+  virtual bool FileExists(const std::string &path) = 0;
+  virtual bool DirectoryExists(const std::string &path) = 0;
+  // Creates the folder and every missing parent; true when it exists after.
+  virtual bool ForceDirectories(const std::string &path) = 0;
+  virtual bool SetAttributes(const std::string &path, FileAttributes attributes) = 0;
+  virtual bool GetAttributes(const std::string &path, FileAttributes &attributes) = 0;
+};
+
+} // namespace kindrel

@@ -1,0 +1,44 @@
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+enum class RootKey { LocalMachine, CurrentUser };
+
+// The registry port: keys below two roots, holding string and integer values.
+// Key paths use backslashes ("SOFTWARE\Fennwick\Settings"); key and value
+// names compare without regard to letter case and keep the case they were
+// created with. Each write is applied at once and survives the process.
+class Registry {
+public:
+  virtual ~Registry() = default;
+
+  // Opens a key; with create, makes it and its missing parents first.
+  // False when the key does not exist (and create is false) or on failure.
+  virtual bool OpenKey(RootKey root, const std::string &key, bool create) = 0;
+  virtual bool KeyExists(RootKey root, const std::string &key) = 0;
+  // Deletes the key with all its subkeys and values.
+  virtual bool DeleteKey(RootKey root, const std::string &key) = 0;
+  // Names of the direct subkeys, in creation order.
+  virtual std::vector<std::string> GetKeyNames(RootKey root, const std::string &key) = 0;
+
+  virtual bool ValueExists(RootKey root, const std::string &key, const std::string &name) = 0;
+  virtual bool DeleteValue(RootKey root, const std::string &key, const std::string &name) = 0;
+  // Writing a value creates the key when missing and replaces a value of the
+  // same name whatever its type.
+  virtual bool WriteString(RootKey root, const std::string &key, const std::string &name,
+                           const std::string &value) = 0;
+  virtual bool WriteInteger(RootKey root, const std::string &key, const std::string &name,
+                            int32_t value) = 0;
+  // Empty when the value is missing or holds the other type.
+  virtual std::optional<std::string> ReadString(RootKey root, const std::string &key,
+                                                const std::string &name) = 0;
+  virtual std::optional<int32_t> ReadInteger(RootKey root, const std::string &key,
+                                             const std::string &name) = 0;
+};
+
+} // namespace kindrel

@@ -1,0 +1,113 @@
+#include "PosixFile.h"
+
+#include "platform/SystemError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace kindrel {
+
+namespace {
+
+// Kept below SSIZE_MAX and the kernel's own per-call cap.
+constexpr size_t MaxChunk = size_t{1} << 30;
+
+void SetErrno(int err) { SetLastSystemError(SystemErrorFromErrno(err)); }
+
+} // namespace
+
+PosixFile::~PosixFile() { ::close(fd_); }
+
+size_t PosixFile::Read(void *buffer, size_t n) {
+  auto *bytes = static_cast<char *>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t got = ::read(fd_, bytes + done, std::min(n - done, MaxChunk));
+    if (got < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      SetErrno(errno);
+      break;
+    }
+    if (got == 0) {
+      break; // end of the file: a short count, not an error
+    }
+    done += static_cast<size_t>(got);
+  }
+  return done;
+}
+
+size_t PosixFile::Write(const void *buffer, size_t n) {
+  const auto *bytes = static_cast<const char *>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::write(fd_, bytes + done, std::min(n - done, MaxChunk));
+    if (put < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      SetErrno(errno);
+      break;
+    }
+    if (put == 0) {
+      // A regular file only takes nothing when there is no room left.
+      SetLastSystemError(SystemError::DiskFull);
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return done;
+}
+
+int64_t PosixFile::Seek(int64_t offset, SeekOrigin origin) {
+  int whence = SEEK_SET;
+  switch (origin) {
+  case SeekOrigin::Begin:
+    whence = SEEK_SET;
+    break;
+  case SeekOrigin::Current:
+    whence = SEEK_CUR;
+    break;
+  case SeekOrigin::End:
+    whence = SEEK_END;
+    break;
+  }
+  const off_t position = ::lseek(fd_, static_cast<off_t>(offset), whence);
+  if (position < 0) {
+    SetErrno(errno);
+    return -1;
+  }
+  return static_cast<int64_t>(position);
+}
+
+int64_t PosixFile::Position() { return Seek(0, SeekOrigin::Current); }
+
+int64_t PosixFile::Size() {
+  struct stat st {};
+  if (::fstat(fd_, &st) != 0) {
+    SetErrno(errno);
+    return -1;
+  }
+  return static_cast<int64_t>(st.st_size);
+}
+
+bool PosixFile::SetEndOfFile() {
+  const int64_t position = Position();
+  if (position < 0) {
+    return false;
+  }
+  int result;
+  do {
+    result = ::ftruncate(fd_, static_cast<off_t>(position));
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    SetErrno(errno);
+    return false;
+  }
+  return true;
+}
+
+} // namespace kindrel

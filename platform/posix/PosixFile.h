@@ -1,0 +1,27 @@
+#pragma once
+
+#include "platform/File.h"
+
+namespace kindrel {
+
+// A file on a POSIX descriptor. Owns the descriptor (and with it any OFD
+// lock taken on it) and closes it on destruction. One thread at a time.
+class PosixFile : public File {
+public:
+  explicit PosixFile(int fd) : fd_(fd) {}
+  ~PosixFile() override;
+  PosixFile(const PosixFile &) = delete;
+  PosixFile &operator=(const PosixFile &) = delete;
+
+  size_t Read(void *buffer, size_t n) override;
+  size_t Write(const void *buffer, size_t n) override;
+  int64_t Seek(int64_t offset, SeekOrigin origin) override;
+  int64_t Position() override;
+  int64_t Size() override;
+  bool SetEndOfFile() override;
+
+private:
+  int fd_;
+};
+
+} // namespace kindrel

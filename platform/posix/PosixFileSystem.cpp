@@ -1,0 +1,306 @@
+#include "PosixFileSystem.h"
+
+#include "FoldCase.h"
+#include "PosixFile.h"
+#include "platform/SystemError.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <dirent.h>
+#include <fcntl.h>
+#include <optional>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+namespace kindrel {
+
+namespace {
+
+std::vector<std::string> SplitComponents(const std::string &path) {
+  std::vector<std::string> components;
+  size_t start = 0;
+  while (start <= path.size()) {
+    size_t end = path.find('/', start);
+    if (end == std::string::npos) {
+      end = path.size();
+    }
+    if (end > start) {
+      components.push_back(path.substr(start, end - start));
+    }
+    start = end + 1;
+  }
+  return components;
+}
+
+// The entry of folder that matches name without regard to case. When several
+// entries differ only in case the smallest is taken, so the answer does not
+// depend on the order of the folder listing.
+std::optional<std::string> FindIgnoringCase(const std::string &folder, const std::string &name) {
+  DIR *dir = ::opendir(folder.empty() ? "." : folder.c_str());
+  if (dir == nullptr) {
+    return std::nullopt;
+  }
+  const std::string wanted = FoldCase(name);
+  std::optional<std::string> found;
+  while (const dirent *entry = ::readdir(dir)) {
+    const std::string candidate = entry->d_name;
+    if (candidate == "." || candidate == "..") {
+      continue;
+    }
+    if (FoldCase(candidate) == wanted && (!found || candidate < *found)) {
+      found = candidate;
+    }
+  }
+  ::closedir(dir);
+  return found;
+}
+
+std::string ParentOf(std::string native) {
+  while (native.size() > 1 && native.back() == '/') {
+    native.pop_back();
+  }
+  const size_t slash = native.rfind('/');
+  if (slash == std::string::npos) {
+    return ".";
+  }
+  return slash == 0 ? "/" : native.substr(0, slash);
+}
+
+bool IsDirectory(const std::string &native) {
+  struct stat st {};
+  return ::stat(native.c_str(), &st) == 0 && S_ISDIR(st.st_mode);
+}
+
+// ENOENT alone does not say whether the file or its folder is missing; the
+// two are different codes on Windows.
+uint32_t ErrorForPath(int err, const std::string &native) {
+  if (err == ENOENT) {
+    return IsDirectory(ParentOf(native)) ? SystemError::FileNotFound : SystemError::PathNotFound;
+  }
+  return SystemErrorFromErrno(err);
+}
+
+bool Fail(uint32_t code) {
+  SetLastSystemError(code);
+  return false;
+}
+
+int OpenRetrying(const std::string &native, int flags) {
+  int fd;
+  do {
+    fd = ::open(native.c_str(), flags | O_CLOEXEC, 0666);
+  } while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+// Success, or the code that fails the open.
+uint32_t LockWholeFile(int fd, short type) {
+  struct flock lock {};
+  lock.l_type = type;
+  lock.l_whence = SEEK_SET;
+  lock.l_start = 0;
+  lock.l_len = 0; // to the end of the file, however far it grows
+  int result;
+  do {
+    result = ::fcntl(fd, F_OFD_SETLK, &lock);
+  } while (result != 0 && errno == EINTR);
+  if (result == 0) {
+    return SystemError::Success;
+  }
+  if (errno == EAGAIN || errno == EACCES) {
+    return SystemError::SharingViolation;
+  }
+  // No lock support on this file system (EINVAL, ENOLCK, EOPNOTSUPP): the
+  // file opens unlocked rather than not at all.
+  return SystemError::Success;
+}
+
+enum class Access { Read, ReadPreferWrite, ReadWrite };
+
+std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMode share,
+                                 bool create) {
+  const std::string native = PosixFileSystem::NativePath(path);
+  const int extra = create ? O_CREAT : 0;
+  bool writable = access != Access::Read;
+  int fd = OpenRetrying(native, (writable ? O_RDWR : O_RDONLY) | extra);
+  if (fd < 0 && access == Access::ReadPreferWrite &&
+      (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+    writable = false;
+    fd = OpenRetrying(native, O_RDONLY);
+  }
+  if (fd < 0) {
+    SetLastSystemError(ErrorForPath(errno, native));
+    return nullptr;
+  }
+  auto file = std::make_unique<PosixFile>(fd);
+
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    SetLastSystemError(SystemErrorFromErrno(errno));
+    return nullptr;
+  }
+  if (S_ISDIR(st.st_mode)) {
+    SetLastSystemError(SystemError::AccessDenied);
+    return nullptr;
+  }
+
+  if (share != ShareMode::ReadWrite) {
+    // A write lock needs a descriptor open for writing.
+    const short type = share == ShareMode::None && writable ? F_WRLCK : F_RDLCK;
+    const uint32_t code = LockWholeFile(fd, type);
+    if (code != SystemError::Success) {
+      SetLastSystemError(code);
+      return nullptr;
+    }
+  }
+
+  if (create) {
+    int result;
+    do {
+      result = ::ftruncate(fd, 0);
+    } while (result != 0 && errno == EINTR);
+    if (result != 0) {
+      SetLastSystemError(SystemErrorFromErrno(errno));
+      return nullptr;
+    }
+  }
+  return file;
+}
+
+} // namespace
+
+std::string PosixFileSystem::NativePath(const std::string &path) {
+  std::string slashed = path;
+  std::replace(slashed.begin(), slashed.end(), '\\', '/');
+  if (slashed.empty()) {
+    return slashed;
+  }
+
+  const std::vector<std::string> components = SplitComponents(slashed);
+  std::string resolved = slashed.front() == '/' ? "/" : "";
+  // Below a component that exists in no case nothing can exist either.
+  bool searching = true;
+  for (size_t i = 0; i < components.size(); ++i) {
+    std::string name = components[i];
+    if (searching && name != "." && name != "..") {
+      struct stat st {};
+      const std::string exact = resolved + name;
+      if (::lstat(exact.c_str(), &st) != 0) {
+        if (errno != ENOENT) {
+          searching = false;
+        } else if (auto real = FindIgnoringCase(resolved, name)) {
+          name = *real;
+        } else {
+          searching = false;
+        }
+      }
+    }
+    resolved += name;
+    if (i + 1 < components.size()) {
+      resolved += '/';
+    }
+  }
+  if (slashed.back() == '/' && resolved.back() != '/') {
+    resolved += '/';
+  }
+  return resolved;
+}
+
+std::unique_ptr<File> PosixFileSystem::OpenRead(const std::string &path, ShareMode share) {
+  return OpenNative(path, share == ShareMode::None ? Access::ReadPreferWrite : Access::Read, share,
+                    false);
+}
+
+std::unique_ptr<File> PosixFileSystem::OpenReadWrite(const std::string &path, ShareMode share) {
+  return OpenNative(path, Access::ReadWrite, share, false);
+}
+
+std::unique_ptr<File> PosixFileSystem::Create(const std::string &path, ShareMode share) {
+  return OpenNative(path, Access::ReadWrite, share, true);
+}
+
+bool PosixFileSystem::DeleteFile(const std::string &path) {
+  const std::string native = NativePath(path);
+  if (::unlink(native.c_str()) != 0) {
+    return Fail(ErrorForPath(errno, native));
+  }
+  return true;
+}
+
+bool PosixFileSystem::FileExists(const std::string &path) {
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
+    return Fail(ErrorForPath(errno, native));
+  }
+  return S_ISREG(st.st_mode);
+}
+
+bool PosixFileSystem::DirectoryExists(const std::string &path) {
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
+    return Fail(ErrorForPath(errno, native));
+  }
+  return S_ISDIR(st.st_mode);
+}
+
+bool PosixFileSystem::ForceDirectories(const std::string &path) {
+  std::string native = NativePath(path);
+  while (native.size() > 1 && native.back() == '/') {
+    native.pop_back();
+  }
+  if (native.empty()) {
+    return Fail(SystemError::PathNotFound);
+  }
+  size_t end = native.find('/', 1);
+  while (true) {
+    const bool last = end == std::string::npos;
+    const std::string prefix = last ? native : native.substr(0, end);
+    if (::mkdir(prefix.c_str(), 0777) != 0) {
+      if (errno != EEXIST) {
+        return Fail(ErrorForPath(errno, prefix));
+      }
+      if (!IsDirectory(prefix)) {
+        // A file holds the name: on Windows the folder "already exists" when
+        // it is the last component, and the path is not found below it.
+        return Fail(last ? SystemError::AlreadyExists : SystemError::PathNotFound);
+      }
+    }
+    if (last) {
+      return true;
+    }
+    end = native.find('/', end + 1);
+  }
+}
+
+bool PosixFileSystem::SetAttributes(const std::string &path, FileAttributes attributes) {
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
+    return Fail(ErrorForPath(errno, native));
+  }
+  mode_t mode = st.st_mode & 07777;
+  if (attributes == FileAttributes::ReadOnly) {
+    mode &= ~static_cast<mode_t>(S_IWUSR | S_IWGRP | S_IWOTH);
+  } else {
+    mode |= S_IWUSR;
+  }
+  if (::chmod(native.c_str(), mode) != 0) {
+    return Fail(ErrorForPath(errno, native));
+  }
+  return true;
+}
+
+bool PosixFileSystem::GetAttributes(const std::string &path, FileAttributes &attributes) {
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
+    return Fail(ErrorForPath(errno, native));
+  }
+  attributes = (st.st_mode & S_IWUSR) != 0 ? FileAttributes::Normal : FileAttributes::ReadOnly;
+  return true;
+}
+
+} // namespace kindrel

@@ -1,0 +1,77 @@
+#include "FileInstallFixture.h"
+
+#include "tests/support/TestBodies.h"
+
+namespace kindrel {
+
+std::string FileInstallFixture::WriteInstaller(const PackageWriter &writer,
+                                               const std::string &name) {
+  PackageBody image;
+  image.Bytes("#!/bin/false\nprogram image stand-in\n");
+  const std::string path = dir.PathOf(name);
+  EXPECT_EQ(writer.Write(path, image), "");
+  return path;
+}
+
+PackageWriter FileInstallFixture::ModPackage(const std::string &title) const {
+  PackageWriter writer;
+  writer.AddInfoRecord(1, TestBodies::ModDescription(1, title, "A test mod.\r\nTwo lines."));
+  return writer;
+}
+
+FileInstallFixture::Outcome FileInstallFixture::Run(TVxActionManager &manager) {
+  Outcome outcome;
+  outcome.complete = manager.Start();
+  outcome.rolledBack = manager.RollbackStarted;
+  outcome.packageError = manager.PackageError;
+  return outcome;
+}
+
+FileInstallFixture::Outcome FileInstallFixture::Install(const std::string &installer,
+                                                        FileSystem &fs,
+                                                        const RunOptions &options) {
+  TVxActionManager manager(fs, dialogs);
+  TVxCopyAction copy;
+  TVxActionDelete remove;
+  TVxModDescriptionData description;
+  for (TVxAction *action : std::initializer_list<TVxAction *>{&copy, &remove, &description})
+    action->ActionManager(&manager);
+  manager.ExeName = installer;
+  manager.FileName = installer;
+  manager.SiteUrl = "https://fennwick.example/";
+  manager.LoadData();
+  manager.SelfDelete = false;
+  manager.CurrentLanguage(options.language);
+  manager.AutoInstall = options.autoInstall;
+  manager.GamePath(GamePath());
+  if (options.autoInstall)
+    fs.ForceDirectories(GamePath() + "Fennwick\\");
+  manager.UninstallerPath = UninstallerPath();
+  manager.CreatingBacup = options.creatingBacup;
+  return Run(manager);
+}
+
+FileInstallFixture::Outcome FileInstallFixture::Uninstall(const std::string &uninstaller,
+                                                          FileSystem &fs) {
+  TVxActionManager manager(fs, dialogs);
+  TVxCopyAction copy;
+  TVxActionDelete remove;
+  TVxModDescriptionData description;
+  for (TVxAction *action : std::initializer_list<TVxAction *>{&copy, &remove, &description})
+    action->ActionManager(&manager);
+  manager.FileName = uninstaller;
+  manager.LoadData();
+  EXPECT_FALSE(manager.Installator) << "an uninstaller says so in its V1 record";
+  manager.CurrentLanguage("EN");
+  manager.AutoInstall = true;
+  manager.GamePath(description.DefaultPath());
+  return Run(manager);
+}
+
+std::map<std::string, std::string> FileInstallFixture::GameFiles() const {
+  auto snapshot = Game();
+  std::erase_if(snapshot, [](const auto &entry) { return entry.first.starts_with("Fennwick/"); });
+  return snapshot;
+}
+
+} // namespace kindrel

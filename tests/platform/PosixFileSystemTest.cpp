@@ -1,0 +1,235 @@
+#include "platform/posix/PosixFileSystem.h"
+
+#include "Unprivileged.h"
+#include "platform/SystemError.h"
+#include "tests/support/TempDir.h"
+
+#include <functional>
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+
+namespace kindrel {
+namespace {
+
+class PosixFileSystemTest : public ::testing::Test {
+protected:
+  // A path composed as the program composes it: folder plus backslash path.
+  std::string At(const std::string &relative) const { return dir.Path() + relative; }
+
+  std::string ReadAll(const std::string &path) {
+    auto file = fs.OpenRead(path, ShareMode::ReadWrite);
+    if (!file) {
+      return "<cannot open, error " + std::to_string(LastSystemError()) + ">";
+    }
+    std::string bytes(static_cast<size_t>(file->Size()), '\0');
+    bytes.resize(file->Read(bytes.data(), bytes.size()));
+    return bytes;
+  }
+
+  mode_t ModeOf(const std::string &relative) const {
+    struct stat st {};
+    EXPECT_EQ(::stat(dir.PathOf(relative).c_str(), &st), 0) << relative;
+    return st.st_mode & 07777;
+  }
+
+  TempDir dir;
+  PosixFileSystem fs;
+};
+
+TEST_F(PosixFileSystemTest, BackslashPathsReachNestedFiles) {
+  dir.WriteFile("models/sub/old.dat", "xyz");
+  EXPECT_EQ(ReadAll(At("models\\sub\\old.dat")), "xyz");
+
+  auto created = fs.Create(At("models\\sub\\new.dat"), ShareMode::None);
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->Write("abc", 3), 3u);
+  created.reset();
+  EXPECT_EQ(dir.ReadFile("models/sub/new.dat"), "abc");
+  EXPECT_EQ(dir.Folders(), (std::set<std::string>{"models", "models/sub"}));
+}
+
+TEST_F(PosixFileSystemTest, ExistingComponentsAreFoundWithoutRegardToCase) {
+  const char *onDisk[] = {"Data/Models/GTA3.img", "Папка/Файл.txt", "Ünïcode/É.dat"};
+  for (const char *path : onDisk) {
+    dir.WriteFile(path, path);
+  }
+  const struct {
+    const char *asked;
+    const char *real;
+  } cases[] = {
+      {"data\\models\\gta3.IMG", "Data/Models/GTA3.img"},
+      {"DATA\\MODELS\\gta3.img", "Data/Models/GTA3.img"},
+      {"Data/Models/GTA3.img", "Data/Models/GTA3.img"},
+      {"папка\\ФАЙЛ.TXT", "Папка/Файл.txt"},
+      {"üNÏCODE\\é.DAT", "Ünïcode/É.dat"},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(PosixFileSystem::NativePath(At(c.asked)), dir.Path() + c.real) << c.asked;
+    EXPECT_EQ(ReadAll(At(c.asked)), c.real) << c.asked;
+    EXPECT_TRUE(fs.FileExists(At(c.asked))) << c.asked;
+  }
+}
+
+TEST_F(PosixFileSystemTest, ExactNameIsPreferredOverACaseVariant) {
+  dir.WriteFile("a.txt", "lower");
+  dir.WriteFile("A.txt", "upper");
+  EXPECT_EQ(ReadAll(At("a.txt")), "lower");
+  EXPECT_EQ(ReadAll(At("A.txt")), "upper");
+  // Neither is exact: the smallest name is taken, whatever the folder order.
+  EXPECT_EQ(PosixFileSystem::NativePath(At("a.TXT")), dir.Path() + "A.txt");
+}
+
+TEST_F(PosixFileSystemTest, NewNamesGoIntoTheExistingFolderOfAnotherCase) {
+  dir.MakeFolder("data");
+  auto created = fs.Create(At("DATA\\new.txt"), ShareMode::None);
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->Write("n", 1), 1u);
+  created.reset();
+  EXPECT_EQ(dir.ReadFile("data/new.txt"), "n");
+
+  EXPECT_TRUE(fs.ForceDirectories(At("Data\\Sub\\Deep\\")));
+  EXPECT_EQ(dir.Folders(), (std::set<std::string>{"data", "data/Sub", "data/Sub/Deep"}));
+  // Below the first missing component names are kept as given.
+  EXPECT_EQ(PosixFileSystem::NativePath(At("DATA\\Missing\\x.TXT")),
+            dir.Path() + "data/Missing/x.TXT");
+}
+
+TEST_F(PosixFileSystemTest, NativePathKeepsTheShapeOfThePath) {
+  dir.MakeFolder("Game");
+  EXPECT_EQ(PosixFileSystem::NativePath(At("game\\")), dir.Path() + "Game/");
+  EXPECT_EQ(PosixFileSystem::NativePath(At("\\\\game\\\\x")), dir.Path() + "Game/x");
+  EXPECT_EQ(PosixFileSystem::NativePath(""), "");
+  EXPECT_EQ(PosixFileSystem::NativePath("relative\\Name"), "relative/Name");
+}
+
+TEST_F(PosixFileSystemTest, FailuresGiveWindowsErrorCodes) {
+  dir.WriteFile("file.txt", "x");
+  dir.MakeFolder("folder");
+  FileAttributes attributes{};
+  const struct {
+    const char *what;
+    std::function<bool()> call;
+    uint32_t code;
+  } cases[] = {
+      {"open a missing file", [&] { return !!fs.OpenRead(At("missing.txt"), ShareMode::Read); }, 2},
+      {"open in a missing folder",
+       [&] { return !!fs.OpenRead(At("nowhere\\missing.txt"), ShareMode::Read); }, 3},
+      {"open a missing file for writing",
+       [&] { return !!fs.OpenReadWrite(At("missing.txt"), ShareMode::None); }, 2},
+      {"create in a missing folder",
+       [&] { return !!fs.Create(At("nowhere\\new.txt"), ShareMode::None); }, 3},
+      {"open below a file", [&] { return !!fs.OpenRead(At("file.txt\\x"), ShareMode::Read); }, 3},
+      {"open a folder", [&] { return !!fs.OpenRead(At("folder"), ShareMode::Read); }, 5},
+      {"create over a folder", [&] { return !!fs.Create(At("FOLDER"), ShareMode::None); }, 5},
+      {"delete a missing file", [&] { return fs.DeleteFile(At("missing.txt")); }, 2},
+      {"delete in a missing folder", [&] { return fs.DeleteFile(At("nowhere\\x.txt")); }, 3},
+      {"delete a folder", [&] { return fs.DeleteFile(At("folder")); }, 5},
+      {"set attributes of a missing file",
+       [&] { return fs.SetAttributes(At("missing.txt"), FileAttributes::Normal); }, 2},
+      {"get attributes in a missing folder",
+       [&] { return fs.GetAttributes(At("nowhere\\x.txt"), attributes); }, 3},
+      {"folder where a file is", [&] { return fs.ForceDirectories(At("file.txt")); }, 183},
+      {"folder below a file", [&] { return fs.ForceDirectories(At("file.txt\\sub")); }, 3},
+  };
+  for (const auto &c : cases) {
+    SetLastSystemError(0);
+    EXPECT_FALSE(c.call()) << c.what;
+    EXPECT_EQ(LastSystemError(), c.code) << c.what;
+  }
+  EXPECT_EQ(dir.ReadFile("file.txt"), "x");
+}
+
+TEST_F(PosixFileSystemTest, ExistenceTellsFilesFromFolders) {
+  dir.WriteFile("Game/gta_sa.exe", "MZ");
+  const struct {
+    const char *path;
+    bool file;
+    bool folder;
+  } cases[] = {
+      {"Game\\gta_sa.exe", true, false}, {"GAME\\GTA_SA.EXE", true, false},
+      {"game", false, true},             {"GAME\\", false, true},
+      {"Game\\missing.exe", false, false}, {"nowhere\\x", false, false},
+  };
+  for (const auto &c : cases) {
+    EXPECT_EQ(fs.FileExists(At(c.path)), c.file) << c.path;
+    EXPECT_EQ(fs.DirectoryExists(At(c.path)), c.folder) << c.path;
+  }
+}
+
+TEST_F(PosixFileSystemTest, DeleteFileRemovesTheFileFoundInAnyCase) {
+  dir.WriteFile("Data/Handling.cfg", "h");
+  EXPECT_TRUE(fs.DeleteFile(At("data\\HANDLING.CFG")));
+  EXPECT_FALSE(dir.Exists("Data/Handling.cfg"));
+  EXPECT_TRUE(dir.Exists("Data"));
+}
+
+TEST_F(PosixFileSystemTest, ForceDirectoriesMakesEveryMissingParent) {
+  EXPECT_TRUE(fs.ForceDirectories(At("a\\b\\c")));
+  EXPECT_TRUE(fs.DirectoryExists(At("a\\b\\c")));
+  EXPECT_TRUE(fs.ForceDirectories(At("a\\b\\c"))); // already there
+  EXPECT_TRUE(fs.ForceDirectories(At("A\\B\\d")));
+  EXPECT_EQ(dir.Folders(), (std::set<std::string>{"a", "a/b", "a/b/c", "a/b/d"}));
+  EXPECT_TRUE(fs.ForceDirectories(dir.Path()));
+}
+
+TEST_F(PosixFileSystemTest, SuccessfulCallsLeaveTheLastErrorAlone) {
+  dir.WriteFile("ten.bin", "0123456789");
+  SetLastSystemError(777);
+  auto file = fs.OpenRead(At("TEN.bin"), ShareMode::Read);
+  ASSERT_TRUE(file);
+  char buffer[16] = {};
+  EXPECT_EQ(file->Read(buffer, sizeof buffer), 10u); // short read at the end
+  EXPECT_EQ(std::string(buffer, 10), "0123456789");
+  EXPECT_EQ(file->Read(buffer, sizeof buffer), 0u);
+  EXPECT_TRUE(fs.FileExists(At("ten.bin")));
+  EXPECT_TRUE(fs.ForceDirectories(At("new")));
+  EXPECT_EQ(LastSystemError(), 777u);
+}
+
+TEST_F(PosixFileSystemTest, ReadOnlyAttributeIsTheAbsenceOfWriteBits) {
+  dir.WriteFile("Data/locked.dat", "keep");
+  ASSERT_EQ(::chmod(dir.PathOf("Data/locked.dat").c_str(), 0664), 0);
+
+  ASSERT_TRUE(fs.SetAttributes(At("DATA\\LOCKED.DAT"), FileAttributes::ReadOnly));
+  EXPECT_EQ(ModeOf("Data/locked.dat"), 0444u);
+  FileAttributes attributes = FileAttributes::Normal;
+  ASSERT_TRUE(fs.GetAttributes(At("data\\locked.dat"), attributes));
+  EXPECT_EQ(attributes, FileAttributes::ReadOnly);
+  EXPECT_EQ(ReadAll(At("data\\locked.dat")), "keep");
+
+  // Root ignores the bits, so the refusal is checked as an ordinary user.
+  ASSERT_EQ(::chmod(dir.Path().c_str(), 0755), 0);
+  ASSERT_EQ(::chmod(dir.PathOf("Data").c_str(), 0755), 0);
+  const std::string path = At("Data\\locked.dat");
+  EXPECT_EQ(RunUnprivileged([&] {
+              PosixFileSystem other;
+              return other.OpenReadWrite(path, ShareMode::ReadWrite) ? 0
+                                                                     : int(LastSystemError());
+            }),
+            5);
+  EXPECT_EQ(RunUnprivileged([&] {
+              PosixFileSystem other;
+              return other.Create(path, ShareMode::ReadWrite) ? 0 : int(LastSystemError());
+            }),
+            5);
+  // Reading with ShareMode::None needs no write access: it falls back to a
+  // read lock.
+  EXPECT_EQ(RunUnprivileged([&] {
+              PosixFileSystem other;
+              return other.OpenRead(path, ShareMode::None) ? 0 : int(LastSystemError());
+            }),
+            0);
+
+  ASSERT_TRUE(fs.SetAttributes(At("Data\\locked.dat"), FileAttributes::Normal));
+  EXPECT_EQ(ModeOf("Data/locked.dat"), 0644u);
+  ASSERT_TRUE(fs.GetAttributes(At("Data\\locked.dat"), attributes));
+  EXPECT_EQ(attributes, FileAttributes::Normal);
+  auto file = fs.OpenReadWrite(At("Data\\locked.dat"), ShareMode::None);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Write("K", 1), 1u);
+  file.reset();
+  EXPECT_EQ(dir.ReadFile("Data/locked.dat"), "Keep");
+}
+
+} // namespace
+} // namespace kindrel

@@ -1,0 +1,156 @@
+#include "platform/posix/PosixFile.h"
+
+#include "platform/SystemError.h"
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace kindrel {
+namespace {
+
+class PosixFileTest : public ::testing::Test {
+protected:
+  std::string At(const std::string &relative) const { return dir.Path() + relative; }
+
+  TempDir dir;
+  PosixFileSystem fs;
+};
+
+TEST_F(PosixFileTest, WriteSeekSizeAndEndOfFileWorkTogether) {
+  auto file = fs.Create(At("data.bin"), ShareMode::None);
+  ASSERT_TRUE(file);
+  std::string bytes(100, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i) {
+    bytes[i] = static_cast<char>('A' + i % 26);
+  }
+  EXPECT_EQ(file->Write(bytes.data(), bytes.size()), 100u);
+  EXPECT_EQ(file->Position(), 100);
+  EXPECT_EQ(file->Size(), 100);
+
+  EXPECT_EQ(file->Seek(30, SeekOrigin::Begin), 30);
+  char part[5];
+  EXPECT_EQ(file->Read(part, sizeof part), 5u);
+  EXPECT_EQ(std::string(part, 5), bytes.substr(30, 5));
+  EXPECT_EQ(file->Seek(-5, SeekOrigin::Current), 30);
+  EXPECT_EQ(file->Seek(-10, SeekOrigin::End), 90);
+  EXPECT_TRUE(file->SetEndOfFile());
+  EXPECT_EQ(file->Size(), 90);
+
+  // Writing past the end fills the gap with zeros.
+  EXPECT_EQ(file->Seek(95, SeekOrigin::Begin), 95);
+  EXPECT_EQ(file->Write("Z", 1), 1u);
+  EXPECT_EQ(file->Size(), 96);
+
+  SetLastSystemError(0);
+  EXPECT_EQ(file->Seek(-1, SeekOrigin::Begin), -1);
+  EXPECT_EQ(LastSystemError(), SystemError::InvalidParameter);
+  EXPECT_EQ(file->Position(), 96);
+  file.reset();
+
+  EXPECT_EQ(dir.ReadFile("data.bin"), bytes.substr(0, 90) + std::string(5, '\0') + "Z");
+}
+
+TEST_F(PosixFileTest, CreateEmptiesAnExistingFile) {
+  dir.WriteFile("old.txt", "old content");
+  auto file = fs.Create(At("OLD.TXT"), ShareMode::ReadWrite);
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file->Size(), 0);
+  file.reset();
+  EXPECT_EQ(dir.ReadFile("old.txt"), "");
+  EXPECT_FALSE(dir.Exists("OLD.TXT"));
+}
+
+TEST_F(PosixFileTest, WritingOnAFullDiskStopsShortWithDiskFull) {
+  if (::access("/dev/full", W_OK) != 0) {
+    GTEST_SKIP() << "/dev/full is not available";
+  }
+  auto file = fs.OpenReadWrite("/dev/full", ShareMode::ReadWrite);
+  ASSERT_TRUE(file);
+  const std::string bytes(4096, 'x');
+  SetLastSystemError(0);
+  EXPECT_LT(file->Write(bytes.data(), bytes.size()), bytes.size());
+  EXPECT_EQ(LastSystemError(), SystemError::DiskFull);
+}
+
+enum class Opener { Read, ReadWrite, Create };
+
+std::unique_ptr<File> OpenWith(PosixFileSystem &fs, Opener opener, const std::string &path,
+                               ShareMode share) {
+  switch (opener) {
+  case Opener::Read:
+    return fs.OpenRead(path, share);
+  case Opener::ReadWrite:
+    return fs.OpenReadWrite(path, share);
+  case Opener::Create:
+    return fs.Create(path, share);
+  }
+  return nullptr;
+}
+
+TEST_F(PosixFileTest, ShareModesConflictBetweenHandlesAsLocks) {
+  using enum ShareMode;
+  const struct {
+    Opener firstOpener;
+    ShareMode first;
+    Opener secondOpener;
+    ShareMode second;
+    bool conflict;
+  } cases[] = {
+      {Opener::ReadWrite, None, Opener::ReadWrite, None, true},
+      {Opener::ReadWrite, None, Opener::Read, None, true},
+      {Opener::Read, None, Opener::Read, None, true},
+      {Opener::ReadWrite, None, Opener::Read, Read, true},
+      {Opener::Read, Read, Opener::ReadWrite, None, true},
+      {Opener::Read, Read, Opener::Read, None, true},
+      {Opener::Read, Read, Opener::Read, Read, false},
+      {Opener::ReadWrite, Read, Opener::Read, Read, false},
+      {Opener::Read, ReadWrite, Opener::ReadWrite, None, false},
+      {Opener::ReadWrite, None, Opener::Read, ReadWrite, false},
+      {Opener::ReadWrite, None, Opener::ReadWrite, ReadWrite, false},
+      {Opener::Read, ReadWrite, Opener::Read, ReadWrite, false},
+      {Opener::Read, Read, Opener::Create, None, true},
+      {Opener::Create, None, Opener::Read, Read, true},
+  };
+  int row = 0;
+  for (const auto &c : cases) {
+    ++row;
+    dir.WriteFile("shared.bin", "keep");
+    auto first = OpenWith(fs, c.firstOpener, At("shared.bin"), c.first);
+    ASSERT_TRUE(first) << "row " << row;
+    SetLastSystemError(0);
+    auto second = OpenWith(fs, c.secondOpener, At("SHARED.bin"), c.second);
+    if (c.conflict) {
+      EXPECT_FALSE(second) << "row " << row;
+      EXPECT_EQ(LastSystemError(), SystemError::SharingViolation) << "row " << row;
+      // Closing the first handle releases its lock.
+      first.reset();
+      EXPECT_TRUE(OpenWith(fs, c.secondOpener, At("shared.bin"), c.second)) << "row " << row;
+    } else {
+      EXPECT_TRUE(second) << "row " << row;
+      EXPECT_EQ(LastSystemError(), 0u) << "row " << row;
+    }
+  }
+}
+
+TEST_F(PosixFileTest, CreateOnALockedFileFailsWithoutTruncatingIt) {
+  dir.WriteFile("archive.img", "precious bytes");
+  auto holder = fs.OpenReadWrite(At("archive.img"), ShareMode::None);
+  ASSERT_TRUE(holder);
+  for (ShareMode share : {ShareMode::None, ShareMode::Read}) {
+    SetLastSystemError(0);
+    EXPECT_FALSE(fs.Create(At("ARCHIVE.IMG"), share));
+    EXPECT_EQ(LastSystemError(), SystemError::SharingViolation);
+  }
+  EXPECT_EQ(dir.ReadFile("archive.img"), "precious bytes");
+  EXPECT_EQ(holder->Size(), 14);
+
+  holder.reset();
+  auto created = fs.Create(At("archive.img"), ShareMode::None);
+  ASSERT_TRUE(created);
+  EXPECT_EQ(created->Size(), 0);
+}
+
+} // namespace
+} // namespace kindrel

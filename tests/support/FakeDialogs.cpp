@@ -1,0 +1,22 @@
+#include "FakeDialogs.h"
+
+namespace kindrel {
+
+MessageResult FakeDialogs::MessageBox(const std::string &caption, const std::string &text,
+                                      MessageIcon icon, MessageButtons buttons, bool taskModal) {
+  boxes.push_back({caption, text, icon, buttons, taskModal});
+  if (answers.empty()) {
+    return defaultAnswer;
+  }
+  const MessageResult answer = answers.front();
+  answers.pop_front();
+  return answer;
+}
+
+std::optional<std::string> FakeDialogs::BrowseForFolder(const std::string &caption,
+                                                        const std::string &initialFolder) {
+  browsers.push_back({caption, initialFolder});
+  return browseAnswer;
+}
+
+} // namespace kindrel

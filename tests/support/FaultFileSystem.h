@@ -1,0 +1,78 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <array>
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+// The kinds of operation FaultFileSystem counts and can make fail. Open is
+// OpenRead and OpenReadWrite alike; Delete is DeleteFile; Read and Write are
+// calls on the files it returned.
+enum class FaultOp { Open, Create, Read, Write, Delete };
+
+// A file system for failure tests: passes everything to another one, counts
+// the operations above by kind, and makes armed calls fail.
+//
+// Counts run from construction (or ResetCounts). An armed k is counted from
+// the moment of arming: FailAt(op, 1, code) fails the very next call of that
+// kind. So a test runs its scenario once to learn Count(op), then reruns it
+// with a fresh instance for each k in 1..Count(op).
+//
+// A failing call does not reach the wrapped file system (nothing is opened,
+// created, truncated, read or deleted); it sets the thread's last system
+// error to the armed code and returns null/false/0. Each armed fault fires
+// once. Files it returns must not outlive it.
+class FaultFileSystem : public FileSystem {
+public:
+  explicit FaultFileSystem(FileSystem &inner) : inner_(inner) {}
+
+  void FailAt(FaultOp op, int k, uint32_t code);
+  // The k-th write from now writes only part of its bytes (half, rounded
+  // down) and fails with 112, as on a full disk.
+  void ShortWriteAt(int k);
+  // Drops every fault not fired yet.
+  void Disarm() { faults_.clear(); }
+
+  int Count(FaultOp op) const { return counts_[Index(op)]; }
+  void ResetCounts() { counts_ = {}; }
+  // How many armed faults have fired.
+  int Fired() const { return fired_; }
+
+  std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override;
+  std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) override;
+  std::unique_ptr<File> Create(const std::string &path, ShareMode share) override;
+  bool DeleteFile(const std::string &path) override;
+  bool FileExists(const std::string &path) override;
+  bool DirectoryExists(const std::string &path) override;
+  bool ForceDirectories(const std::string &path) override;
+  bool SetAttributes(const std::string &path, FileAttributes attributes) override;
+  bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
+
+private:
+  friend class FaultFile;
+
+  struct Fault {
+    FaultOp op;
+    int at; // the count of op at which it fires
+    uint32_t code;
+    bool shortWrite;
+  };
+
+  static size_t Index(FaultOp op) { return static_cast<size_t>(op); }
+  // Counts a call; the fault it hits, if any, is removed and returned.
+  std::optional<Fault> Tick(FaultOp op);
+  std::unique_ptr<File> Wrap(std::unique_ptr<File> file);
+
+  FileSystem &inner_;
+  std::array<int, 5> counts_{};
+  std::vector<Fault> faults_;
+  int fired_ = 0;
+};
+
+} // namespace kindrel
