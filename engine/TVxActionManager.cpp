@@ -248,26 +248,32 @@ void TVxActionManager::FailRun(const std::string &reason) {
   }
 }
 
-bool TVxActionManager::StartUninstaller() {
-  UninstallerHandle = files_.Create(UninstallerPath, ShareMode::None);
-  bool written = UninstallerHandle != nullptr;
-  uint32_t code = written ? 0 : LastSystemError();
-  if (written && !(WriteBaseProgramm(*UninstallerHandle) &&
-                   WriteDataHeaderProgramm(*UninstallerHandle))) {
-    // Nothing was changed yet: a half-written uninstaller is of no use.
-    code = LastSystemError();
-    UninstallerHandle.reset();
-    files_.DeleteFile(UninstallerPath);
-    written = false;
-  }
-  if (written)
-    return true;
+void TVxActionManager::ShowUninstallerError(uint32_t code) {
   const std::string &l = currentLanguage_;
   dialogs_.MessageBox(rLangPhrase(6, l),
                       rLangPhrase(7, l) + " " + rLangPhrase(8, l) + " " + rLangPhrase(9, l) + " " +
                           std::to_string(code),
                       MessageIcon::Error, MessageButtons::Ok, true);
+}
+
+bool TVxActionManager::StartUninstaller() {
+  UninstallerHandle = files_.Create(UninstallerPath, ShareMode::None);
+  if (!UninstallerHandle) {
+    ShowUninstallerError(LastSystemError());
+    return false;
+  }
+  if (WriteBaseProgramm(*UninstallerHandle) && WriteDataHeaderProgramm(*UninstallerHandle))
+    return true;
+  DropUninstaller();
   return false;
+}
+
+void TVxActionManager::DropUninstaller() {
+  // Nothing was changed yet: a half-written uninstaller is of no use.
+  const uint32_t code = LastSystemError();
+  UninstallerHandle.reset();
+  files_.DeleteFile(UninstallerPath);
+  ShowUninstallerError(code);
 }
 
 bool TVxActionManager::Start() {
@@ -299,7 +305,10 @@ bool TVxActionManager::Start() {
     AddProgress(readCount ? 4 : 0);
     if (UninstallerCondition()) {
       StepCountPos = UninstallerHandle->Position();
-      WriteU32(*UninstallerHandle, UninstallRecordCount);
+      if (!WriteU32(*UninstallerHandle, UninstallRecordCount)) {
+        DropUninstaller();
+        return false;
+      }
     }
     ProgressMax = PackageEnd - PackageHandle->Position();
 
@@ -342,6 +351,14 @@ bool TVxActionManager::Start() {
         break;
       }
     }
+    if (UninstallerCondition() && !RollbackStarted && !CompleteUninstaller()) {
+      // An install its uninstaller cannot undo later is undone now.
+      ShowUninstallerError(LastSystemError());
+      if (OnError)
+        OnError(this);
+      RollbackStarted = true;
+      ActionFailed = true;
+    }
     if (RollbackStarted && ActionFailed) {
       Reverse();
       PackageHandle.reset();
@@ -351,12 +368,6 @@ bool TVxActionManager::Start() {
 
     if (!AutoInstall)
       WriteManualSteps();
-    if (UninstallerCondition() && UninstallerHandle) {
-      WriteOffsetToData(*UninstallerHandle);
-      UninstallerHandle->Seek(StepCountPos, SeekOrigin::Begin);
-      WriteU32(*UninstallerHandle, UninstallRecordCount);
-      UninstallerHandle.reset();
-    }
     if (!AutoInstall)
       FinalizeReadme();
     PackageHandle.reset();
@@ -426,6 +437,15 @@ bool TVxActionManager::WriteDataHeaderProgramm(File &handle) {
 }
 
 bool TVxActionManager::WriteOffsetToData(File &handle) { return WriteU32(handle, PackageOffset); }
+
+bool TVxActionManager::CompleteUninstaller() {
+  const bool ok = WriteOffsetToData(*UninstallerHandle) &&
+                  UninstallerHandle->Seek(StepCountPos, SeekOrigin::Begin) >= 0 &&
+                  WriteU32(*UninstallerHandle, UninstallRecordCount);
+  if (ok)
+    UninstallerHandle.reset();
+  return ok;
+}
 
 bool TVxActionManager::Reverse() {
   if (!UninstallerHandle)

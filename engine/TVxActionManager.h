@@ -117,6 +117,11 @@ public:
 private:
   bool ReadPackageU32(uint32_t &value);
   bool StartUninstaller();
+  // Closes and deletes an uninstaller that could not be begun, and says so.
+  void DropUninstaller();
+  // Writes the trailer and the final step count; keeps the handle on failure.
+  bool CompleteUninstaller();
+  void ShowUninstallerError(uint32_t code);
   // A damaged package met by the manager itself while steps run.
   void FailRun(const std::string &reason);
   void WriteManualSteps();

@@ -95,4 +95,13 @@ bool PosixProcesses::IsRunning(const std::string &exeName) {
   return found;
 }
 
+std::string PosixProcesses::CurrentExecutablePath() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0)
+    return {};
+  path.resize(size_t(n));
+  return path;
+}
+
 } // namespace kindrel

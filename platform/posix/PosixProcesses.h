@@ -18,6 +18,8 @@ namespace kindrel {
 class PosixProcesses : public Processes {
 public:
   bool IsRunning(const std::string &exeName) override;
+  // From /proc/self/exe.
+  std::string CurrentExecutablePath() override;
 };
 
 } // namespace kindrel

@@ -1,0 +1,22 @@
+#pragma once
+
+#include "actions/files/TVxActionDelete.h"
+#include "actions/files/TVxCopyAction.h"
+#include "actions/info/TVxModDescriptionData.h"
+
+namespace kindrel {
+
+class TVxActionManager;
+
+// The program's actions, one of each kind, bound to a manager in one fixed
+// order: the order decides the order of the info records in an uninstaller.
+class ActionSet {
+public:
+  explicit ActionSet(TVxActionManager &manager);
+
+  TVxCopyAction copy;
+  TVxActionDelete remove;
+  TVxModDescriptionData modDescription;
+};
+
+} // namespace kindrel

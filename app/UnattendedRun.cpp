@@ -1,0 +1,98 @@
+#include "UnattendedRun.h"
+
+#include "ActionSet.h"
+
+#include "engine/TVxActionManager.h"
+
+namespace kindrel {
+
+namespace {
+
+constexpr const char *GameExe = "gta_sa.exe";
+
+std::string FileNameOf(const std::string &path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+} // namespace
+
+UnattendedRun::UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &processes,
+                             Settings settings, std::FILE *log)
+    : files_(files), dialogs_(dialogs), processes_(processes), settings_(std::move(settings)),
+      log_(log) {}
+
+int UnattendedRun::Execute(const std::string &programPath, const Options &options) {
+  TVxActionManager manager(files_, dialogs_);
+  ActionSet actions(manager);
+  manager.FileName = programPath;
+  manager.ExeName = programPath;
+  manager.SiteUrl = settings_.SiteUrl;
+  const bool loaded = manager.LoadData();
+  manager.SelfDelete = false;
+  if (!loaded) {
+    std::fprintf(log_, "kindrel: %s\n", manager.PackageError.c_str());
+    return CouldNotStart;
+  }
+  manager.CurrentLanguage(options.language);
+  const bool installer = manager.Installator;
+
+  if (processes_.IsRunning(GameExe)) {
+    dialogs_.MessageBox("",
+                        installer ? "Attention! To install the modification You should finish the game!"
+                                  : "Attention! To delete the modification You should finish the game!",
+                        MessageIcon::Error, MessageButtons::Ok, true);
+    return CouldNotStart;
+  }
+
+  // An uninstaller goes back to the folder its mod was installed into.
+  std::string gameDir = installer ? options.gameDir : actions.modDescription.DefaultPath();
+  if (!installer && gameDir.empty())
+    gameDir = options.gameDir;
+  if (gameDir.empty()) {
+    std::fprintf(log_, "kindrel: no game folder given (--game-dir DIR)\n");
+    return CouldNotStart;
+  }
+  if (!files_.DirectoryExists(gameDir)) {
+    std::fprintf(log_, "kindrel: %s: no such folder\n", gameDir.c_str());
+    return CouldNotStart;
+  }
+  manager.AutoInstall = !(installer && options.manual);
+  manager.GamePath(gameDir);
+  const std::string game = manager.GamePath();
+  if (manager.AutoInstall && installer && !files_.FileExists(game + GameExe)) {
+    dialogs_.MessageBox("", "The selected folder does not contain GTA San Andreas!",
+                        MessageIcon::Error, MessageButtons::Ok, true);
+    return CouldNotStart;
+  }
+  if (manager.AutoInstall && installer && !files_.DirectoryExists(game + "Fennwick\\"))
+    files_.ForceDirectories(game + "Fennwick\\");
+  manager.UninstallerPath = game + "Fennwick\\Uninstall " + FileNameOf(programPath);
+  // An uninstaller left by an earlier install is kept, not rewritten.
+  manager.CreatingBacup = !files_.FileExists(manager.UninstallerPath);
+
+  bool finished = false;
+  manager.OnFinish = [&](TVxLangSource *) { finished = true; };
+  const bool complete = manager.Start();
+  if (!finished) {
+    std::fprintf(log_, "kindrel: the run could not start\n");
+    return CouldNotStart;
+  }
+  if (manager.RollbackStarted) {
+    std::fprintf(log_, "%s\n", installer ? "Installation failed!" : "Uninstalling failed!");
+    return RolledBack;
+  }
+  if (!complete) {
+    // Without undo records nothing could be rolled back: say where it stopped.
+    std::fprintf(log_, "kindrel: %s\n", manager.PackageError.c_str());
+    return RolledBack;
+  }
+  // An uninstaller that ran to its end removes its own file.
+  manager.SelfDelete = !installer;
+  std::fprintf(log_, "%s\n",
+               installer ? "Installation successfully completed! Enjoy the game!"
+                         : "Removal successfully completed! Enjoy the game!");
+  return Installed;
+}
+
+} // namespace kindrel

@@ -1,0 +1,42 @@
+#pragma once
+
+#include "engine/Settings.h"
+
+#include "platform/Dialogs.h"
+#include "platform/FileSystem.h"
+#include "platform/Processes.h"
+
+#include <cstdio>
+#include <string>
+
+namespace kindrel {
+
+// Runs an installer or uninstaller without a window, the way the install
+// button does: the same checks, the same uninstaller path, the same Start.
+// Boxes go wherever the dialogs port sends them; the outcome is a line on
+// `log` and the exit code.
+class UnattendedRun {
+public:
+  enum ExitCode : int { Installed = 0, RolledBack = 1, CouldNotStart = 2 };
+
+  struct Options {
+    std::string gameDir; // required for an installer
+    bool manual = false;
+    std::string language = "EN";
+  };
+
+  UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &processes, Settings settings,
+                std::FILE *log);
+
+  // programPath is the running file: the installer or the uninstaller.
+  int Execute(const std::string &programPath, const Options &options);
+
+private:
+  FileSystem &files_;
+  Dialogs &dialogs_;
+  Processes &processes_;
+  Settings settings_;
+  std::FILE *log_;
+};
+
+} // namespace kindrel

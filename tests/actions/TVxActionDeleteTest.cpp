@@ -1,0 +1,77 @@
+#include "FileInstallFixture.h"
+
+#include "engine/LittleEndian.h"
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/TestBodies.h"
+
+#include <sys/stat.h>
+
+namespace kindrel {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+class DeleteAction : public FileInstallFixture {};
+
+TEST_F(DeleteAction, SavesEveryFileWholeAndTheUninstallerPutsThemBack) {
+  dir.WriteFile("game/gta_sa.exe", "exe");
+  dir.WriteFile("game/one_mib.bin", std::string(0x100000, '\x7F'));
+  dir.WriteFile("game/empty.bin", "");
+  dir.WriteFile("game/data/read_only.txt", "keep me");
+  ::chmod(dir.PathOf("game/data/read_only.txt").c_str(), 0444);
+  dir.WriteFile("game/after.txt", "saved after the others");
+  const Files before = Game();
+
+  PackageWriter writer = ModPackage();
+  writer.AddStepRecord(2, TestBodies::Delete({"one_mib.bin", "empty.bin", "missing.txt",
+                                              "data\\read_only.txt", "after.txt"}));
+  ASSERT_TRUE(Install(WriteInstaller(writer)).complete);
+  EXPECT_EQ(GameFiles(), (Files{{"gta_sa.exe", "exe"}}));
+
+  // One undo record per existing file: the missing one is skipped.
+  const std::string uninstaller = dir.ReadFile("game/Fennwick/Uninstall mod.run");
+  // trailer, then four records of header, count, path, size and bytes
+  const size_t records = 4 * (5 + 4 + 1024 + 4) + 0x100000 + 0 + 7 + 22;
+  const size_t stepCountAt = uninstaller.size() - 4 - records - 4;
+  EXPECT_EQ(LittleEndian::ReadU32(reinterpret_cast<const uint8_t *>(uninstaller.data()) +
+                                  stepCountAt),
+            4u);
+
+  ASSERT_TRUE(Uninstall().complete);
+  EXPECT_EQ(GameFiles(), before);
+}
+
+TEST_F(DeleteAction, AFailedPathIsReportedOnceAndTheRestIsStillProcessed) {
+  dir.WriteFile("game/a.txt", "a");
+  dir.WriteFile("game/b.txt", "b");
+  dir.WriteFile("game/c.txt", "c");
+  const Files before = GameFiles();
+  PackageWriter writer = ModPackage();
+  writer.AddStepRecord(2, TestBodies::Delete({"a.txt", "b.txt", "c.txt"}));
+  writer.AddStepRecord(1, TestBodies::Copy({{"never.txt", "not reached"}}));
+
+  FaultFileSystem faulty(files);
+  faulty.FailAt(FaultOp::Delete, 1, 32);
+  const auto outcome = Install(WriteInstaller(writer), faulty, {});
+  EXPECT_TRUE(outcome.rolledBack);
+  EXPECT_EQ(faulty.Count(FaultOp::Delete), 3) << "b and c were still deleted";
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "Unable to complete the deletion! One of the files is locked "
+                                   "by another process! The previous actions will be rolled "
+                                   "back.");
+  EXPECT_EQ(GameFiles(), before) << "the rollback restores what was deleted after the failure";
+}
+
+TEST_F(DeleteAction, DoesNothingInManualModeOrForMissingFiles) {
+  dir.WriteFile("game/a.txt", "a");
+  PackageWriter writer = ModPackage();
+  writer.AddStepRecord(2, TestBodies::Delete({"a.txt", "missing.txt"}));
+  RunOptions manual;
+  manual.autoInstall = false;
+  ASSERT_TRUE(Install(WriteInstaller(writer), files, manual).complete);
+  EXPECT_EQ(dir.ReadFile("game/a.txt"), "a");
+  EXPECT_TRUE(dialogs.boxes.empty());
+}
+
+} // namespace
+} // namespace kindrel

@@ -1,0 +1,85 @@
+#include "ChildProcess.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <fcntl.h>
+#include <spawn.h>
+#include <stdexcept>
+#include <sys/wait.h>
+#include <unistd.h>
+
+extern char **environ;
+
+namespace kindrel {
+
+namespace {
+
+std::string ReadAll(int fd) {
+  std::string text;
+  ::lseek(fd, 0, SEEK_SET);
+  char buffer[4096];
+  for (ssize_t n; (n = ::read(fd, buffer, sizeof buffer)) > 0;)
+    text.append(buffer, size_t(n));
+  return text;
+}
+
+int TempFile() {
+  char name[] = "/tmp/kindrel-child-XXXXXX";
+  const int fd = ::mkstemp(name);
+  if (fd < 0)
+    throw std::runtime_error("mkstemp failed");
+  ::unlink(name);
+  return fd;
+}
+
+} // namespace
+
+ChildProcess ChildProcess::Run(const std::vector<std::string> &argv,
+                               const std::map<std::string, std::string> &extraEnv) {
+  std::vector<std::string> env;
+  for (char **e = environ; *e; ++e) {
+    const std::string entry = *e;
+    const std::string name = entry.substr(0, entry.find('='));
+    if (!extraEnv.count(name))
+      env.push_back(entry);
+  }
+  for (const auto &[name, value] : extraEnv)
+    env.push_back(name + "=" + value);
+
+  std::vector<char *> args;
+  for (const std::string &a : argv)
+    args.push_back(const_cast<char *>(a.c_str()));
+  args.push_back(nullptr);
+  std::vector<char *> envp;
+  for (const std::string &e : env)
+    envp.push_back(const_cast<char *>(e.c_str()));
+  envp.push_back(nullptr);
+
+  const int out = TempFile();
+  const int err = TempFile();
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out, 1);
+  posix_spawn_file_actions_adddup2(&actions, err, 2);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, argv.at(0).c_str(), &actions, nullptr, args.data(),
+                                  envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  if (spawned != 0) {
+    ::close(out);
+    ::close(err);
+    throw std::runtime_error("cannot start " + argv[0]);
+  }
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ChildProcess result;
+  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  result.out = ReadAll(out);
+  result.err = ReadAll(err);
+  ::close(out);
+  ::close(err);
+  return result;
+}
+
+} // namespace kindrel
