@@ -262,6 +262,9 @@ bool TVxActionManager::StartUninstaller() {
     ShowUninstallerError(LastSystemError());
     return false;
   }
+  // The user starts the uninstaller later; a failure here does not stop the
+  // install, as the file can still be run through the program.
+  files_.SetExecutable(UninstallerPath);
   if (WriteBaseProgramm(*UninstallerHandle) && WriteDataHeaderProgramm(*UninstallerHandle))
     return true;
   DropUninstaller();

@@ -41,6 +41,8 @@ public:
   virtual bool ForceDirectories(const std::string &path) = 0;
   virtual bool SetAttributes(const std::string &path, FileAttributes attributes) = 0;
   virtual bool GetAttributes(const std::string &path, FileAttributes &attributes) = 0;
+  // Lets the file be started as a program (an uninstaller must be).
+  virtual bool SetExecutable(const std::string &path) = 0;
 };
 
 } // namespace kindrel

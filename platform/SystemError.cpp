@@ -8,9 +8,13 @@ namespace {
 thread_local uint32_t lastError = SystemError::Success;
 } // namespace
 
-uint32_t LastSystemError() { return lastError; }
+uint32_t LastSystemError() {
+  return lastError;
+}
 
-void SetLastSystemError(uint32_t code) { lastError = code; }
+void SetLastSystemError(uint32_t code) {
+  lastError = code;
+}
 
 uint32_t SystemErrorFromErrno(int err) {
   switch (err) {

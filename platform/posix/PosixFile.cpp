@@ -14,11 +14,15 @@ namespace {
 // Kept below SSIZE_MAX and the kernel's own per-call cap.
 constexpr size_t MaxChunk = size_t{1} << 30;
 
-void SetErrno(int err) { SetLastSystemError(SystemErrorFromErrno(err)); }
+void SetErrno(int err) {
+  SetLastSystemError(SystemErrorFromErrno(err));
+}
 
 } // namespace
 
-PosixFile::~PosixFile() { ::close(fd_); }
+PosixFile::~PosixFile() {
+  ::close(fd_);
+}
 
 size_t PosixFile::Read(void *buffer, size_t n) {
   auto *bytes = static_cast<char *>(buffer);
@@ -83,7 +87,9 @@ int64_t PosixFile::Seek(int64_t offset, SeekOrigin origin) {
   return static_cast<int64_t>(position);
 }
 
-int64_t PosixFile::Position() { return Seek(0, SeekOrigin::Current); }
+int64_t PosixFile::Position() {
+  return Seek(0, SeekOrigin::Current);
+}
 
 int64_t PosixFile::Size() {
   struct stat st {};

@@ -293,6 +293,19 @@ bool PosixFileSystem::SetAttributes(const std::string &path, FileAttributes attr
   return true;
 }
 
+bool PosixFileSystem::SetExecutable(const std::string &path) {
+  const std::string native = NativePath(path);
+  struct stat st {};
+  if (::stat(native.c_str(), &st) != 0) {
+    return Fail(ErrorForPath(errno, native));
+  }
+  const mode_t mode = (st.st_mode & 07777) | ((st.st_mode & (S_IRUSR | S_IRGRP | S_IROTH)) >> 2);
+  if (::chmod(native.c_str(), mode) != 0) {
+    return Fail(ErrorForPath(errno, native));
+  }
+  return true;
+}
+
 bool PosixFileSystem::GetAttributes(const std::string &path, FileAttributes &attributes) {
   const std::string native = NativePath(path);
   struct stat st {};

@@ -41,6 +41,8 @@ public:
   // ReadOnly clears every write bit; Normal gives the owner write access back.
   // GetAttributes reports ReadOnly when the owner has no write bit.
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
+  // Adds the execute bit wherever the file has a read bit.
+  bool SetExecutable(const std::string &path) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
 };
 

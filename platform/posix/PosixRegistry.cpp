@@ -1,6 +1,7 @@
 #include "PosixRegistry.h"
 
 #include "FoldCase.h"
+#include "SqliteStatement.h"
 #include "XdgFolders.h"
 #include "platform/SystemError.h"
 
@@ -40,7 +41,9 @@ constexpr const char *Schema[] = {
     " PRIMARY KEY(key_id, name_fold))",
 };
 
-int64_t RootId(RootKey root) { return root == RootKey::LocalMachine ? -1 : -2; }
+int64_t RootId(RootKey root) {
+  return root == RootKey::LocalMachine ? -1 : -2;
+}
 
 std::vector<std::string> SplitKeyPath(const std::string &key) {
   std::vector<std::string> components;
@@ -75,56 +78,8 @@ uint32_t SystemErrorFromSqlite(int result) {
   }
 }
 
-// A prepared statement, finalized on destruction.
-class Statement {
-public:
-  Statement(sqlite3 *db, const char *sql) {
-    result_ = sqlite3_prepare_v2(db, sql, -1, &stmt_, nullptr);
-  }
-  ~Statement() { sqlite3_finalize(stmt_); }
-  Statement(const Statement &) = delete;
-  Statement &operator=(const Statement &) = delete;
-
-  Statement &Bind(int index, int64_t value) {
-    if (result_ == SQLITE_OK) {
-      result_ = sqlite3_bind_int64(stmt_, index, value);
-    }
-    return *this;
-  }
-  Statement &Bind(int index, const std::string &text) {
-    if (result_ == SQLITE_OK) {
-      result_ = sqlite3_bind_text(stmt_, index, text.data(), static_cast<int>(text.size()),
-                                  SQLITE_TRANSIENT);
-    }
-    return *this;
-  }
-  Statement &BindNull(int index) {
-    if (result_ == SQLITE_OK) {
-      result_ = sqlite3_bind_null(stmt_, index);
-    }
-    return *this;
-  }
-  // SQLITE_ROW, SQLITE_DONE or the error of preparing, binding or stepping.
-  int Step() {
-    if (result_ == SQLITE_OK || result_ == SQLITE_ROW) {
-      result_ = sqlite3_step(stmt_);
-    }
-    return result_;
-  }
-  int64_t Integer(int column) { return sqlite3_column_int64(stmt_, column); }
-  std::string Text(int column) {
-    const auto *text = reinterpret_cast<const char *>(sqlite3_column_text(stmt_, column));
-    return text == nullptr ? std::string()
-                           : std::string(text, static_cast<size_t>(sqlite3_column_bytes(stmt_, column)));
-  }
-
-private:
-  sqlite3_stmt *stmt_ = nullptr;
-  int result_ = SQLITE_OK;
-};
-
 // Runs a statement that returns no rows; sets the last error on failure.
-bool Run(Statement &statement) {
+bool Run(SqliteStatement &statement) {
   const int result = statement.Step();
   if (result != SQLITE_DONE && result != SQLITE_ROW) {
     SetLastSystemError(SystemErrorFromSqlite(result));
@@ -134,7 +89,7 @@ bool Run(Statement &statement) {
 }
 
 bool Run(sqlite3 *db, const char *sql) {
-  Statement statement(db, sql);
+  SqliteStatement statement(db, sql);
   return Run(statement);
 }
 
@@ -151,8 +106,8 @@ PosixRegistry::PosixRegistry(const std::string &path) {
     std::error_code ignored; // opening reports the failure that matters
     std::filesystem::create_directories(parent, ignored);
   }
-  const int result = sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE,
-                                     nullptr);
+  const int result =
+      sqlite3_open_v2(path.c_str(), &db_, SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE, nullptr);
   if (result != SQLITE_OK) {
     openError_ = SystemErrorFromSqlite(result);
     sqlite3_close(db_);
@@ -171,7 +126,9 @@ PosixRegistry::PosixRegistry(const std::string &path) {
   }
 }
 
-PosixRegistry::~PosixRegistry() { sqlite3_close(db_); }
+PosixRegistry::~PosixRegistry() {
+  sqlite3_close(db_);
+}
 
 std::string PosixRegistry::DefaultPath() {
   const char *path = std::getenv("KINDREL_REGISTRY");
@@ -198,7 +155,7 @@ bool PosixRegistry::Commit() {
 
 void PosixRegistry::Rollback() {
   if (sqlite3_get_autocommit(db_) == 0) {
-    Statement statement(db_, "ROLLBACK");
+    SqliteStatement statement(db_, "ROLLBACK");
     statement.Step();
   }
 }
@@ -210,7 +167,7 @@ std::optional<int64_t> PosixRegistry::FindKey(RootKey root, const std::string &k
   int64_t id = RootId(root);
   for (const std::string &name : SplitKeyPath(key)) {
     const std::string folded = FoldCase(name);
-    Statement find(db_, "SELECT id FROM keys WHERE parent = ?1 AND name_fold = ?2");
+    SqliteStatement find(db_, "SELECT id FROM keys WHERE parent = ?1 AND name_fold = ?2");
     find.Bind(1, id).Bind(2, folded);
     const int result = find.Step();
     if (result == SQLITE_ROW) {
@@ -223,7 +180,7 @@ std::optional<int64_t> PosixRegistry::FindKey(RootKey root, const std::string &k
     if (!create) {
       return Fail(SystemError::FileNotFound, std::optional<int64_t>());
     }
-    Statement insert(db_, "INSERT INTO keys(parent, name, name_fold) VALUES(?1, ?2, ?3)");
+    SqliteStatement insert(db_, "INSERT INTO keys(parent, name, name_fold) VALUES(?1, ?2, ?3)");
     insert.Bind(1, id).Bind(2, name).Bind(3, folded);
     if (!Run(insert)) {
       return std::nullopt;
@@ -263,15 +220,15 @@ bool PosixRegistry::DeleteKey(RootKey root, const std::string &key) {
     Rollback();
     return false;
   }
-  Statement values(db_, "WITH RECURSIVE tree(id) AS ("
-                        " SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree"
-                        " ON keys.parent = tree.id)"
-                        " DELETE FROM key_values WHERE key_id IN tree");
+  SqliteStatement values(db_, "WITH RECURSIVE tree(id) AS ("
+                              " SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree"
+                              " ON keys.parent = tree.id)"
+                              " DELETE FROM key_values WHERE key_id IN tree");
   values.Bind(1, *id);
-  Statement keys(db_, "WITH RECURSIVE tree(id) AS ("
-                      " SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree"
-                      " ON keys.parent = tree.id)"
-                      " DELETE FROM keys WHERE id IN tree");
+  SqliteStatement keys(db_, "WITH RECURSIVE tree(id) AS ("
+                            " SELECT ?1 UNION ALL SELECT keys.id FROM keys JOIN tree"
+                            " ON keys.parent = tree.id)"
+                            " DELETE FROM keys WHERE id IN tree");
   keys.Bind(1, *id);
   if (!Run(values) || !Run(keys)) {
     Rollback();
@@ -286,7 +243,7 @@ std::vector<std::string> PosixRegistry::GetKeyNames(RootKey root, const std::str
   if (!id) {
     return names;
   }
-  Statement list(db_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY id");
+  SqliteStatement list(db_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY id");
   list.Bind(1, *id);
   int result;
   while ((result = list.Step()) == SQLITE_ROW) {
@@ -304,7 +261,7 @@ bool PosixRegistry::ValueExists(RootKey root, const std::string &key, const std:
   if (!id) {
     return false;
   }
-  Statement find(db_, "SELECT 1 FROM key_values WHERE key_id = ?1 AND name_fold = ?2");
+  SqliteStatement find(db_, "SELECT 1 FROM key_values WHERE key_id = ?1 AND name_fold = ?2");
   find.Bind(1, *id).Bind(2, FoldCase(name));
   const int result = find.Step();
   if (result == SQLITE_ROW) {
@@ -323,7 +280,7 @@ bool PosixRegistry::DeleteValue(RootKey root, const std::string &key, const std:
     Rollback();
     return false;
   }
-  Statement remove(db_, "DELETE FROM key_values WHERE key_id = ?1 AND name_fold = ?2");
+  SqliteStatement remove(db_, "DELETE FROM key_values WHERE key_id = ?1 AND name_fold = ?2");
   remove.Bind(1, *id).Bind(2, FoldCase(name));
   if (!Run(remove)) {
     Rollback();
@@ -347,10 +304,11 @@ bool PosixRegistry::WriteValue(RootKey root, const std::string &key, const std::
     return false;
   }
   // A value written again keeps the case of its first name.
-  Statement write(db_, "INSERT INTO key_values(key_id, name, name_fold, type, text_value, int_value)"
-                       " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
-                       " ON CONFLICT(key_id, name_fold) DO UPDATE SET type = excluded.type,"
-                       " text_value = excluded.text_value, int_value = excluded.int_value");
+  SqliteStatement write(
+      db_, "INSERT INTO key_values(key_id, name, name_fold, type, text_value, int_value)"
+           " VALUES(?1, ?2, ?3, ?4, ?5, ?6)"
+           " ON CONFLICT(key_id, name_fold) DO UPDATE SET type = excluded.type,"
+           " text_value = excluded.text_value, int_value = excluded.int_value");
   write.Bind(1, *id).Bind(2, name).Bind(3, FoldCase(name)).Bind(4, int64_t{type});
   if (text != nullptr) {
     write.Bind(5, *text).BindNull(6);
@@ -380,7 +338,8 @@ std::optional<std::string> PosixRegistry::ReadString(RootKey root, const std::st
   if (!id) {
     return std::nullopt;
   }
-  Statement read(db_, "SELECT type, text_value FROM key_values WHERE key_id = ?1 AND name_fold = ?2");
+  SqliteStatement read(
+      db_, "SELECT type, text_value FROM key_values WHERE key_id = ?1 AND name_fold = ?2");
   read.Bind(1, *id).Bind(2, FoldCase(name));
   const int result = read.Step();
   if (result != SQLITE_ROW) {
@@ -399,7 +358,8 @@ std::optional<int32_t> PosixRegistry::ReadInteger(RootKey root, const std::strin
   if (!id) {
     return std::nullopt;
   }
-  Statement read(db_, "SELECT type, int_value FROM key_values WHERE key_id = ?1 AND name_fold = ?2");
+  SqliteStatement read(
+      db_, "SELECT type, int_value FROM key_values WHERE key_id = ?1 AND name_fold = ?2");
   read.Bind(1, *id).Bind(2, FoldCase(name));
   const int result = read.Step();
   if (result != SQLITE_ROW) {

@@ -54,8 +54,7 @@ std::string UserDir(const std::string &key, const std::string &fallback) {
       }
       unescaped += value[i];
     }
-    if (unescaped.rfind("$HOME", 0) == 0 &&
-        (unescaped.size() == 5 || unescaped[5] == '/')) {
+    if (unescaped.rfind("$HOME", 0) == 0 && (unescaped.size() == 5 || unescaped[5] == '/')) {
       unescaped = HomeFolder() + unescaped.substr(5);
     } else if (unescaped.empty() || unescaped[0] != '/') {
       continue;

@@ -37,7 +37,9 @@ std::string HomeFolder() {
   return "/";
 }
 
-std::string ConfigHome() { return AbsoluteFromEnvironment("XDG_CONFIG_HOME", HomeFolder() + "/.config"); }
+std::string ConfigHome() {
+  return AbsoluteFromEnvironment("XDG_CONFIG_HOME", HomeFolder() + "/.config");
+}
 
 std::string DataHome() {
   return AbsoluteFromEnvironment("XDG_DATA_HOME", HomeFolder() + "/.local/share");

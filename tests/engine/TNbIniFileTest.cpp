@@ -60,6 +60,7 @@ public:
   bool DirectoryExists(const std::string &) override { return true; }
   bool ForceDirectories(const std::string &) override { return true; }
   bool SetAttributes(const std::string &, FileAttributes) override { return true; }
+  bool SetExecutable(const std::string &) override { return true; }
   bool GetAttributes(const std::string &, FileAttributes &attributes) override {
     attributes = FileAttributes::Normal;
     return true;

@@ -71,8 +71,8 @@ TEST(FaultFileSystemTest, CountsEveryKindOfOperation) {
 
 TEST(FaultFileSystemTest, TheArmedCallFailsAloneAndDoesNotReachTheFiles) {
   const uint32_t codes[] = {32, 112, 5};
-  for (FaultOp op : {FaultOp::Open, FaultOp::Create, FaultOp::Read, FaultOp::Write,
-                     FaultOp::Delete}) {
+  for (FaultOp op :
+       {FaultOp::Open, FaultOp::Create, FaultOp::Read, FaultOp::Write, FaultOp::Delete}) {
     for (int k = 1; k <= 3; ++k) {
       SCOPED_TRACE("op " + std::to_string(static_cast<int>(op)) + ", call " + std::to_string(k));
       TempDir dir;

@@ -146,9 +146,12 @@ TEST_F(PosixFileSystemTest, ExistenceTellsFilesFromFolders) {
     bool file;
     bool folder;
   } cases[] = {
-      {"Game\\gta_sa.exe", true, false}, {"GAME\\GTA_SA.EXE", true, false},
-      {"game", false, true},             {"GAME\\", false, true},
-      {"Game\\missing.exe", false, false}, {"nowhere\\x", false, false},
+      {"Game\\gta_sa.exe", true, false},
+      {"GAME\\GTA_SA.EXE", true, false},
+      {"game", false, true},
+      {"GAME\\", false, true},
+      {"Game\\missing.exe", false, false},
+      {"nowhere\\x", false, false},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(fs.FileExists(At(c.path)), c.file) << c.path;
@@ -186,6 +189,21 @@ TEST_F(PosixFileSystemTest, SuccessfulCallsLeaveTheLastErrorAlone) {
   EXPECT_EQ(LastSystemError(), 777u);
 }
 
+TEST_F(PosixFileSystemTest, ExecutableBitsFollowTheReadBits) {
+  struct Case {
+    mode_t before;
+    mode_t after;
+  };
+  for (const Case c : {Case{0644, 0755}, Case{0600, 0700}, Case{0444, 0555}, Case{0755, 0755}}) {
+    dir.WriteFile("Fennwick/Uninstall mod.run", "image");
+    ASSERT_EQ(::chmod(dir.PathOf("Fennwick/Uninstall mod.run").c_str(), c.before), 0);
+    ASSERT_TRUE(fs.SetExecutable(At("fennwick\\Uninstall mod.run")));
+    EXPECT_EQ(ModeOf("Fennwick/Uninstall mod.run"), c.after) << std::oct << c.before;
+  }
+  EXPECT_FALSE(fs.SetExecutable(At("missing.run")));
+  EXPECT_EQ(LastSystemError(), SystemError::FileNotFound);
+}
+
 TEST_F(PosixFileSystemTest, ReadOnlyAttributeIsTheAbsenceOfWriteBits) {
   dir.WriteFile("Data/locked.dat", "keep");
   ASSERT_EQ(::chmod(dir.PathOf("Data/locked.dat").c_str(), 0664), 0);
@@ -203,8 +221,7 @@ TEST_F(PosixFileSystemTest, ReadOnlyAttributeIsTheAbsenceOfWriteBits) {
   const std::string path = At("Data\\locked.dat");
   EXPECT_EQ(RunUnprivileged([&] {
               PosixFileSystem other;
-              return other.OpenReadWrite(path, ShareMode::ReadWrite) ? 0
-                                                                     : int(LastSystemError());
+              return other.OpenReadWrite(path, ShareMode::ReadWrite) ? 0 : int(LastSystemError());
             }),
             5);
   EXPECT_EQ(RunUnprivileged([&] {

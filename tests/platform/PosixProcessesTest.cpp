@@ -42,6 +42,8 @@ public:
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
+      ::close(ready[0]);
+      ::close(hold[1]); // or the read below would never see the end
       ::prctl(PR_SET_NAME, comm, 0, 0, 0);
       char byte = 1;
       (void)!::write(ready[1], &byte, 1);

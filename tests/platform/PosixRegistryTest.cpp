@@ -54,8 +54,8 @@ TEST_F(PosixRegistryTest, KeyAndValueNamesIgnoreCaseAndKeepTheirFirstSpelling) {
   EXPECT_EQ(registry.ReadString(LocalMachine, "SOFTWARE\\fennwick\\gta san andreas", "INSTALLPATH"),
             "C:\\Games\\");
   EXPECT_EQ(registry.ReadString(LocalMachine, "software\\ПАПКА", "имя"), "значение");
-  EXPECT_TRUE(registry.ValueExists(LocalMachine, "SOFTWARE\\FENNWICK\\GTA SAN ANDREAS",
-                                   "installpath"));
+  EXPECT_TRUE(
+      registry.ValueExists(LocalMachine, "SOFTWARE\\FENNWICK\\GTA SAN ANDREAS", "installpath"));
 
   // Writing through other spellings replaces the value and adds no key.
   ASSERT_TRUE(registry.WriteString(LocalMachine, "SOFTWARE\\FENNWICK\\gta san andreas",

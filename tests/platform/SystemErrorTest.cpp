@@ -13,10 +13,10 @@ TEST(SystemErrorTest, ErrnoMapsToTheCodesTheErrorBoxesShow) {
     int err;
     uint32_t code;
   } cases[] = {
-      {ENOENT, 2},  {ENOTDIR, 3},   {EACCES, 5},  {EPERM, 5},         {EROFS, 5},
-      {EISDIR, 5},  {EBADF, 6},     {EBUSY, 32},  {ETXTBSY, 32},      {EEXIST, 80},
-      {EINVAL, 87}, {ENOSPC, 112},  {EDQUOT, 112}, {ENOTEMPTY, 145},  {ENAMETOOLONG, 206},
-      {EIO, 31},    {EAGAIN, 31},   {ELOOP, 31},  {0, 0},
+      {ENOENT, 2},  {ENOTDIR, 3},  {EACCES, 5},   {EPERM, 5},       {EROFS, 5},
+      {EISDIR, 5},  {EBADF, 6},    {EBUSY, 32},   {ETXTBSY, 32},    {EEXIST, 80},
+      {EINVAL, 87}, {ENOSPC, 112}, {EDQUOT, 112}, {ENOTEMPTY, 145}, {ENAMETOOLONG, 206},
+      {EIO, 31},    {EAGAIN, 31},  {ELOOP, 31},   {0, 0},
   };
   for (const auto &c : cases) {
     EXPECT_EQ(SystemErrorFromErrno(c.err), c.code) << "errno " << c.err;
@@ -48,7 +48,7 @@ TEST(FoldCaseTest, FoldsAsciiLatin1AndCyrillicLetters) {
       {"АБВГДЕЖЗИЙКЛМНОПРСТУФХЦЧШЩЪЫЬЭЮЯ", "абвгдежзийклмнопрстуфхцчшщъыьэюя"},
       {"ЁЂЏ", "ёђџ"},
       {"日本語.TXT", "日本語.txt"},
-      {"\xC3", "\xC3"},  // a lead byte at the end is kept
+      {"\xC3", "\xC3"},   // a lead byte at the end is kept
       {"\xC3Z", "\xC3z"}, // so is one without its continuation byte
   };
   for (const auto &c : cases) {

@@ -18,10 +18,11 @@ TEST(TempDirTest, HoldsFilesUntilItGoesAway) {
     dir.WriteFile("top.txt", "top");
     dir.MakeFolder("empty");
     EXPECT_EQ(dir.ReadFile("a/b/c.bin"), std::string("\0\x01\xFF", 3));
-    EXPECT_EQ(dir.Snapshot(), (std::map<std::string, std::string>{
-                                  {"a/b/c.bin", std::string("\0\x01\xFF", 3)}, {"top.txt", "top"}}));
-    EXPECT_EQ(dir.Snapshot("a"), (std::map<std::string, std::string>{
-                                     {"b/c.bin", std::string("\0\x01\xFF", 3)}}));
+    EXPECT_EQ(dir.Snapshot(),
+              (std::map<std::string, std::string>{{"a/b/c.bin", std::string("\0\x01\xFF", 3)},
+                                                  {"top.txt", "top"}}));
+    EXPECT_EQ(dir.Snapshot("a"),
+              (std::map<std::string, std::string>{{"b/c.bin", std::string("\0\x01\xFF", 3)}}));
     EXPECT_EQ(dir.Folders(), (std::set<std::string>{"a", "a/b", "empty"}));
     EXPECT_THROW(dir.ReadFile("missing"), std::runtime_error);
     // A folder without write access must not keep it from being removed.
@@ -36,8 +37,9 @@ TEST(FakeDialogsTest, RecordsBoxesAndAnswersFromTheScript) {
   dialogs.answers = {MessageResult::Yes, MessageResult::Cancel};
   EXPECT_EQ(dialogs.MessageBox("Q", "Sure?", MessageIcon::Question, MessageButtons::YesNo, false),
             MessageResult::Yes);
-  EXPECT_EQ(dialogs.MessageBox("Q", "Again?", MessageIcon::Question, MessageButtons::OkCancel, true),
-            MessageResult::Cancel);
+  EXPECT_EQ(
+      dialogs.MessageBox("Q", "Again?", MessageIcon::Question, MessageButtons::OkCancel, true),
+      MessageResult::Cancel);
   EXPECT_EQ(dialogs.MessageBox("Error!", "Failed", MessageIcon::Error, MessageButtons::Ok, true),
             MessageResult::Ok);
   ASSERT_EQ(dialogs.boxes.size(), 3u);

@@ -101,7 +101,9 @@ bool FaultFileSystem::DeleteFile(const std::string &path) {
   return inner_.DeleteFile(path);
 }
 
-bool FaultFileSystem::FileExists(const std::string &path) { return inner_.FileExists(path); }
+bool FaultFileSystem::FileExists(const std::string &path) {
+  return inner_.FileExists(path);
+}
 
 bool FaultFileSystem::DirectoryExists(const std::string &path) {
   return inner_.DirectoryExists(path);

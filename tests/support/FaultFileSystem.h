@@ -52,6 +52,7 @@ public:
   bool DirectoryExists(const std::string &path) override;
   bool ForceDirectories(const std::string &path) override;
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
+  bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
 
 private:

@@ -51,7 +51,9 @@ TempDir::~TempDir() {
   fs::remove_all(path_, error);
 }
 
-std::string TempDir::PathOf(const std::string &relative) const { return path_ + Slashed(relative); }
+std::string TempDir::PathOf(const std::string &relative) const {
+  return path_ + Slashed(relative);
+}
 
 void TempDir::WriteFile(const std::string &relative, const std::string &bytes) const {
   const fs::path path = PathOf(relative);

@@ -1,0 +1,38 @@
+#!/usr/bin/env bash
+# The main job: build, make a sample game folder, pack the example mod into an
+# installer, install it unattended, show the uninstaller it wrote, and run
+# that uninstaller.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+build=${KINDREL_BUILD_DIR:-build}
+cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo >/dev/null
+cmake --build "$build" -j"$(nproc)" --target kindrel kindrel-pack
+bin=$build/bin
+demo=${KINDREL_DEMO_DIR:-demo}
+rm -rf "$demo"
+mkdir -p "$demo"
+# The demo keeps its registry to itself.
+export KINDREL_REGISTRY=$PWD/$demo/registry.sqlite3
+
+step() { printf '\n== %s\n' "$*"; }
+
+step "Sample game folder"
+"$bin/kindrel-pack" sample-game "$demo/game"
+find "$demo/game" -type f | sort
+
+step "Pack the example mod"
+"$bin/kindrel-pack" pack examples/sample-mod/manifest.json -o "$demo/oceanic-classic.run"
+"$bin/kindrel-pack" inspect "$demo/oceanic-classic.run"
+
+step "Install it unattended"
+"$demo/oceanic-classic.run" --unattended --game-dir "$demo/game"
+find "$demo/game" -type f | sort
+
+step "The uninstaller it wrote"
+uninstaller="$demo/game/Fennwick/Uninstall oceanic-classic.run"
+"$bin/kindrel-pack" inspect "$uninstaller"
+
+step "Run the uninstaller"
+"$uninstaller" --unattended
+find "$demo/game" -type f | sort

@@ -1,0 +1,62 @@
+#include "Manifest.h"
+
+#include "ManifestError.h"
+#include "ManifestNode.h"
+#include "RecordFormats.h"
+
+#include <cerrno>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+
+namespace kindrel {
+
+std::string Manifest::Load(const std::string &manifestPath, PackageWriter &writer) {
+  std::ifstream in(manifestPath, std::ios::binary);
+  if (!in)
+    return manifestPath + ": " + std::strerror(errno);
+  nlohmann::json manifest;
+  try {
+    manifest = nlohmann::json::parse(in);
+  } catch (const nlohmann::json::parse_error &error) {
+    // The library's text starts with its own tag; keep what follows it.
+    std::string what = error.what();
+    if (const size_t tag = what.find("] "); tag != std::string::npos)
+      what.erase(0, tag + 2);
+    return manifestPath + ": " + what;
+  }
+  const std::filesystem::path folder = std::filesystem::path(manifestPath).parent_path();
+  return Build(manifest, folder.empty() ? std::string(".") : folder.string(), writer);
+}
+
+std::string Manifest::Build(const nlohmann::json &manifest, const std::string &baseFolder,
+                            PackageWriter &writer) {
+  try {
+    const ManifestNode root(manifest, "", baseFolder);
+    root.AllowKeys({"info", "steps"});
+    for (const bool info : {true, false}) {
+      const char *section = info ? "info" : "steps";
+      for (const ManifestNode &record : root.Field(section).Items()) {
+        const ManifestNode idNode = record.Field("id");
+        const std::string id = idNode.String();
+        const RecordFormat *format = RecordFormats::Find(id);
+        if (format == nullptr)
+          idNode.Fail("unknown record ID \"" + id + "\"; " + section + " takes " +
+                      RecordFormats::Ids(info));
+        if (format->info != info)
+          idNode.Fail("\"" + id + "\" is " + (info ? "a step" : "an info") +
+                      " record; put it under \"" + (info ? "steps" : "info") + "\"");
+        PackageBody body = format->build(record);
+        if (info)
+          writer.AddInfoRecord(format->number, std::move(body));
+        else
+          writer.AddStepRecord(format->number, std::move(body));
+      }
+    }
+  } catch (const ManifestError &error) {
+    return error.what();
+  }
+  return {};
+}
+
+} // namespace kindrel

@@ -1,0 +1,33 @@
+#pragma once
+
+#include <ostream>
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+// The kindrel-pack command line: pack, inspect, sample-game and --help.
+// Results go to out, faults to err; Run returns the exit status: 0 for
+// success, 1 for a failed command or a damaged file, 2 for a usage error.
+class PackTool {
+public:
+  // selfPath is the file of the running tool; the default program image is
+  // the "kindrel" program in the same folder.
+  explicit PackTool(std::string selfPath);
+
+  // The running program's file, from /proc/self/exe; empty when unknown.
+  static std::string SelfPath();
+
+  int Run(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
+
+private:
+  int Pack(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
+  int Inspect(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
+  int WriteSampleGame(const std::vector<std::string> &args, std::ostream &out,
+                      std::ostream &err) const;
+  std::string DefaultImage() const;
+
+  std::string selfPath_;
+};
+
+} // namespace kindrel

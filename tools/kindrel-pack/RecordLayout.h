@@ -1,0 +1,30 @@
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+
+namespace kindrel::RecordLayout {
+
+// Sizes of the container and of the record bodies, shared by the builders and
+// the readers so that both sides agree on every width.
+constexpr size_t TrailerSize = 4;
+constexpr size_t RecordHeaderSize = 5; // kind letter + number
+constexpr size_t CountSize = 4;
+
+constexpr size_t PathSize = 1024; // paths and most text fields
+constexpr size_t EntryNameSize = 100;
+constexpr size_t FileHeaderSize = PathSize + 4;
+constexpr size_t ArchiveItemRecordSize = PathSize + EntryNameSize + 4;    // 1128
+constexpr size_t SettingsRecordSize = PathSize + 1 + PathSize + PathSize; // 3073
+constexpr size_t StringRecordSize = 4 + 4 + PathSize * 3 + 1;             // 3081
+
+constexpr size_t DescriptionHeaderSize = 1 + 4 + 4 + 4 + PathSize + 1 + PathSize + 4; // 2066
+constexpr size_t AuthorRecordSize = PathSize * 3;
+constexpr size_t UploaderRecordSize = PathSize;
+constexpr size_t ScreenshotHeaderSize = 1 + 4;
+
+constexpr uint32_t ReplaceMarker = 216584;
+constexpr size_t PageHeaderSize = 2 + 4 + 4;
+constexpr size_t ModelHeaderSize = 4 + 4 + 4;
+
+} // namespace kindrel::RecordLayout

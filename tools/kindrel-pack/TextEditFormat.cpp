@@ -1,0 +1,114 @@
+#include "TextEditFormat.h"
+
+#include "BodyReader.h"
+#include "ManifestNode.h"
+#include "RecordLayout.h"
+
+#include <array>
+
+namespace kindrel {
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+using RecordLayout::PathSize;
+
+constexpr std::array<const char *, 3> SearchTypes = {"stStartsWith", "stWholeLine", "stContains"};
+constexpr std::array<const char *, 4> ReplaseTypes = {"rtReplaceLine", "rtInsertBefore",
+                                                      "rtInsertAfter", "rtClearLine"};
+
+// A number, or one of the names, which stands for its position.
+template <size_t N>
+uint32_t EnumValue(const ManifestNode &node, const std::array<const char *, N> &names) {
+  if (!node.Value().is_string())
+    return uint32_t(node.Unsigned(UINT32_MAX));
+  const std::string name = node.String();
+  std::string known;
+  for (size_t i = 0; i < N; ++i) {
+    if (name == names[i])
+      return uint32_t(i);
+    known += (i ? ", " : "") + std::string(names[i]);
+  }
+  node.Fail("unknown name \"" + name + "\"; expected a number or one of " + known);
+}
+
+} // namespace
+
+std::string TextEditFormat::SearchTypeName(uint64_t value) {
+  return value < SearchTypes.size() ? SearchTypes[value] : "";
+}
+
+std::string TextEditFormat::ReplaseTypeName(uint64_t value) {
+  return value < ReplaseTypes.size() ? ReplaseTypes[value] : "";
+}
+
+PackageBody TextEditFormat::BuildStrings(const ManifestNode &record) {
+  record.AllowKeys({"id", "records"});
+  const auto records = record.Field("records").Items();
+  PackageBody body;
+  body.U32(uint32_t(records.size()));
+  for (const ManifestNode &edit : records) {
+    edit.AllowKeys(
+        {"search_type", "replace_type", "path", "search_text", "replace_text", "inserting"});
+    const ManifestNode inserting = edit.Field("inserting");
+    const uint8_t insertingByte = inserting.Value().is_boolean()
+                                      ? uint8_t(inserting.Value().get<bool>() ? 1 : 0)
+                                      : uint8_t(inserting.Unsigned(255));
+    body.U32(EnumValue(edit.Field("search_type"), SearchTypes))
+        .U32(EnumValue(edit.Field("replace_type"), ReplaseTypes))
+        .Text(edit.Field("path").PackagePath(PathSize), PathSize)
+        .Text(edit.Field("search_text").Text(PathSize), PathSize)
+        .Text(edit.Field("replace_text").Text(PathSize), PathSize)
+        .U8(insertingByte);
+  }
+  return body;
+}
+
+void TextEditFormat::ReadStrings(BodyReader &reader, Json &record) {
+  const uint32_t count =
+      reader.Count(RecordLayout::CountSize, RecordLayout::StringRecordSize, "record count");
+  Json &records = record["records"] = Json::array();
+  for (uint32_t i = 0; i < count; ++i) {
+    reader.CountItem();
+    const std::string at = "records[" + std::to_string(i) + "]";
+    Json &edit = records.emplace_back(Json::object());
+    edit["search_type"] = reader.U32(at + ".search_type");
+    edit["replace_type"] = reader.U32(at + ".replace_type");
+    edit["path"] = reader.PathText(at + ".path");
+    edit["search_text"] = reader.FixedText(PathSize, at + ".search_text");
+    edit["replace_text"] = reader.FixedText(PathSize, at + ".replace_text");
+    edit["inserting"] = reader.U8(at + ".inserting");
+  }
+}
+
+PackageBody TextEditFormat::BuildSettings(const ManifestNode &record) {
+  record.AllowKeys({"id", "records"});
+  const auto records = record.Field("records").Items();
+  PackageBody body;
+  body.U32(uint32_t(records.size()));
+  for (const ManifestNode &edit : records) {
+    edit.AllowKeys({"path", "model_link", "search_key", "replace_value"});
+    body.Text(edit.Field("path").PackagePath(PathSize), PathSize)
+        .U8(uint8_t(edit.Field("model_link").Unsigned(255)))
+        .Text(edit.Field("search_key").Text(PathSize), PathSize)
+        .Text(edit.Field("replace_value").Text(PathSize), PathSize);
+  }
+  return body;
+}
+
+void TextEditFormat::ReadSettings(BodyReader &reader, Json &record) {
+  const uint32_t count =
+      reader.Count(RecordLayout::CountSize, RecordLayout::SettingsRecordSize, "record count");
+  Json &records = record["records"] = Json::array();
+  for (uint32_t i = 0; i < count; ++i) {
+    reader.CountItem();
+    const std::string at = "records[" + std::to_string(i) + "]";
+    Json &edit = records.emplace_back(Json::object());
+    edit["path"] = reader.PathText(at + ".path");
+    edit["model_link"] = reader.U8(at + ".model_link");
+    edit["search_key"] = reader.FixedText(PathSize, at + ".search_key");
+    edit["replace_value"] = reader.FixedText(PathSize, at + ".replace_value");
+  }
+}
+
+} // namespace kindrel
