@@ -1,0 +1,69 @@
+#!/usr/bin/env bash
+# Installs a mod of 200 MiB in 64 files over a game folder where half of the
+# files exist (so their originals go into the uninstaller), and copies the
+# same bytes with cp in the same run: the mod's bytes into the game folder and
+# the originals aside. Prints both times, their ratio and the installer's
+# peak memory. Usage: bench/install_bench.sh [BUILD_DIR] [WORK_DIR]
+set -euo pipefail
+build=${1:-build}
+work=${2:-$(mktemp -d /tmp/kindrel-bench-XXXXXX)}
+bin=$(cd "$build/bin" && pwd)
+files=64
+size_kib=3200 # 64 x 3200 KiB = 200 MiB
+rounds=3
+
+rm -rf "$work" && mkdir -p "$work/mod/files"
+manifest="$work/mod/manifest.json"
+{
+  echo '{"info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1, "id_game": 2,'
+  echo '  "default_path": "", "publish": 1, "title": "Bench mod"}],'
+  echo ' "steps": [{"id": "N1", "files": ['
+  for i in $(seq 1 $files); do
+    head -c $((size_kib * 1024)) /dev/urandom > "$work/mod/files/f$i.bin"
+    sep=$([[ $i -lt $files ]] && echo , || echo)
+    echo "  {\"path\": \"models\\\\f$i.bin\", \"source\": \"files/f$i.bin\"}$sep"
+  done
+  echo ']}]}'
+} > "$manifest"
+"$bin/kindrel-pack" pack "$manifest" -o "$work/bench.run" >/dev/null
+
+make_game() {
+  rm -rf "$1" && "$bin/kindrel-pack" sample-game "$1" >/dev/null
+  mkdir -p "$1/models"
+  for i in $(seq 1 2 $files); do
+    head -c $((size_kib * 1024)) /dev/zero > "$1/models/f$i.bin"
+  done
+}
+
+now() { date +%s.%N; }
+export KINDREL_REGISTRY=$work/registry.sqlite3
+install_times=() copy_times=() peak_kib=0
+for round in $(seq 1 $rounds); do
+  make_game "$work/game"
+  sync
+  start=$(now)
+  /usr/bin/time -f %M -o "$work/rss" "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
+  sync
+  install_times+=("$(echo "$(now) - $start" | bc)")
+  rss=$(cat "$work/rss")
+  ((rss > peak_kib)) && peak_kib=$rss
+
+  make_game "$work/game"
+  rm -rf "$work/aside" && mkdir -p "$work/aside"
+  sync
+  start=$(now)
+  cp "$work"/game/models/*.bin "$work/aside/"
+  cp "$work"/mod/files/*.bin "$work/game/models/"
+  sync
+  copy_times+=("$(echo "$(now) - $start" | bc)")
+done
+
+median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
+install=$(median "${install_times[@]}")
+copy=$(median "${copy_times[@]}")
+echo "mod: $files files, $((files * size_kib / 1024)) MiB; half of them replace existing files"
+echo "install (median of $rounds): ${install} s   runs: ${install_times[*]}"
+echo "cp      (median of $rounds): ${copy} s   runs: ${copy_times[*]}"
+echo "ratio install / cp: $(echo "scale=2; $install / $copy" | bc)"
+echo "installer peak memory: $((peak_kib / 1024)) MiB ($peak_kib KiB)"
+rm -rf "$work"

@@ -1,0 +1,139 @@
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <sys/stat.h>
+
+namespace kindrel {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Packs an installer with the real tool and runs it as a user would.
+class UnattendedRun : public testing::Test {
+protected:
+  void SetUp() override {
+    Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, 0);
+    dir.WriteFile("mod/files/oceanic.dff", "model bytes\r\n");
+    dir.WriteFile("mod/files/carcols.dat", "col\r\n0,0,0\r\nend\r\n");
+    dir.WriteFile("mod/manifest.json", R"({
+      "info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1, "id_game": 2,
+                "default_path": "", "publish": 1, "title": "E2E mod"}],
+      "steps": [
+        {"id": "N1", "files": [
+          {"path": "models\\oceanic.dff", "source": "files/oceanic.dff"},
+          {"path": "data\\carcols.dat", "source": "files/carcols.dat"}]},
+        {"id": "N2", "paths": ["data\\carmods.dat"]}]})");
+    Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("mod/manifest.json"), "-o",
+         dir.PathOf("e2e.run")},
+        0);
+  }
+
+  ChildProcess Run(const std::vector<std::string> &argv, int expectedExit) {
+    ChildProcess child = ChildProcess::Run(
+        argv, {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}});
+    EXPECT_EQ(child.exitCode, expectedExit) << argv[0] << "\n" << child.out << child.err;
+    return child;
+  }
+
+  Files GameFiles() const {
+    Files files = dir.Snapshot("game");
+    std::erase_if(files, [](const auto &entry) { return entry.first.starts_with("Fennwick/"); });
+    return files;
+  }
+
+  std::string Uninstaller() const { return dir.PathOf("game/Fennwick/Uninstall e2e.run"); }
+
+  TempDir dir;
+};
+
+TEST_F(UnattendedRun, InstallThenUninstallGivesTheGameFolderBack) {
+  const Files before = GameFiles();
+  const auto installed = Run({dir.PathOf("e2e.run"), "--unattended", "--game-dir",
+                              dir.PathOf("game")},
+                             0);
+  EXPECT_EQ(installed.out, "Installation successfully completed! Enjoy the game!\n");
+  EXPECT_EQ(installed.err, "");
+
+  Files expected = before;
+  expected["models/oceanic.dff"] = "model bytes\r\n";
+  expected["data/carcols.dat"] = "col\r\n0,0,0\r\nend\r\n";
+  expected.erase("data/carmods.dat");
+  EXPECT_EQ(GameFiles(), expected);
+
+  struct stat info {};
+  ASSERT_EQ(::stat(Uninstaller().c_str(), &info), 0);
+  EXPECT_NE(info.st_mode & S_IXUSR, 0u) << "the user starts the uninstaller";
+
+  const auto removed = Run({Uninstaller(), "--unattended"}, 0);
+  EXPECT_EQ(removed.out, "Removal successfully completed! Enjoy the game!\n");
+  EXPECT_EQ(GameFiles(), before);
+  EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall e2e.run")) << "it deletes itself";
+  EXPECT_TRUE(dir.Exists("e2e.run")) << "the installer keeps its file";
+}
+
+TEST_F(UnattendedRun, ADamagedInstallerIsRolledBack) {
+  const Files before = GameFiles();
+  // Cut the installer inside the data of its second file, keeping a trailer
+  // that still points at the package.
+  const std::string whole = dir.ReadFile("e2e.run");
+  const size_t cut = whole.find("col\r\n0,0,0") + 4;
+  dir.WriteFile("cut/e2e.run", whole.substr(0, cut) + whole.substr(whole.size() - 4));
+  ::chmod(dir.PathOf("cut/e2e.run").c_str(), 0755);
+
+  const auto run =
+      Run({dir.PathOf("cut/e2e.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 1);
+  EXPECT_EQ(run.err, "Error!: Copying cannot be completed! Error code - 38 The previous actions "
+                     "will be rolled back\n");
+  EXPECT_EQ(run.out, "Installation failed!\n");
+  EXPECT_EQ(GameFiles(), before);
+}
+
+TEST_F(UnattendedRun, ManualModeUnpacksBesideTheGameAndTouchesNothing) {
+  const Files before = GameFiles();
+  Run({dir.PathOf("e2e.run"), "--unattended", "--manual", "--game-dir", dir.PathOf("out")}, 2);
+  dir.MakeFolder("out");
+  Run({dir.PathOf("e2e.run"), "--unattended", "--manual", "--game-dir", dir.PathOf("out")}, 0);
+  EXPECT_EQ(dir.ReadFile("out/e2e/Copy into the folder/models/oceanic.dff"), "model bytes\r\n");
+  EXPECT_TRUE(dir.Exists("out/e2e/readme.txt"));
+  EXPECT_TRUE(dir.Exists("out/e2e/Fennwick.url"));
+  EXPECT_EQ(GameFiles(), before);
+}
+
+TEST_F(UnattendedRun, RefusesWhatCannotBeInstalled) {
+  struct Case {
+    std::vector<std::string> args;
+    std::string message;
+  };
+  dir.MakeFolder("not-a-game");
+  const Case cases[] = {
+      {{"--unattended", "--game-dir", dir.PathOf("not-a-game")},
+       ": The selected folder does not contain GTA San Andreas!\n"},
+      {{"--unattended"}, "kindrel: no game folder given (--game-dir DIR)\n"},
+      {{"--unattended", "--game-dir", dir.PathOf("missing")}, ": no such folder\n"},
+      {{"--bogus"}, "kindrel: unknown argument: --bogus\n"},
+  };
+  const Files before = GameFiles();
+  for (const Case &c : cases) {
+    std::vector<std::string> argv = {dir.PathOf("e2e.run")};
+    argv.insert(argv.end(), c.args.begin(), c.args.end());
+    const auto run = Run(argv, 2);
+    const std::string output = run.out + run.err;
+    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+  }
+  EXPECT_EQ(GameFiles(), before);
+  EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall e2e.run"));
+}
+
+TEST_F(UnattendedRun, WithoutArgumentsSaysWhatItHoldsAndHowToRunIt) {
+  const auto run = Run({dir.PathOf("e2e.run")}, 0);
+  EXPECT_NE(run.out.find("Installer of \"E2E mod\""), std::string::npos) << run.out;
+  EXPECT_NE(run.out.find("--unattended --game-dir DIR"), std::string::npos) << run.out;
+
+  const auto bare = Run({KINDREL_PROGRAM}, 2);
+  EXPECT_NE(bare.err.find("no package found"), std::string::npos) << bare.err;
+}
+
+} // namespace
+} // namespace kindrel
