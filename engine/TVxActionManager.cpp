@@ -1,7 +1,7 @@
 #include "TVxActionManager.h"
 
 #include "LittleEndian.h"
-#include "TNbIniFile.h"
+#include "ReadmeComposer.h"
 #include "TVxAction.h"
 
 #include "platform/SystemError.h"
@@ -315,45 +315,10 @@ bool TVxActionManager::Start() {
     }
     ProgressMax = PackageEnd - PackageHandle->Position();
 
-    bool rollback = false;
-    if (!readCount)
+    if (readCount)
+      RunSteps();
+    else
       FailRun(FileName + ": package ends before its step count");
-    for (uint32_t i = 0; readCount && i < StepCount && !rollback; ++i) {
-      const int64_t at = PackageHandle->Position();
-      uint8_t header[5] = {};
-      const size_t got = ReadPackage(header, 5);
-      AddProgress(int64_t(got));
-      if (got != 5) {
-        FailRun(FileName + ": package ends inside the header of step record " +
-                std::to_string(i + 1) + " at offset " + std::to_string(at));
-        break;
-      }
-      const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
-      bool claimed = false;
-      for (TVxAction *action : StepActions) {
-        if (action->ComponentID() != id)
-          continue;
-        claimed = true;
-        if (action->CheckID(IdGame))
-          action->InstallMod();
-        if (RollbackStarted && ActionFailed) {
-          rollback = true;
-          break;
-        }
-      }
-      if (rollback)
-        break;
-      if (!claimed) {
-        FailRun(FileName + ": no action carries out record " + id + " at offset " +
-                std::to_string(at));
-        break;
-      }
-      if (PackageShortRead) {
-        FailRun(FileName + ": package ends inside record " + id + " at offset " +
-                std::to_string(at));
-        break;
-      }
-    }
     if (UninstallerCondition() && !RollbackStarted && !CompleteUninstaller()) {
       // An install its uninstaller cannot undo later is undone now.
       ShowUninstallerError(LastSystemError());
@@ -369,10 +334,10 @@ bool TVxActionManager::Start() {
     }
     const bool complete = PackageError.empty();
 
-    if (!AutoInstall)
-      WriteManualSteps();
-    if (!AutoInstall)
+    if (!AutoInstall) {
+      ReadmeComposer(*this).AddSteps();
       FinalizeReadme();
+    }
     PackageHandle.reset();
     for (TVxAction *action : InfoActions)
       action->Finish();
@@ -382,16 +347,38 @@ bool TVxActionManager::Start() {
   }
 }
 
-void TVxActionManager::WriteManualSteps() {
-  std::vector<std::string> ids;
-  ManualSteps.ReadSection("ALL", ids);
-  for (size_t k = 0; k < ids.size(); ++k) {
+void TVxActionManager::RunSteps() {
+  for (uint32_t i = 0; i < StepCount; ++i) {
+    const int64_t at = PackageHandle->Position();
+    uint8_t header[5] = {};
+    const size_t got = ReadPackage(header, 5);
+    AddProgress(int64_t(got));
+    if (got != 5) {
+      FailRun(FileName + ": package ends inside the header of step record " +
+              std::to_string(i + 1) + " at offset " + std::to_string(at));
+      return;
+    }
+    const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
+    bool claimed = false;
     for (TVxAction *action : StepActions) {
-      if (action->ComponentID() != ids[k])
+      if (action->ComponentID() != id)
         continue;
-      ReadmeLines.push_back(std::to_string(k + 1) + ") " + action->GetDiscriptionAction());
-      action->WriteToReadme();
-      ReadmeLines.push_back(Separator);
+      claimed = true;
+      if (action->CheckID(IdGame))
+        action->InstallMod();
+      if (RollbackStarted && ActionFailed)
+        return;
+    }
+    // A body nobody reads cannot be skipped: its length is unknown.
+    if (!claimed) {
+      FailRun(FileName + ": no action carries out record " + id + " at offset " +
+              std::to_string(at));
+      return;
+    }
+    if (PackageShortRead) {
+      FailRun(FileName + ": package ends inside record " + id + " at offset " +
+              std::to_string(at));
+      return;
     }
   }
 }
@@ -461,57 +448,8 @@ bool TVxActionManager::Reverse() {
   return ok;
 }
 
-void TVxActionManager::PrepareReadme() {
-  const std::string &l = currentLanguage_;
-  ReadmeLines.push_back(DataConfig.ReadString("MOD_DESCRIPTION", "MOD_NAME", ""));
-  ReadmeLines.push_back(Separator);
-  TMemoryStream description;
-  if (DataConfig.ReadBinaryStream("MOD_DESCRIPTION", "DESCRIPTION", description) > 0) {
-    std::string text(description.Bytes().begin(), description.Bytes().end());
-    if (!text.empty()) {
-      // The description's own line breaks start new lines.
-      size_t start = 0;
-      for (;;) {
-        const size_t end = text.find_first_of("\r\n", start);
-        ReadmeLines.push_back(text.substr(start, end - start));
-        if (end == std::string::npos)
-          break;
-        start = end + (text.compare(end, 2, "\r\n") == 0 ? 2 : 1);
-        if (start == text.size())
-          break;
-      }
-      ReadmeLines.push_back(Separator);
-    }
-  }
-  ReadmeLines.push_back(rLangPhrase(1, l));
-  ReadmeLines.push_back(Separator);
-}
+void TVxActionManager::PrepareReadme() { ReadmeComposer(*this).Prepare(); }
 
-void TVxActionManager::FinalizeReadme() {
-  const std::string &l = currentLanguage_;
-  ReadmeLines.push_back(Separator);
-  const std::string author = DataConfig.ReadString("AUTOR_DESCRIPTION", "AUTOR_NAME", "");
-  if (!author.empty())
-    ReadmeLines.push_back(rLangPhrase(2, l) + author);
-  const std::string web = DataConfig.ReadString("AUTOR_DESCRIPTION", "AUTOR_WEB", "");
-  if (!web.empty())
-    ReadmeLines.push_back(rLangPhrase(3, l) + web);
-  const std::string uploader = DataConfig.ReadString("UPLOADER_DESCRIPTION", "UPLOADER_NAME", "");
-  if (!uploader.empty())
-    ReadmeLines.push_back(rLangPhrase(4, l) + uploader);
-  ReadmeLines.push_back(Separator);
-  ReadmeLines.push_back(rLangPhrase(5, l));
-  SaveReadme();
-  TNbIniFile shortcut(gamePath_ + "Fennwick.url", files_);
-  shortcut.WriteString("InternetShortcut", "URL", SiteUrl);
-}
-
-bool TVxActionManager::SaveReadme() {
-  std::string text = "\xEF\xBB\xBF";
-  for (const std::string &line : ReadmeLines)
-    text += line + "\r\n";
-  auto file = files_.Create(gamePath_ + "readme.txt", ShareMode::None);
-  return file && WriteAll(*file, text.data(), text.size());
-}
+void TVxActionManager::FinalizeReadme() { ReadmeComposer(*this).Finalize(); }
 
 } // namespace kindrel

@@ -117,6 +117,8 @@ public:
 private:
   bool ReadPackageU32(uint32_t &value);
   bool StartUninstaller();
+  // Runs the step records until the last, a rollback or a damaged record.
+  void RunSteps();
   // Closes and deletes an uninstaller that could not be begun, and says so.
   void DropUninstaller();
   // Writes the trailer and the final step count; keeps the handle on failure.
@@ -124,8 +126,6 @@ private:
   void ShowUninstallerError(uint32_t code);
   // A damaged package met by the manager itself while steps run.
   void FailRun(const std::string &reason);
-  void WriteManualSteps();
-  bool SaveReadme();
 
   FileSystem &files_;
   Dialogs &dialogs_;
