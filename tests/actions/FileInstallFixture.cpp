@@ -4,6 +4,20 @@
 
 namespace kindrel {
 
+namespace {
+
+struct FileActions {
+  explicit FileActions(TVxActionManager &manager) {
+    for (TVxAction *action : std::initializer_list<TVxAction *>{&copy, &remove, &description})
+      action->ActionManager(&manager);
+  }
+  TVxCopyAction copy;
+  TVxActionDelete remove;
+  TVxModDescriptionData description;
+};
+
+} // namespace
+
 std::string FileInstallFixture::WriteInstaller(const PackageWriter &writer,
                                                const std::string &name) {
   PackageBody image;
@@ -31,11 +45,7 @@ FileInstallFixture::Outcome FileInstallFixture::Install(const std::string &insta
                                                         FileSystem &fs,
                                                         const RunOptions &options) {
   TVxActionManager manager(fs, dialogs);
-  TVxCopyAction copy;
-  TVxActionDelete remove;
-  TVxModDescriptionData description;
-  for (TVxAction *action : std::initializer_list<TVxAction *>{&copy, &remove, &description})
-    action->ActionManager(&manager);
+  FileActions actions(manager);
   manager.ExeName = installer;
   manager.FileName = installer;
   manager.SiteUrl = "https://fennwick.example/";
@@ -54,17 +64,13 @@ FileInstallFixture::Outcome FileInstallFixture::Install(const std::string &insta
 FileInstallFixture::Outcome FileInstallFixture::Uninstall(const std::string &uninstaller,
                                                           FileSystem &fs) {
   TVxActionManager manager(fs, dialogs);
-  TVxCopyAction copy;
-  TVxActionDelete remove;
-  TVxModDescriptionData description;
-  for (TVxAction *action : std::initializer_list<TVxAction *>{&copy, &remove, &description})
-    action->ActionManager(&manager);
+  FileActions actions(manager);
   manager.FileName = uninstaller;
   manager.LoadData();
   EXPECT_FALSE(manager.Installator) << "an uninstaller says so in its V1 record";
   manager.CurrentLanguage("EN");
   manager.AutoInstall = true;
-  manager.GamePath(description.DefaultPath());
+  manager.GamePath(actions.description.DefaultPath());
   return Run(manager);
 }
 
