@@ -10,6 +10,10 @@ ActionSet::ActionSet(TVxActionManager &manager) {
   copy.ActionManager(&manager);
   remove.ActionManager(&manager);
   modDescription.ActionManager(&manager);
+  settings.ActionManager(&manager);
+  archiveInstall.ActionManager(&manager);
+  archiveDelete.ActionManager(&manager);
+  replaseString.ActionManager(&manager);
 }
 
 } // namespace kindrel

@@ -1,8 +1,12 @@
 #pragma once
 
+#include "actions/archives/TVxActionGTADeleteSA.h"
+#include "actions/archives/TVxActionGTAInstallSA.h"
 #include "actions/files/TVxActionDelete.h"
 #include "actions/files/TVxCopyAction.h"
 #include "actions/info/TVxModDescriptionData.h"
+#include "actions/text/TVxActionGTASettings.h"
+#include "actions/text/TVxActionReplaseString.h"
 
 namespace kindrel {
 
@@ -17,6 +21,10 @@ public:
   TVxCopyAction copy;
   TVxActionDelete remove;
   TVxModDescriptionData modDescription;
+  TVxActionGTASettings settings;
+  TVxActionGTAInstallSA archiveInstall;
+  TVxActionGTADeleteSA archiveDelete;
+  TVxActionReplaseString replaseString;
 };
 
 } // namespace kindrel

@@ -13,7 +13,7 @@ demo=${KINDREL_DEMO_DIR:-demo}
 rm -rf "$demo"
 mkdir -p "$demo"
 # The demo keeps its registry to itself.
-export KINDREL_REGISTRY=$PWD/$demo/registry.sqlite3
+export KINDREL_REGISTRY=$(realpath "$demo")/registry.sqlite3
 
 step() { printf '\n== %s\n' "$*"; }
 
@@ -26,8 +26,12 @@ step "Pack the example mod"
 "$bin/kindrel-pack" inspect "$demo/oceanic-classic.run"
 
 step "Install it unattended"
+grep '^OCEANIC' "$demo/game/data/handling.cfg" | sed 's/^/before: /'
+"$bin/kindrel-pack" img-list "$demo/game/models/gta3.img"
 "$demo/oceanic-classic.run" --unattended --game-dir "$demo/game"
 find "$demo/game" -type f | sort
+grep '^OCEANIC' "$demo/game/data/handling.cfg" | sed 's/^/after:  /'
+"$bin/kindrel-pack" img-list "$demo/game/models/gta3.img"
 
 step "The uninstaller it wrote"
 uninstaller="$demo/game/Fennwick/Uninstall oceanic-classic.run"
@@ -36,3 +40,5 @@ uninstaller="$demo/game/Fennwick/Uninstall oceanic-classic.run"
 step "Run the uninstaller"
 "$uninstaller" --unattended
 find "$demo/game" -type f | sort
+grep '^OCEANIC' "$demo/game/data/handling.cfg" | sed 's/^/again:  /'
+"$bin/kindrel-pack" img-list "$demo/game/models/gta3.img"

@@ -1,5 +1,6 @@
 #include "PackTool.h"
 
+#include "ImgList.h"
 #include "InspectPrinter.h"
 #include "Manifest.h"
 #include "PackageInspector.h"
@@ -25,8 +26,13 @@ constexpr const char *HelpText = R"(Usage:
       paths, sizes and fields. On a damaged file it shows what it could
       read, says where and why it stopped, and exits with status 1.
   kindrel-pack sample-game DIR
-      Writes a small sample game folder (gta_sa.exe and the data files
-      handling.cfg, vehicles.ide, carcols.dat, carmods.dat) into DIR.
+      Writes a small sample game folder (gta_sa.exe, the data files
+      handling.cfg, vehicles.ide, carcols.dat, carmods.dat and the main
+      archive models/gta3.img) into DIR.
+  kindrel-pack img-list FILE
+      Lists the entries of a game archive: a San Andreas .img, a plain GTA IV
+      .img, or a Vice City .img with its .dir beside it. Exits with status 1
+      when the file is not such an archive or its directory is damaged.
   kindrel-pack --help
       Shows this text.
 
@@ -98,6 +104,8 @@ int PackTool::Run(const std::vector<std::string> &args, std::ostream &out,
     return Inspect(rest, out, err);
   if (command == "sample-game")
     return WriteSampleGame(rest, out, err);
+  if (command == "img-list")
+    return ListArchive(rest, out, err);
   return Usage(err, "unknown command '" + command + "'");
 }
 
@@ -200,6 +208,19 @@ int PackTool::WriteSampleGame(const std::vector<std::string> &args, std::ostream
     return Failure;
   }
   out << "Wrote the sample game folder " << args.front() << "\n";
+  return Success;
+}
+
+int PackTool::ListArchive(const std::vector<std::string> &args, std::ostream &out,
+                          std::ostream &err) const {
+  if (args.size() != 1 || args.front().empty() || args.front().front() == '-')
+    return Usage(err, "img-list: give exactly one archive");
+  ImgList::Listing listing;
+  if (std::string error = ImgList::Read(args.front(), listing); !error.empty()) {
+    err << "kindrel-pack: " << error << "\n";
+    return Failure;
+  }
+  ImgList::Print(args.front(), listing, out);
   return Success;
 }
 

@@ -6,7 +6,8 @@
 
 namespace kindrel {
 
-// The kindrel-pack command line: pack, inspect, sample-game and --help.
+// The kindrel-pack command line: pack, inspect, sample-game, img-list and
+// --help.
 // Results go to out, faults to err; Run returns the exit status: 0 for
 // success, 1 for a failed command or a damaged file, 2 for a usage error.
 class PackTool {
@@ -25,6 +26,7 @@ private:
   int Inspect(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
   int WriteSampleGame(const std::vector<std::string> &args, std::ostream &out,
                       std::ostream &err) const;
+  int ListArchive(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
   std::string DefaultImage() const;
 
   std::string selfPath_;

@@ -1,9 +1,12 @@
 #include "SampleGame.h"
 
+#include "actions/archives/ImgLayout.h"
+
 #include <cerrno>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <vector>
 
 namespace kindrel {
 
@@ -86,6 +89,39 @@ wheel
 end
 )";
 
+// The main archive in the San Andreas layout: a model and a texture
+// dictionary for each sample vehicle, as short stand-in texts.
+std::string MainArchive() {
+  using namespace ImgLayout;
+  std::vector<ImgDirEntry> entries;
+  std::vector<std::string> data;
+  for (const char *vehicle : {"landstal", "premier", "admiral", "oceanic", "greenwoo"}) {
+    for (const char *kind : {"dff", "txd"}) {
+      std::string bytes = std::string(kind == std::string("dff") ? "DFF model" : "TXD textures") +
+                          " stand-in for the " + vehicle + "\r\n";
+      // Texture dictionaries take two sectors, models one.
+      while (kind == std::string("txd") && bytes.size() <= SectorSize)
+        bytes += "texture data\r\n";
+      entries.push_back({0, 0, std::string(vehicle) + "." + kind});
+      data.push_back(bytes);
+    }
+  }
+  const size_t directoryEnd = ImgHeaderV2Size + entries.size() * ImgDirEntrySize;
+  std::vector<uint8_t> file(PaddedSize(directoryEnd), 0);
+  ImgHeaderV2 header;
+  std::memcpy(header.Tag, "VER2", 4);
+  header.EntryCount = uint32_t(entries.size());
+  header.Write(file.data());
+  for (size_t i = 0; i < entries.size(); ++i) {
+    entries[i].Offset = uint32_t(file.size() / SectorSize);
+    entries[i].Size = uint32_t(PaddedSize(data[i].size()) / SectorSize);
+    entries[i].Write(file.data() + ImgHeaderV2Size + i * ImgDirEntrySize);
+    file.insert(file.end(), data[i].begin(), data[i].end());
+    file.resize(PaddedSize(file.size()), 0);
+  }
+  return std::string(file.begin(), file.end());
+}
+
 } // namespace
 
 std::vector<SampleGame::File> SampleGame::Files() {
@@ -95,8 +131,7 @@ std::vector<SampleGame::File> SampleGame::Files() {
       {"data/vehicles.ide", WithCrLf(VehiclesIde)},
       {"data/carcols.dat", WithCrLf(CarcolsDat)},
       {"data/carmods.dat", WithCrLf(CarmodsDat)},
-      // The main archive "models/gta3.img" belongs here too; it is added
-      // once an archive writer exists.
+      {"models/gta3.img", MainArchive()},
   };
 }
 

@@ -6,8 +6,9 @@
 namespace kindrel {
 
 // A small San Andreas game folder for trying installers out: the game's
-// executable name and the four text data files that settings edits touch,
-// with a few vehicles each, in the game's own line formats and CR LF ends.
+// executable name, the four text data files that settings edits touch, with
+// a few vehicles each, in the game's own line formats and CR LF ends, and
+// the main archive models/gta3.img with each vehicle's model and textures.
 class SampleGame {
 public:
   struct File {

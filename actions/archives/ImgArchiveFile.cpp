@@ -1,0 +1,173 @@
+#include "ImgArchiveFile.h"
+
+#include "ImgLayout.h"
+
+#include "platform/SystemError.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace kindrel {
+
+ImgArchiveFile::ImgArchiveFile(std::unique_ptr<File> file, std::string name, ImgError &error)
+    : file_(std::move(file)), name_(std::move(name)), error_(error) {}
+
+bool ImgArchiveFile::Fail(uint32_t code, std::string detail) {
+  error_ = ImgError{code, std::move(detail)};
+  return false;
+}
+
+std::vector<uint8_t> &ImgArchiveFile::Buffer() {
+  if (buffer_.empty())
+    buffer_.resize(ChunkSize);
+  return buffer_;
+}
+
+int64_t ImgArchiveFile::Length() {
+  length_ = file_->Size();
+  if (length_ < 0)
+    Fail(LastSystemError());
+  return length_;
+}
+
+int64_t ImgArchiveFile::KnownLength() {
+  return length_ >= 0 ? length_ : Length();
+}
+
+bool ImgArchiveFile::Seek(uint64_t offset) {
+  // Sequential reads and writes need no seek of their own.
+  if (position_ == int64_t(offset))
+    return true;
+  position_ = -1;
+  if (file_->Seek(int64_t(offset), SeekOrigin::Begin) < 0)
+    return Fail(LastSystemError());
+  position_ = int64_t(offset);
+  return true;
+}
+
+bool ImgArchiveFile::ReadAt(uint64_t offset, void *buffer, size_t n) {
+  if (!Seek(offset))
+    return false;
+  auto *bytes = static_cast<uint8_t *>(buffer);
+  position_ = -1;
+  // A file may hand out less than asked without being at its end.
+  for (size_t done = 0; done < n;) {
+    SetLastSystemError(SystemError::Success);
+    const size_t got = file_->Read(bytes + done, n - done);
+    if (got == 0) {
+      const uint32_t code = LastSystemError();
+      if (code != SystemError::Success)
+        return Fail(code);
+      return Fail(SystemError::HandleEof, name_ + ": the archive ends before byte " +
+                                              std::to_string(offset + n) + " that it refers to");
+    }
+    done += got;
+  }
+  position_ = int64_t(offset + n);
+  return true;
+}
+
+bool ImgArchiveFile::WriteAt(uint64_t offset, const void *data, size_t n) {
+  if (!Seek(offset))
+    return false;
+  if (n != 0 && file_->Write(data, n) != n) {
+    length_ = -1; // a partial write may have grown the file
+    position_ = -1;
+    return Fail(LastSystemError());
+  }
+  position_ = int64_t(offset + n);
+  if (length_ >= 0 && offset + n > uint64_t(length_))
+    length_ = int64_t(offset + n);
+  return true;
+}
+
+bool ImgArchiveFile::SetLength(uint64_t n) {
+  if (!Seek(n))
+    return false;
+  length_ = -1;
+  position_ = -1;
+  if (!file_->SetEndOfFile())
+    return Fail(LastSystemError());
+  length_ = int64_t(n);
+  return true;
+}
+
+bool ImgArchiveFile::AppendSector(uint64_t minimum, uint32_t &sector) {
+  const int64_t length = KnownLength();
+  if (length < 0)
+    return false;
+  const uint64_t at = ImgLayout::PaddedSize(std::max<uint64_t>(uint64_t(length), minimum));
+  if (at / ImgLayout::SectorSize > UINT32_MAX)
+    return Fail(SystemError::DiskFull, name_ + ": the archive cannot grow any further");
+  sector = uint32_t(at / ImgLayout::SectorSize);
+  return true;
+}
+
+bool ImgArchiveFile::WriteFrom(uint64_t offset, uint32_t size, uint64_t padded,
+                               const ImgDataSource &source, std::vector<uint8_t> &head) {
+  std::fill(head.begin(), head.end(), 0);
+  std::vector<uint8_t> &buffer = Buffer();
+  uint64_t done = 0;
+  while (done < padded) {
+    const size_t chunk = size_t(std::min<uint64_t>(padded - done, buffer.size()));
+    const size_t data = size_t(std::min<uint64_t>(chunk, done < size ? size - done : 0));
+    if (data != 0 && !source(buffer.data(), data))
+      return Fail(SystemError::HandleEof);
+    std::memset(buffer.data() + data, 0, chunk - data);
+    if (done < head.size())
+      std::memcpy(head.data() + done, buffer.data(),
+                  std::min<size_t>(head.size() - size_t(done), data));
+    if (!WriteAt(offset + done, buffer.data(), chunk))
+      return false;
+    done += chunk;
+  }
+  return true;
+}
+
+bool ImgArchiveFile::Fill(uint64_t offset, uint64_t n) {
+  std::vector<uint8_t> &buffer = Buffer();
+  std::fill(buffer.begin(), buffer.end(), 0);
+  for (uint64_t done = 0; done < n;) {
+    const size_t chunk = size_t(std::min<uint64_t>(n - done, buffer.size()));
+    if (!WriteAt(offset + done, buffer.data(), chunk))
+      return false;
+    done += chunk;
+  }
+  return true;
+}
+
+bool ImgArchiveFile::Copy(uint64_t from, uint64_t n, uint64_t to) {
+  std::vector<uint8_t> &buffer = Buffer();
+  for (uint64_t done = 0; done < n;) {
+    const size_t chunk = size_t(std::min<uint64_t>(n - done, buffer.size()));
+    if (!ReadAt(from + done, buffer.data(), chunk) || !WriteAt(to + done, buffer.data(), chunk))
+      return false;
+    done += chunk;
+  }
+  return true;
+}
+
+bool ImgArchiveFile::ReadInto(uint64_t offset, uint64_t n, const ImgDataSink &sink) {
+  std::vector<uint8_t> &buffer = Buffer();
+  for (uint64_t done = 0; done < n;) {
+    const size_t chunk = size_t(std::min<uint64_t>(n - done, buffer.size()));
+    if (!ReadAt(offset + done, buffer.data(), chunk))
+      return false;
+    if (!sink(buffer.data(), chunk))
+      return Fail(LastSystemError());
+    done += chunk;
+  }
+  return true;
+}
+
+bool ImgArchiveFile::Rewrite(uint64_t offset, const std::vector<uint8_t> &bytes,
+                             const std::vector<uint8_t> &original) {
+  if (WriteAt(offset, bytes.data(), bytes.size()))
+    return true;
+  const ImgError failure = error_;
+  WriteAt(offset, original.data(), original.size());
+  error_ = failure;
+  return false;
+}
+
+} // namespace kindrel

@@ -1,0 +1,293 @@
+#include "ImgArchiveSA.h"
+
+#include "platform/SystemError.h"
+
+#include <cstring>
+
+namespace kindrel {
+
+namespace {
+
+using ImgLayout::ImgDirEntrySize;
+using ImgLayout::ImgHeaderV2Size;
+using ImgLayout::SectorSize;
+
+// The name field equals name byte for byte (up to its terminator).
+bool NameIs(const uint8_t *field, const std::string &name) {
+  const size_t n = name.size();
+  // The first byte settles almost every comparison of a large directory.
+  if (n == 0 ? field[0] != 0 : field[0] != uint8_t(name[0]))
+    return false;
+  if (n > ImgLayout::DirNameSize || std::memcmp(field, name.data(), n) != 0)
+    return false;
+  return n == ImgLayout::DirNameSize || field[n] == 0;
+}
+
+// Gap below which a new directory record needs the lowest entry moved.
+constexpr uint64_t NewRecordRoom = ImgDirEntrySize;
+
+} // namespace
+
+ImgArchiveSA::ImgArchiveSA(std::unique_ptr<File> file, const std::string &name)
+    : file_(std::move(file), name, error_) {}
+
+std::unique_ptr<ImgArchiveSA> ImgArchiveSA::OpenIMG(FileSystem &files, const std::string &path,
+                                                    const std::string &name) {
+  if (!files.FileExists(path)) {
+    SetLastSystemError(SystemError::FileNotFound);
+    return nullptr;
+  }
+  auto file = files.OpenReadWrite(path, ShareMode::ReadWrite);
+  if (!file)
+    return nullptr;
+  return std::unique_ptr<ImgArchiveSA>(new ImgArchiveSA(std::move(file), name));
+}
+
+uint64_t ImgArchiveSA::DirectoryEnd() const {
+  return ImgHeaderV2Size + uint64_t(header_.EntryCount) * ImgDirEntrySize;
+}
+
+ImgDirEntry ImgArchiveSA::Entry(int64_t index) const {
+  return ImgDirEntry::Read(directory_.data() + size_t(index) * ImgDirEntrySize);
+}
+
+bool ImgArchiveSA::Load() {
+  const int64_t length = file_.Length();
+  if (length < 0)
+    return false;
+  if (uint64_t(length) < ImgHeaderV2Size)
+    return file_.Fail(DamagedArchive, file_.Name() + ": shorter than an archive header");
+  uint8_t header[ImgHeaderV2Size];
+  if (!file_.ReadAt(0, header, sizeof header))
+    return false;
+  if (current_ && uint64_t(length) == knownLength_ &&
+      std::memcmp(header, knownHeader_, sizeof header) == 0)
+    return true;
+  current_ = false;
+  lowestKnown_ = false;
+  header_ = ImgHeaderV2::Read(header);
+  if (DirectoryEnd() > uint64_t(length))
+    return file_.Fail(DamagedArchive, file_.Name() + ": entry count " +
+                                          std::to_string(header_.EntryCount) +
+                                          " exceeds the file size");
+  directory_.resize(size_t(header_.EntryCount) * ImgDirEntrySize);
+  if (!file_.ReadAt(ImgHeaderV2Size, directory_.data(), directory_.size()))
+    return false;
+  std::memcpy(knownHeader_, header, sizeof header);
+  knownLength_ = uint64_t(length);
+  current_ = true;
+  return true;
+}
+
+bool ImgArchiveSA::Remember() {
+  const int64_t length = file_.KnownLength();
+  if (length < 0)
+    return false;
+  header_.Write(knownHeader_);
+  knownLength_ = uint64_t(length);
+  current_ = true;
+  return true;
+}
+
+uint32_t ImgArchiveSA::OffsetOf(int64_t index) const {
+  return LittleEndian::ReadU32(directory_.data() + size_t(index) * ImgDirEntrySize);
+}
+
+int64_t ImgArchiveSA::Lowest() {
+  if (!lowestKnown_) {
+    lowest_ = -1;
+    for (uint32_t i = 0; i < header_.EntryCount; ++i) {
+      if (lowest_ < 0 || OffsetOf(i) < OffsetOf(lowest_))
+        lowest_ = i;
+    }
+    lowestKnown_ = true;
+  }
+  return lowest_;
+}
+
+int64_t ImgArchiveSA::FindFileToIMG(const std::string &name) const {
+  const uint8_t *records = directory_.data();
+  // Names of four bytes or more are screened by their first four bytes in
+  // one comparison each: the scan of a large directory stays cheap.
+  if (name.size() >= 4) {
+    uint32_t head;
+    std::memcpy(&head, name.data(), 4);
+    for (uint32_t i = 0; i < header_.EntryCount; ++i) {
+      const uint8_t *field = records + size_t(i) * ImgDirEntrySize + 8;
+      uint32_t start;
+      std::memcpy(&start, field, 4);
+      if (start == head && NameIs(field, name))
+        return i;
+    }
+    return -1;
+  }
+  for (uint32_t i = 0; i < header_.EntryCount; ++i) {
+    if (NameIs(records + size_t(i) * ImgDirEntrySize + 8, name))
+      return i;
+  }
+  return -1;
+}
+
+ImgArchive::Place ImgArchiveSA::DataOf(int64_t index) const {
+  const ImgDirEntry entry = Entry(index);
+  return {uint64_t(entry.Offset) * SectorSize, uint64_t(entry.Size) * SectorSize};
+}
+
+std::string ImgArchiveSA::NameOf(int64_t index) const {
+  return Entry(index).Name;
+}
+
+bool ImgArchiveSA::CanStore(const std::string &name, uint32_t, bool newEntry) {
+  if (newEntry && name.size() > ImgLayout::MaxDirNameLength)
+    return file_.Fail(SystemError::FilenameTooLong,
+                      name + ": the entry name is longer than " +
+                          std::to_string(ImgLayout::MaxDirNameLength) +
+                          " bytes and does not fit the archive's directory");
+  return true;
+}
+
+bool ImgArchiveSA::ReadData(const Place &place, const ImgDataSink &sink) {
+  return file_.ReadInto(place.offset, place.size, sink);
+}
+
+bool ImgArchiveSA::WriteEntry(int64_t index, const ImgDirEntry &entry) {
+  if (lowestKnown_) {
+    if (index == lowest_)
+      lowestKnown_ = false;
+    else if (lowest_ < 0 || entry.Offset < OffsetOf(lowest_) ||
+             (entry.Offset == OffsetOf(lowest_) && index < lowest_))
+      lowest_ = index;
+  }
+  uint8_t *record = directory_.data() + size_t(index) * ImgDirEntrySize;
+  entry.Write(record);
+  return file_.WriteAt(ImgHeaderV2Size + uint64_t(index) * ImgDirEntrySize, record,
+                       ImgDirEntrySize);
+}
+
+bool ImgArchiveSA::MakeRoom(uint64_t room, bool inclusive) {
+  // Normally one entry moves; more only when several begin in the same
+  // sector, where moving just one would still leave the new record on data.
+  for (uint32_t moved = 0; moved < header_.EntryCount; ++moved) {
+    const int64_t lowest = Lowest();
+    if (lowest < 0)
+      return true;
+    ImgDirEntry entry = Entry(lowest);
+    const uint64_t start = uint64_t(entry.Offset) * SectorSize;
+    if (start < DirectoryEnd())
+      return true;
+    const uint64_t gap = start - DirectoryEnd();
+    if (inclusive ? gap > room : gap >= room)
+      return true;
+    uint32_t sector = 0;
+    if (!file_.AppendSector(DirectoryEnd() + ImgDirEntrySize, sector) ||
+        !file_.Copy(start, uint64_t(entry.Size) * SectorSize, uint64_t(sector) * SectorSize))
+      return false;
+    entry.Offset = sector;
+    if (!WriteEntry(lowest, entry))
+      return false;
+  }
+  return true;
+}
+
+bool ImgArchiveSA::AddEntry(const ImgDirEntry &entry) {
+  const int64_t index = header_.EntryCount;
+  directory_.resize(directory_.size() + ImgDirEntrySize);
+  if (!WriteEntry(index, entry))
+    return false;
+  // The record counts only once the header says so.
+  ImgHeaderV2 header = header_;
+  ++header.EntryCount;
+  uint8_t bytes[ImgHeaderV2Size];
+  header.Write(bytes);
+  if (!file_.WriteAt(0, bytes, sizeof bytes))
+    return false;
+  header_ = header;
+  return true;
+}
+
+bool ImgArchiveSA::WriteNewFile(const std::string &name, uint32_t size,
+                                const ImgDataSource &source) {
+  current_ = false;
+  if (!MakeRoom(NewRecordRoom, true))
+    return false;
+  const uint64_t padded = ImgLayout::PaddedSize(size);
+  uint32_t sector = 0;
+  std::vector<uint8_t> head;
+  if (!file_.AppendSector(DirectoryEnd() + ImgDirEntrySize, sector) ||
+      !file_.WriteFrom(uint64_t(sector) * SectorSize, size, padded, source, head))
+    return false;
+  return AddEntry({sector, uint32_t(padded / SectorSize), name}) && Remember();
+}
+
+bool ImgArchiveSA::ReplaseFile(int64_t index, const std::string &name, uint32_t size,
+                               const ImgDataSource &source) {
+  current_ = false;
+  ImgDirEntry entry = Entry(index);
+  const uint64_t padded = ImgLayout::PaddedSize(size);
+  const uint64_t available = uint64_t(entry.Size) * SectorSize;
+  std::vector<uint8_t> head;
+  if (available >= padded) {
+    // In place; the sectors the new data leaves over are cleared.
+    if (!file_.WriteFrom(uint64_t(entry.Offset) * SectorSize, size, available, source, head))
+      return false;
+  } else {
+    uint32_t sector = 0;
+    if (!file_.AppendSector(DirectoryEnd() + ImgDirEntrySize, sector) ||
+        !file_.WriteFrom(uint64_t(sector) * SectorSize, size, padded, source, head))
+      return false;
+    entry.Offset = sector;
+  }
+  entry.Size = uint32_t(padded / SectorSize);
+  entry.Name = name;
+  return WriteEntry(index, entry) && Remember();
+}
+
+bool ImgArchiveSA::RemoveFile(int64_t, const std::string &name) {
+  int64_t last = -1;
+  for (uint32_t i = 0; i < header_.EntryCount; ++i) {
+    if (NameIs(directory_.data() + size_t(i) * ImgDirEntrySize + 8, name))
+      last = i;
+  }
+  if (last < 0)
+    return true;
+  current_ = false;
+  lowestKnown_ = false;
+  // Header and records go out in one write, so the count never disagrees
+  // with the records; the slot after the new last record keeps its bytes.
+  std::vector<uint8_t> original(ImgHeaderV2Size + directory_.size() - ImgDirEntrySize);
+  header_.Write(original.data());
+  std::memcpy(original.data() + ImgHeaderV2Size, directory_.data(),
+              original.size() - ImgHeaderV2Size);
+  std::vector<uint8_t> changed = original;
+  ImgHeaderV2 header = header_;
+  --header.EntryCount;
+  header.Write(changed.data());
+  const size_t at = size_t(last) * ImgDirEntrySize;
+  std::memcpy(changed.data() + ImgHeaderV2Size + at, directory_.data() + at + ImgDirEntrySize,
+              directory_.size() - at - ImgDirEntrySize);
+  if (!file_.Rewrite(0, changed, original))
+    return false;
+  header_ = header;
+  directory_.erase(directory_.begin() + ptrdiff_t(at),
+                   directory_.begin() + ptrdiff_t(at + ImgDirEntrySize));
+  return Remember();
+}
+
+bool ImgArchiveSA::WriteMetka(FileSystem &files, const std::string &path) {
+  auto file = files.OpenReadWrite(path, ShareMode::None);
+  if (!file)
+    return false;
+  ImgArchiveSA archive(std::move(file), path);
+  if (!archive.Load() || archive.FindFileToIMG(ImgLayout::MarkerSA) >= 0)
+    return false;
+  // The marker's record needs its 32 bytes; exactly 32 is enough here.
+  if (!archive.MakeRoom(NewRecordRoom, false))
+    return false;
+  uint32_t sector = 0;
+  if (!archive.file_.AppendSector(archive.DirectoryEnd() + ImgDirEntrySize, sector) ||
+      !archive.file_.Fill(uint64_t(sector) * SectorSize, SectorSize))
+    return false;
+  return archive.AddEntry({sector, 1, ImgLayout::MarkerSA});
+}
+
+} // namespace kindrel

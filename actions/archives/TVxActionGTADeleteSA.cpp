@@ -1,0 +1,23 @@
+#include "TVxActionGTADeleteSA.h"
+
+#include "ImgArchiveSA.h"
+
+#include "engine/TVxActionManager.h"
+
+namespace kindrel {
+
+TVxActionGTADeleteSA::TVxActionGTADeleteSA() : TVxImgAction(StepKind::Delete, "N4", false) {}
+
+std::string TVxActionGTADeleteSA::GetDiscriptionAction() {
+  return Phrase(1);
+}
+
+std::unique_ptr<ImgArchive> TVxActionGTADeleteSA::OpenIMG(const std::string &path,
+                                                          const std::string &archivePath) {
+  auto archive = ImgArchiveSA::OpenIMG(ActionManager()->Files(), path, archivePath);
+  if (!archive && !RollbackRunning())
+    ShowPlainError();
+  return archive;
+}
+
+} // namespace kindrel

@@ -1,0 +1,23 @@
+#include "TVxActionGTADeleteVC.h"
+
+#include "ImgArchiveVC.h"
+
+#include "engine/TVxActionManager.h"
+
+namespace kindrel {
+
+TVxActionGTADeleteVC::TVxActionGTADeleteVC() : TVxImgAction(StepKind::Delete, "N4", true) {}
+
+std::string TVxActionGTADeleteVC::GetDiscriptionAction() {
+  return Phrase(1);
+}
+
+std::unique_ptr<ImgArchive> TVxActionGTADeleteVC::OpenIMG(const std::string &path,
+                                                          const std::string &archivePath) {
+  auto archive = ImgArchiveVC::OpenIMG(ActionManager()->Files(), path, archivePath);
+  if (!archive && !RollbackRunning())
+    ShowPlainError();
+  return archive;
+}
+
+} // namespace kindrel

@@ -1,0 +1,245 @@
+#include "TVxActionGTASettings.h"
+
+#include "engine/LittleEndian.h"
+#include "engine/TVxActionManager.h"
+
+#include "platform/SystemError.h"
+
+namespace kindrel {
+
+namespace {
+
+// No French block: in French every phrase of this action is empty.
+const std::vector<std::string> SettingsPhrases = {
+    "[ru]",
+    "1=Замена настроек для транспорта",
+    "2=(Внесите изменения в текстовые файлы):",
+    "3=В файле",
+    "4=Замените строку с настройками",
+    "5= на:",
+    "6=Папка с игрой",
+    "[en]",
+    "1=Replacement options for transport",
+    "2=(Make changes to text files)",
+    "3=In the file",
+    "4=Replace the line with the settings",
+    "5=with:",
+    "6=Game folder",
+    "[de]",
+    "1=Replacement-Optionen fuer den Transport",
+    "2=(Nehmen Sie Aenderungen an Textdateien)",
+    "3=In der Datei",
+    "4=Ersetzen Sie die Zeile mit den Einstellungen",
+    "5=mit:",
+    "6=Installationsordner",
+};
+
+constexpr const char *NotesSection = "IMG_SETTINGS";
+
+bool IsBlank(char c) {
+  return c == ' ' || c == '\t';
+}
+
+// The line's text without blanks and tabs begins with the key. Walks only as
+// far as the key reaches, so a long line costs no more than a short one.
+bool StartsWithKey(std::string_view line, std::string_view key) {
+  size_t matched = 0;
+  for (size_t i = 0; i < line.size() && matched < key.size(); ++i) {
+    if (IsBlank(line[i]))
+      continue;
+    if (line[i] != key[matched])
+      return false;
+    ++matched;
+  }
+  return matched == key.size();
+}
+
+} // namespace
+
+TVxActionGTASettings::TVxActionGTASettings() {
+  LangList(SettingsPhrases);
+  SetComponentID("N6");
+  GetLinks();
+  OnNewFindedString = [this](TVxLangSource *sender, const std::string &wPath,
+                             const std::string &wData) { NewFindedString(sender, wPath, wData); };
+}
+
+void TVxActionGTASettings::GetLinks() {
+  Links = {6};
+}
+
+std::string TVxActionGTASettings::GetDiscriptionAction() {
+  return Phrase(1) + Phrase(2);
+}
+
+void TVxActionGTASettings::InstallMod() {
+  TVxActionManager &manager = *ActionManager();
+  uint32_t count = 0;
+  if (!ReadRecordCount(count))
+    return;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!ReadRecord(Record.data(), RecordSize))
+      return;
+    if (!ApplyModelOverride())
+      continue;
+    const std::string path = Field(Record.data(), 0);
+    const std::string key = Field(Record.data(), SearchKeyOffset);
+    const std::string value = Field(Record.data(), ReplaceValueOffset);
+    // A key of nothing but blanks would match every line of the file.
+    if (DeleteSpecSimbo(key).empty())
+      continue;
+    if (!manager.AutoInstall) {
+      NoteManualEdit(key, value, path);
+      continue;
+    }
+    std::string full;
+    if (!TargetPath(path, full)) {
+      if (Fail(SystemError::InvalidName, path))
+        return;
+      continue;
+    }
+    if (!LoadFile(full)) {
+      if (LoadError != SystemError::Success) {
+        if (Fail(LoadError))
+          return;
+        continue;
+      }
+      // An empty file ends the step.
+      ReadPastRecords(count - i - 1, RecordSize);
+      return;
+    }
+    if (!ReplaceStr(key, value) && Fail(LastSystemError()))
+      return;
+  }
+}
+
+bool TVxActionGTASettings::ApplyModelOverride() {
+  const std::string link = std::to_string(Record[ModelLinkOffset]);
+  const std::string model = ActionManager()->DataConfig.ReadString(ComponentID(), link, "");
+  if (model.empty())
+    return true;
+  if (model.size() >= TextFieldSize)
+    return false;
+  PutField(Record.data(), SearchKeyOffset, model);
+  return true;
+}
+
+bool TVxActionGTASettings::ReplaceStr(const std::string &key, const std::string &value) {
+  const std::string path = ActionManager()->GamePath() + Field(Record.data(), 0);
+  const std::string sk = DeleteSpecSimbo(key);
+  const std::string newLine = key + " " + value;
+  const UndoMark mark = MarkUndo();
+  undoFailure_ = SystemError::Success;
+  std::vector<std::string> lines = FileLines;
+  for (std::string &line : lines) {
+    if (!StartsWithKey(line, sk))
+      continue;
+    const std::string old = OldValue(line, sk);
+    line = newLine;
+    if (OnNewFindedString)
+      OnNewFindedString(this, sk, old);
+    if (undoFailure_ != SystemError::Success) {
+      // Nothing was written to the file yet: its undo blocks go as well.
+      CutUndoBack(mark);
+      SetLastSystemError(undoFailure_);
+      return false;
+    }
+  }
+  bool intact = true;
+  if (SaveLines(path, lines, TextEncoding::None, intact))
+    return true;
+  const uint32_t code = LastSystemError();
+  if (intact)
+    CutUndoBack(mark);
+  SetLastSystemError(code);
+  return false;
+}
+
+int TVxActionGTASettings::GetKeyCount(std::string_view line, std::string_view key) {
+  int r = 0;
+  size_t skipped = 0;
+  // Positions are counted from 1 as in the key's definition.
+  for (size_t i = 1; i < line.size(); ++i) {
+    const char c = line[i - 1];
+    if (IsBlank(c)) {
+      ++r;
+      ++skipped;
+    } else if (key.size() < i - skipped || c != key[i - skipped - 1]) {
+      break;
+    } else {
+      ++r;
+    }
+  }
+  return r;
+}
+
+std::string TVxActionGTASettings::DeleteSpecSimbo(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (char c : text)
+    if (!IsBlank(c))
+      out += c;
+  return out;
+}
+
+std::string TVxActionGTASettings::OldValue(std::string_view line, std::string_view key) {
+  // Find where the key ends in the line, blanks and tabs skipped.
+  size_t end = 0;
+  for (size_t matched = 0; end < line.size() && matched < key.size(); ++end)
+    matched += IsBlank(line[end]) ? 0 : 1;
+  // The restored line is the key, one blank and this value: leaving out the
+  // one blank that followed the key gives the line back as it was. A line
+  // that ends within the key keeps nothing; a tab or a value right after
+  // the key is kept whole and gets the blank in front of it.
+  if (end < line.size() && line[end] == ' ')
+    ++end;
+  return std::string(line.substr(end));
+}
+
+void TVxActionGTASettings::NewFindedString(TVxLangSource * /*Sender*/, const std::string &wPath,
+                                           const std::string &wData) {
+  if (!UndoCondition())
+    return;
+  std::array<uint8_t, RecordSize> undo = Record;
+  PutField(undo.data(), SearchKeyOffset, wPath);
+  PutField(undo.data(), ReplaceValueOffset, wData);
+  uint8_t count[4];
+  LittleEndian::WriteU32(count, 1);
+  if (BeginUndoRecord(0) && WriteUndo(count, 4) && WriteUndo(undo.data(), RecordSize)) {
+    CommitUndoRecord();
+    return;
+  }
+  const uint32_t code = LastSystemError();
+  AbandonUndoRecord();
+  undoFailure_ = code != SystemError::Success ? code : SystemError::GeneralFailure;
+}
+
+void TVxActionGTASettings::NoteManualEdit(const std::string &key, const std::string &value,
+                                          const std::string &path) {
+  TNbMemIniFile &notes = ActionManager()->ManualSteps;
+  const std::string n = std::to_string(NextNote(NotesSection, "SETTINGS"));
+  notes.WriteString(NotesSection, "SEARCH_KEY" + n, key);
+  notes.WriteString(NotesSection, "REPLACE_VALUE" + n, key + " " + value);
+  notes.WriteString(NotesSection, "PATH" + n, path);
+  notes.WriteString(NotesSection, "SETTINGS", n);
+}
+
+void TVxActionGTASettings::WriteToReadme() {
+  TVxActionManager &manager = *ActionManager();
+  const int n = NoteCount(NotesSection, "SETTINGS");
+  for (int k = 1; k <= n; ++k) {
+    const std::string suffix = std::to_string(k);
+    const std::string path = manager.ManualSteps.ReadString(NotesSection, "PATH" + suffix, "");
+    const std::string key = manager.ManualSteps.ReadString(NotesSection, "SEARCH_KEY" + suffix, "");
+    const std::string line =
+        manager.ManualSteps.ReadString(NotesSection, "REPLACE_VALUE" + suffix, "");
+    if (path.empty() || key.empty() || line.empty())
+      continue;
+    manager.ReadmeLines.push_back("");
+    manager.ReadmeLines.push_back(Phrase(3) + " - [" + Phrase(6) + "]\\" + path);
+    manager.ReadmeLines.push_back(Phrase(4) + Phrase(5));
+    manager.ReadmeLines.push_back(line);
+  }
+}
+
+} // namespace kindrel

@@ -1,0 +1,264 @@
+#include "TVxActionReplaseString.h"
+
+#include "engine/LittleEndian.h"
+#include "engine/TVxActionManager.h"
+
+#include "platform/SystemError.h"
+
+#include <algorithm>
+
+namespace kindrel {
+
+namespace {
+
+// No French block: in French every phrase of this action is empty.
+const std::vector<std::string> StringPhrases = {
+    "[ru]",
+    "1=Редактирование текстовых файлов:",
+    "2=Внесите изменения в текстовые файлы:",
+    "3=В файле",
+    "4=Найдите строку, которая",
+    "5=начинается с:",
+    "6=полностью совпадает со строкой:",
+    "7=содержит:",
+    "8=и",
+    "9=замените её на:",
+    "10=вставьте до этой строки:",
+    "11=вставьте после этой строки:",
+    "[en]",
+    "1=Editing text files:",
+    "2=Make changes to text files ",
+    "3=in the file",
+    "4=Find the line, which",
+    "5=begins with:",
+    "6=completely coincides with the line:",
+    "7=contains:",
+    "8=and",
+    "9=replace it with:",
+    "10=insert till this line:",
+    "11=insert after this line:",
+    "[de]",
+    "1=Bearbeiten von Textdateien:",
+    "2=Nehmen Sie Aenderungen an Textdateien",
+    "3=in der Datei",
+    "4=Suchen Sie die Zeile, die",
+    "5=beginnt mit",
+    "6=vollstaendig deckt sich mit der Linie:",
+    "7=enthaelt:",
+    "8=und",
+    "9=ersetzen Sie sie mit:",
+    "10=fuegen Sie bis diese Zeile ein:",
+    "11=fuegen Sie nach dieser Zeile ein:",
+};
+
+constexpr const char *NotesSection = "IMG_STRINGS";
+
+// The number of matches of search in line, and the position (from 1) of the
+// last one.
+size_t CountMatches(const std::string &line, const std::string &search, TSearchType type,
+                    size_t &last) {
+  switch (type) {
+  case TSearchType::stStartsWith:
+    last = 1;
+    return line.size() >= search.size() && line.compare(0, search.size(), search) == 0 ? 1 : 0;
+  case TSearchType::stWholeLine:
+    last = 1;
+    return line == search ? 1 : 0;
+  case TSearchType::stContains: {
+    size_t count = 0;
+    for (size_t at = line.find(search); at != std::string::npos; at = line.find(search, at + 1)) {
+      ++count;
+      last = at + 1;
+    }
+    return count;
+  }
+  }
+  return 0;
+}
+
+} // namespace
+
+TVxActionReplaseString::TVxActionReplaseString() {
+  LangList(StringPhrases);
+  SetComponentID("N5");
+  GetLinks();
+}
+
+void TVxActionReplaseString::GetLinks() {
+  Links = {5};
+}
+
+std::string TVxActionReplaseString::GetDiscriptionAction() {
+  return Phrase(1);
+}
+
+void TVxActionReplaseString::InstallMod() {
+  TVxActionManager &manager = *ActionManager();
+  uint32_t count = 0;
+  if (!ReadRecordCount(count))
+    return;
+  for (uint32_t i = 0; i < count; ++i) {
+    if (!ReadRecord(Record.data(), RecordSize))
+      return;
+    const std::string path = Field(Record.data(), PathOffset);
+    const std::string search = Field(Record.data(), SearchTextOffset);
+    const std::string replace = Field(Record.data(), ReplaseTextOffset);
+    // An empty search text would match every line or every position.
+    if (search.empty())
+      continue;
+    if (!manager.AutoInstall) {
+      NoteManualEdit();
+      continue;
+    }
+    std::string full;
+    if (!TargetPath(path, full)) {
+      if (Fail(SystemError::InvalidName, path))
+        return;
+      continue;
+    }
+    if (!LoadFile(full)) {
+      if (LoadError != SystemError::Success) {
+        if (Fail(LoadError))
+          return;
+        continue;
+      }
+      // An empty file ends the step.
+      ReadPastRecords(count - i - 1, RecordSize);
+      return;
+    }
+    // The undo block goes first, whether or not a line will match.
+    const UndoMark mark = MarkUndo();
+    if (UndoCondition() && !WriteUndoBlock()) {
+      if (Fail(LastSystemError()))
+        return;
+      continue;
+    }
+    FindString(search, replace,
+               TSearchType(LittleEndian::ReadU32(Record.data() + SearchTypeOffset)),
+               TReplaseType(LittleEndian::ReadU32(Record.data() + ReplaseTypeOffset)),
+               Record[InsertingOffset] != 0);
+    bool intact = true;
+    if (SaveLines(full, FileLines, FileEncoding, intact))
+      continue;
+    const uint32_t code = LastSystemError();
+    if (intact)
+      CutUndoBack(mark);
+    if (Fail(code))
+      return;
+  }
+}
+
+void TVxActionReplaseString::FindString(const std::string &search, const std::string &replace,
+                                        TSearchType searchType, TReplaseType replaseType,
+                                        bool inserting) {
+  // The snapshot is matched, a new list is built: inserted lines never
+  // shift the lines still to be examined, and no insertion moves the rest.
+  std::vector<std::string> snapshot = std::move(FileLines);
+  FileLines.clear();
+  FileLines.reserve(snapshot.size());
+  for (std::string &line : snapshot) {
+    size_t last = 1;
+    const size_t matches = CountMatches(line, search, searchType, last);
+    if (matches == 0) {
+      FileLines.push_back(std::move(line));
+    } else if (!inserting) {
+      // Every edit starts again from the unedited line: the last one stays.
+      FileLines.push_back(ReplaseString(line, replace, replaseType, last, search.size()));
+    } else if (replaseType == TReplaseType::rtReplaceLine) {
+      FileLines.push_back(replace);
+    } else if (replaseType == TReplaseType::rtInsertBefore) {
+      FileLines.insert(FileLines.end(), matches, replace);
+      FileLines.push_back(std::move(line));
+    } else if (replaseType == TReplaseType::rtInsertAfter) {
+      FileLines.push_back(std::move(line));
+      FileLines.insert(FileLines.end(), matches, replace);
+    }
+    // Any other type deletes the line: so the undo block of an inserted line
+    // (whole line, rtClearLine) takes it out again.
+  }
+}
+
+std::string TVxActionReplaseString::ReplaseString(const std::string &line,
+                                                  const std::string &replace, TReplaseType type,
+                                                  size_t p, size_t c) {
+  const size_t at = std::min(p > 0 ? p - 1 : 0, line.size());
+  switch (type) {
+  case TReplaseType::rtReplaceLine:
+    return replace;
+  case TReplaseType::rtInsertBefore:
+    return line.substr(0, at) + replace + line.substr(at);
+  case TReplaseType::rtInsertAfter:
+    return line.substr(0, std::min(at + c, line.size())) + replace;
+  case TReplaseType::rtClearLine:
+    break;
+  }
+  return {};
+}
+
+bool TVxActionReplaseString::WriteUndoBlock() {
+  std::array<uint8_t, RecordSize> undo = Record;
+  uint8_t *searchText = undo.data() + SearchTextOffset;
+  uint8_t *replaseText = undo.data() + ReplaseTextOffset;
+  if (LittleEndian::ReadU32(undo.data() + ReplaseTypeOffset) ==
+      uint32_t(TReplaseType::rtReplaceLine)) {
+    // A replaced line is found again by its new text and given the old.
+    std::swap_ranges(searchText, searchText + TextFieldSize, replaseText);
+  } else {
+    // Anything else is undone by clearing the lines equal to the new text.
+    LittleEndian::WriteU32(undo.data() + SearchTypeOffset, uint32_t(TSearchType::stWholeLine));
+    LittleEndian::WriteU32(undo.data() + ReplaseTypeOffset, uint32_t(TReplaseType::rtClearLine));
+    std::copy(replaseText, replaseText + TextFieldSize, searchText);
+  }
+  uint8_t count[4];
+  LittleEndian::WriteU32(count, 1);
+  if (BeginUndoRecord(0) && WriteUndo(count, 4) && WriteUndo(undo.data(), RecordSize)) {
+    CommitUndoRecord();
+    return true;
+  }
+  const uint32_t code = LastSystemError();
+  AbandonUndoRecord();
+  SetLastSystemError(code != SystemError::Success ? code : SystemError::GeneralFailure);
+  return false;
+}
+
+void TVxActionReplaseString::NoteManualEdit() {
+  TNbMemIniFile &notes = ActionManager()->ManualSteps;
+  const std::string n = std::to_string(NextNote(NotesSection, "STRINGS"));
+  const uint8_t *record = Record.data();
+  notes.WriteString(NotesSection, "SEARCH_STRING" + n, Field(record, SearchTextOffset));
+  notes.WriteString(NotesSection, "REPLASE_STRING" + n, Field(record, ReplaseTextOffset));
+  notes.WriteString(NotesSection, "PATH" + n, Field(record, PathOffset));
+  notes.WriteString(NotesSection, "SERCH_TYPE" + n,
+                    std::to_string(LittleEndian::ReadU32(record + SearchTypeOffset)));
+  notes.WriteString(NotesSection, "REPLASE_TYPE" + n,
+                    std::to_string(LittleEndian::ReadU32(record + ReplaseTypeOffset)));
+  notes.WriteString(NotesSection, "INSERTING_STRING" + n, record[InsertingOffset] ? "-1" : "0");
+  notes.WriteString(NotesSection, "STRINGS", n);
+}
+
+void TVxActionReplaseString::WriteToReadme() {
+  TVxActionManager &manager = *ActionManager();
+  const TNbMemIniFile &notes = manager.ManualSteps;
+  manager.ReadmeLines.push_back(Phrase(2));
+  const int n = NoteCount(NotesSection, "STRINGS");
+  for (int k = 1; k <= n; ++k) {
+    const std::string suffix = std::to_string(k);
+    const std::string path = notes.ReadString(NotesSection, "PATH" + suffix, "");
+    const std::string search = notes.ReadString(NotesSection, "SEARCH_STRING" + suffix, "");
+    const std::string replace = notes.ReadString(NotesSection, "REPLASE_STRING" + suffix, "");
+    const std::string searchType = notes.ReadString(NotesSection, "SERCH_TYPE" + suffix, "");
+    const std::string replaseType = notes.ReadString(NotesSection, "REPLASE_TYPE" + suffix, "");
+    if (path.empty() || search.empty() || replace.empty())
+      continue;
+    manager.ReadmeLines.push_back(Phrase(3) + " - " + path);
+    manager.ReadmeLines.push_back(Phrase(4));
+    const int how = searchType == "0" ? 5 : searchType == "1" ? 6 : searchType == "2" ? 7 : 0;
+    if (how != 0)
+      manager.ReadmeLines.push_back(Phrase(how) + " " + search + " " + Phrase(8) + " ");
+    const int what = replaseType == "0" ? 9 : replaseType == "1" ? 10 : replaseType == "2" ? 11 : 0;
+    if (what != 0)
+      manager.ReadmeLines.push_back(Phrase(what) + " " + replace);
+  }
+}
+
+} // namespace kindrel

@@ -1,0 +1,238 @@
+#include "TextEditAction.h"
+
+#include "engine/LittleEndian.h"
+#include "engine/PackagePath.h"
+#include "engine/TVxActionManager.h"
+
+#include "platform/SystemError.h"
+
+#include <algorithm>
+#include <cstdlib>
+
+namespace kindrel {
+
+namespace {
+
+// The text edit actions' own phrase tables carry no error texts; their error
+// box is worded like the copy action's, around a sentence of its own.
+const std::vector<std::string> ErrorPhrases = {
+    "[en]",
+    "1=Error!",
+    "2=Editing of the text file cannot be completed!",
+    "3=One of the files is locked by another process!",
+    "4=Out of disk space!",
+    "5=Error code -",
+    "6=The previous actions will be rolled back",
+    "[ru]",
+    "1=Ошибка!",
+    "2=Не удается завершить редактирование текстового файла!",
+    "3=Один из файлов заблокирован другим процессом!",
+    "4=Недостаточно места на диске!",
+    "5=Код ошибки -",
+    "6=Будет произведен откат предыдущих действий.",
+    "[fr]",
+    "1=Erreur!",
+    "2=",
+    "3=",
+    "4=",
+    "5=",
+    "6=",
+    "[de]",
+    "1=Irrung",
+    "2=Das Bearbeiten der Textdatei kann nicht abgeschlossen werden!",
+    "3=Eine\u00A0Datei wird von einem anderen Prozess gesperrt!",
+    "4=Kein Freier Speicherplatz!",
+    "5=Fehlercode-",
+    "6=Die vorangegangen Aktionen werden zuruckgesetzt",
+};
+
+const TVxLangSource &ErrorTable() {
+  static const TVxLangSource table = [] {
+    TVxLangSource source;
+    source.LangList(ErrorPhrases);
+    return source;
+  }();
+  return table;
+}
+
+bool WriteAll(File &file, const void *data, size_t n) {
+  return file.Write(data, n) == n;
+}
+
+} // namespace
+
+bool TextEditAction::LoadFile(const std::string &path) {
+  FileLines.clear();
+  FileEncoding = TextEncoding::None;
+  loadedBytes_.clear();
+  LoadError = SystemError::Success;
+  auto file = ActionManager()->Files().OpenRead(path, ShareMode::Read);
+  const int64_t size = file ? file->Size() : -1;
+  if (size < 0) {
+    LoadError = LastSystemError();
+    return false;
+  }
+  loadedBytes_.resize(size_t(size));
+  for (size_t got = 0; got < loadedBytes_.size();) {
+    SetLastSystemError(SystemError::Success);
+    const size_t n = file->Read(loadedBytes_.data() + got, loadedBytes_.size() - got);
+    if (n == 0) {
+      // A file that shrank under us reads short without an error of its own.
+      LoadError =
+          LastSystemError() != SystemError::Success ? LastSystemError() : SystemError::HandleEof;
+      loadedBytes_.clear();
+      return false;
+    }
+    got += n;
+  }
+  size_t bom = 0;
+  FileEncoding = TextCodec::DetectByteOrderMark(loadedBytes_.data(), loadedBytes_.size(), bom);
+  const auto *text = reinterpret_cast<const char *>(loadedBytes_.data()) + bom;
+  const size_t length = loadedBytes_.size() - bom;
+  if (FileEncoding == TextEncoding::Utf16LE || FileEncoding == TextEncoding::Utf16BE)
+    FileLines =
+        TextCodec::SplitLines(TextCodec::Decode(loadedBytes_.data() + bom, length, FileEncoding));
+  else
+    FileLines = TextCodec::SplitLines(std::string_view(text, length));
+  return !FileLines.empty();
+}
+
+bool TextEditAction::SaveLines(const std::string &path, const std::vector<std::string> &lines,
+                               TextEncoding encoding, bool &intact) {
+  // The buffer is kept from record to record: a settings step rewrites one
+  // file once per record.
+  std::string &out = saveBuffer_;
+  const std::vector<uint8_t> bom = TextCodec::ByteOrderMark(encoding);
+  out.assign(bom.begin(), bom.end());
+  const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
+  std::string text;
+  std::string &target = wide ? text : out;
+  size_t length = target.size();
+  for (const std::string &line : lines)
+    length += line.size() + 2;
+  target.reserve(length);
+  for (const std::string &line : lines) {
+    target += line;
+    target += "\r\n";
+  }
+  if (wide) {
+    const std::vector<uint8_t> encoded = TextCodec::Encode(text, encoding);
+    out.append(encoded.begin(), encoded.end());
+  }
+
+  intact = true;
+  auto file = ActionManager()->Files().Create(path, ShareMode::None);
+  if (!file)
+    return false;
+  if (WriteAll(*file, out.data(), out.size()))
+    return true;
+  // The file was emptied and partly written: put its former bytes back, so a
+  // failed edit leaves the file as the undo blocks expect it.
+  const uint32_t code = LastSystemError();
+  intact = file->Seek(0, SeekOrigin::Begin) == 0 &&
+           WriteAll(*file, loadedBytes_.data(), loadedBytes_.size()) && file->SetEndOfFile();
+  SetLastSystemError(code);
+  return false;
+}
+
+TextEditAction::UndoMark TextEditAction::MarkUndo() const {
+  UndoMark mark;
+  TVxActionManager &manager = *ActionManager();
+  if (UndoCondition() && manager.UninstallerHandle) {
+    mark.position = manager.UninstallerHandle->Position();
+    mark.count = manager.UninstallRecordCount;
+  }
+  return mark;
+}
+
+void TextEditAction::CutUndoBack(const UndoMark &mark) {
+  TVxActionManager &manager = *ActionManager();
+  if (mark.position < 0 || !manager.UninstallerHandle)
+    return;
+  File &uninstaller = *manager.UninstallerHandle;
+  // Blocks that cannot be cut off stay counted: they are whole, and undoing
+  // an unchanged file does no harm.
+  if (uninstaller.Seek(mark.position, SeekOrigin::Begin) >= 0 && uninstaller.SetEndOfFile())
+    manager.UninstallRecordCount = mark.count;
+}
+
+bool TextEditAction::ReadRecordCount(uint32_t &count) {
+  uint8_t bytes[4] = {};
+  if (!ReadPackage(bytes, 4)) {
+    Fail(SystemError::HandleEof);
+    return false;
+  }
+  count = LittleEndian::ReadU32(bytes);
+  return true;
+}
+
+bool TextEditAction::ReadRecord(uint8_t *record, size_t size) {
+  if (ReadPackage(record, uint32_t(size)))
+    return true;
+  Fail(SystemError::HandleEof);
+  return false;
+}
+
+void TextEditAction::ReadPastRecords(uint64_t records, size_t size) {
+  if (!ActionManager()->PackageShortRead)
+    SkipPackage(records * size);
+}
+
+bool TextEditAction::TargetPath(const std::string &path, std::string &full) {
+  if (!PackagePath::IsSafeRelative(path)) {
+    SetLastSystemError(SystemError::InvalidName);
+    return false;
+  }
+  full = ActionManager()->GamePath() + path;
+  ActionManager()->Files().SetAttributes(full, FileAttributes::Normal);
+  return true;
+}
+
+bool TextEditAction::Fail(uint32_t code, const std::string &detail) {
+  if (!FailureIsReported())
+    return false;
+  ShowErrorMessage(code, detail);
+  return true;
+}
+
+void TextEditAction::ShowErrorMessage(uint32_t code, const std::string &detail) {
+  const std::string &language = ActionManager()->CurrentLanguage();
+  const auto phrase = [&](int n) { return ErrorTable().rLangPhrase(n, language); };
+  std::string cause;
+  if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
+    cause = phrase(3);
+  else if (code == SystemError::DiskFull)
+    cause = phrase(4);
+  else
+    cause = phrase(5) + " " + std::to_string(code);
+  std::string text = phrase(2) + " " + cause + " " + phrase(6);
+  if (!detail.empty())
+    text += "\n" + detail;
+  ReportFailure(phrase(1), text);
+}
+
+int TextEditAction::NextNote(const std::string &section, const std::string &countKey) {
+  TNbMemIniFile &notes = ActionManager()->ManualSteps;
+  if (!notes.ValueExists("ALL", ComponentID()))
+    notes.WriteString("ALL", ComponentID(), ComponentID());
+  return notes.ValueExists(section, countKey) ? NoteCount(section, countKey) + 1 : 1;
+}
+
+int TextEditAction::NoteCount(const std::string &section, const std::string &countKey) const {
+  const std::string value = ActionManager()->ManualSteps.ReadString(section, countKey, "0");
+  char *end = nullptr;
+  const long n = std::strtol(value.c_str(), &end, 10);
+  return end != value.c_str() && *end == '\0' && n > 0 && n < 0x7FFFFFFF ? int(n) : 0;
+}
+
+std::string TextEditAction::Field(const uint8_t *record, size_t offset) {
+  return LittleEndian::ReadFixedText(record + offset, TextFieldSize);
+}
+
+void TextEditAction::PutField(uint8_t *record, size_t offset, std::string_view text) {
+  std::vector<uint8_t> field;
+  LittleEndian::AppendFixedText(field, text, TextFieldSize);
+  std::copy(field.begin(), field.end(), record + offset);
+}
+
+} // namespace kindrel

@@ -1,0 +1,88 @@
+#pragma once
+
+#include "engine/TVxAction.h"
+#include "engine/TextCodec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kindrel {
+
+// What the two text edit actions share: a target text file loaded whole as
+// lines and written back whole, the error box they show when a file fails
+// while an uninstaller is written, the reading of their record lists and the
+// numbering of their manual-mode notes.
+class TextEditAction : public TVxAction {
+public:
+  static constexpr size_t TextFieldSize = 1024;
+
+  // The lines of the file loaded last, and how that file was stored: a
+  // UTF-8 or UTF-16 byte-order mark selects that encoding, anything else is
+  // the single-byte code page, kept byte for byte.
+  std::vector<std::string> FileLines;
+  TextEncoding FileEncoding = TextEncoding::None;
+  // Why the last LoadFile could not read its file; Success when it could.
+  uint32_t LoadError = 0;
+
+  // Loads FileLines (lines end at CR LF, LF or CR). True when the file holds
+  // at least one line; false for an empty file (LoadError Success) and for a
+  // file that cannot be opened or read (LoadError set).
+  bool LoadFile(const std::string &path);
+
+protected:
+  // Where the uninstaller stood before a record's undo blocks.
+  struct UndoMark {
+    int64_t position = -1; // -1: no uninstaller is written
+    uint32_t count = 0;
+  };
+
+  // Writes the lines to path in the encoding, its byte-order mark first and
+  // each line followed by CR LF, replacing the file. False with the system
+  // error set when it could not be written; intact then tells whether the
+  // file holds the bytes LoadFile read from it (it is put back when a write
+  // breaks off).
+  bool SaveLines(const std::string &path, const std::vector<std::string> &lines,
+                 TextEncoding encoding, bool &intact);
+
+  UndoMark MarkUndo() const;
+  // Drops the undo blocks written since the mark: the file they would undo
+  // was left as it was.
+  void CutUndoBack(const UndoMark &mark);
+
+  // The record count at the start of the step body. False on a short read,
+  // which is reported when failures are.
+  bool ReadRecordCount(uint32_t &count);
+  bool ReadRecord(uint8_t *record, size_t size);
+  // Reads past the remaining records of a step that stopped early, so the
+  // steps after it are read in step.
+  void ReadPastRecords(uint64_t records, size_t size);
+
+  // The record's file in the game folder, its attributes set to normal.
+  // False (system error 123) for a path that would leave the game folder.
+  bool TargetPath(const std::string &path, std::string &full);
+
+  // A failed record: while failures are reported, the error box, OnError and
+  // the rollback flags, and true (the step stops); otherwise false (the
+  // record is skipped silently and the step goes on).
+  bool Fail(uint32_t code, const std::string &detail = {});
+  void ShowErrorMessage(uint32_t code, const std::string &detail);
+
+  // Registers the step for the readme and returns the number of the next
+  // note under countKey in section (1 for the first).
+  int NextNote(const std::string &section, const std::string &countKey);
+  // The number of notes under countKey (0 when missing or not a number).
+  int NoteCount(const std::string &section, const std::string &countKey) const;
+
+  // A fixed-width text field of a record.
+  static std::string Field(const uint8_t *record, size_t offset);
+  static void PutField(uint8_t *record, size_t offset, std::string_view text);
+
+private:
+  std::vector<uint8_t> loadedBytes_;
+  std::string saveBuffer_;
+};
+
+} // namespace kindrel

@@ -1,0 +1,193 @@
+#include "ImgInstallFixture.h"
+
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/ImgEncryption.h"
+#include "tests/support/TestBodies.h"
+
+#include <filesystem>
+
+namespace kindrel {
+namespace {
+
+// Entry name to a short text of its size and data hash.
+using Contents = std::multimap<std::string, std::string>;
+
+// A failure injected at every file operation of an install, one run per
+// operation. Whatever happens, the archive ends with the entries and data it
+// had and nothing else in the game changes: through the rollback when the
+// failure is answered by one, else through the uninstaller the run wrote.
+class ImgRollback : public ImgInstallFixture {
+protected:
+  struct Scenario {
+    const char *label;
+    ImgVersion version;
+    bool encrypted;
+    std::vector<std::pair<int, PackageBody>> steps;
+  };
+
+  void ResetGame(const Scenario &s) {
+    std::filesystem::remove_all(dir.PathOf("game"));
+    WriteGame("gta_sa.exe", "exe");
+    WriteGame("data/a.txt", "old a");
+    // The lowest entry lies right after the directory, so adding an entry
+    // has to move it first (SA and IV).
+    // The entry removed sits near the start, so removing it shifts the
+    // records after it.
+    std::vector<ImgBuilder::Entry> entries;
+    for (int i = 0; i < 63; ++i)
+      entries.push_back({"filler" + std::to_string(i) + ".dff", Data(char('a' + i % 20), 700)});
+    entries.insert(entries.begin() + 1, {"remove.me", Data('R', 100)});
+    entries.push_back({"oceanic.dff", Data('O', 5000)});
+    entries.push_back({"oceanic.txd", Data('T', 2048)});
+    WriteArchive(s.version, entries, s.encrypted);
+    if (s.encrypted) {
+      encryptedFixture = ReadGame("models/gta3.img");
+      plainContents = ImgReader::ReadIV(ImgBuilder::IV(entries)).Summary();
+    }
+    dialogs.boxes.clear();
+  }
+
+  void RunTable(const Scenario &s) {
+    SCOPED_TRACE(s.label);
+    const std::string installer = Installer(s.steps);
+    RunOptions options;
+    options.version = s.version;
+    options.key = ImgEncryption::TestKey();
+
+    ResetGame(s);
+    const Contents before = Plain(s);
+    const auto others = OtherFiles();
+    FaultFileSystem counter(files);
+    ASSERT_TRUE(Install(installer, counter, options).complete);
+    ASSERT_TRUE(dialogs.boxes.empty());
+    ASSERT_NE(Plain(s), before) << "the scenario changes the archive";
+
+    const std::pair<FaultOp, uint32_t> kinds[] = {{FaultOp::Open, 5},
+                                                  {FaultOp::Open, 32},
+                                                  {FaultOp::Create, 5},
+                                                  {FaultOp::Read, 5},
+                                                  {FaultOp::Write, 112}};
+    int runs = 0;
+    int rolledBack = 0;
+    for (const auto &[op, code] : kinds) {
+      for (int k = 1; k <= counter.Count(op); ++k) {
+        const std::string where = std::string(s.label) + " op " + std::to_string(int(op)) + " #" +
+                                  std::to_string(k) + " code " + std::to_string(code);
+        ResetGame(s);
+        FaultFileSystem faulty(files);
+        if (op == FaultOp::Write)
+          faulty.ShortWriteAt(k);
+        else
+          faulty.FailAt(op, k, code);
+        const auto outcome = Install(installer, faulty, options);
+        ASSERT_EQ(faulty.Fired(), 1) << where;
+        // A run that went on past a step it could not open wrote an
+        // uninstaller that takes the rest back out.
+        if (outcome.complete && !outcome.rolledBack &&
+            dir.Exists("game/Fennwick/Uninstall mod.run")) {
+          ASSERT_TRUE(Uninstall(options).complete) << where;
+        }
+        EXPECT_EQ(Plain(s), before) << where;
+        EXPECT_EQ(OtherFiles(), others) << where;
+        // No failure goes unnoticed, and none is told twice.
+        if (outcome.complete || outcome.rolledBack) {
+          ASSERT_EQ(dialogs.boxes.size(), 1u) << where;
+          EXPECT_FALSE(dialogs.boxes[0].text.empty()) << where;
+        }
+        rolledBack += outcome.rolledBack ? 1 : 0;
+        ++runs;
+      }
+    }
+    EXPECT_GT(runs, 30) << "the table must reach every step";
+    EXPECT_GT(rolledBack, runs / 2) << "most failures are answered by a rollback";
+  }
+
+  // The archive's entries. An IV archive still encrypted after a failed
+  // decryption must be byte for byte the fixture.
+  Contents Plain(const Scenario &s) {
+    const std::string file = ReadGame("models/gta3.img");
+    if (s.version == ImgVersion::IV && ImgReader::U32(file, 0) != 0xA94E2A52) {
+      EXPECT_EQ(file, encryptedFixture) << "an archive that was not decrypted is untouched";
+      return plainContents;
+    }
+    const ImgReader::Archive archive = ReadArchive(s.version);
+    EXPECT_TRUE(archive.problems.empty()) << testing::PrintToString(archive.problems);
+    return archive.Summary();
+  }
+
+  std::map<std::string, std::string> OtherFiles() const {
+    auto snapshot = GameFiles();
+    snapshot.erase("models/gta3.img");
+    snapshot.erase("models/gta3.dir");
+    return snapshot;
+  }
+
+  Contents plainContents;
+  std::string encryptedFixture;
+};
+
+std::vector<std::pair<int, PackageBody>> FullMod() {
+  const std::string a = ImgInstallFixture::GameArchive;
+  return {
+      {1, TestBodies::Copy({{"data\\a.txt", "new a"}})},
+      {3, ImgTestBodies::Install({{a, "oceanic.dff", ImgInstallFixture::Data('o', 6000)},
+                                  {a, "oceanic.txd", ImgInstallFixture::Data('t', 5000)},
+                                  {a, "bravura.dff", ImgInstallFixture::Data('B', 3000)}})},
+      {4, ImgTestBodies::Delete({{a, "remove.me", ""}, {a, "missing.dff", ""}})},
+  };
+}
+
+TEST_F(ImgRollback, SanAndreas) {
+  RunTable({"SA", ImgVersion::SA, false, FullMod()});
+}
+
+TEST_F(ImgRollback, ViceCity) {
+  RunTable({"VC", ImgVersion::VC, false, FullMod()});
+}
+
+TEST_F(ImgRollback, EveryTruncationOfTheInstallerLeavesTheArchiveAsItWas) {
+  const Scenario s{"SA cut", ImgVersion::SA, false, FullMod()};
+  const std::string installer = Installer(s.steps);
+  const std::string whole = dir.ReadFile("mod.run");
+  const uint32_t image = ImgReader::U32(whole, whole.size() - 4);
+  const size_t package = whole.size() - 4 - image;
+  RunOptions options;
+  // A prime stride meets every field of the records at some offset.
+  for (size_t cut = 0; cut < package; cut += 211) {
+    ResetGame(s);
+    const Contents before = Plain(s);
+    const auto others = OtherFiles();
+    dir.WriteFile("cut.run", whole.substr(0, image + cut) + whole.substr(whole.size() - 4));
+    const auto outcome = Install(dir.PathOf("cut.run"), files, options);
+    EXPECT_FALSE(outcome.complete && !outcome.rolledBack) << "cut " << cut;
+    EXPECT_EQ(Plain(s), before) << "cut " << cut;
+    EXPECT_EQ(OtherFiles(), others) << "cut " << cut;
+  }
+}
+
+// An IV step whose archive cannot be decrypted or opened marks the run as
+// failed without a rollback, so each IV step kind gets a package of its own.
+TEST_F(ImgRollback, GtaIvInstall) {
+  const std::string a = GameArchive;
+  for (bool encrypted : {false, true}) {
+    RunTable({encrypted ? "IV encrypted install" : "IV install",
+              ImgVersion::IV,
+              encrypted,
+              {{3, ImgTestBodies::Install({{a, "OCEANIC.DFF", Data('o', 6000)},
+                                           {a, "oceanic.txd", Data('t', 5000)},
+                                           {a, "bravura.wdr", Data('B', 3000)}})}}});
+  }
+}
+
+TEST_F(ImgRollback, GtaIvDelete) {
+  const std::string a = GameArchive;
+  for (bool encrypted : {false, true}) {
+    RunTable({encrypted ? "IV encrypted delete" : "IV delete",
+              ImgVersion::IV,
+              encrypted,
+              {{4, ImgTestBodies::Delete({{a, "remove.me", ""}, {a, "Oceanic.dff", ""}})}}});
+  }
+}
+
+} // namespace
+} // namespace kindrel

@@ -1,0 +1,252 @@
+#include "TextEditFixture.h"
+
+#include "actions/text/TVxActionGTASettings.h"
+#include "tests/support/TestBodies.h"
+
+#include <filesystem>
+
+namespace kindrel {
+namespace {
+
+std::string CrLf(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &line : lines)
+    text += line + "\r\n";
+  return text;
+}
+
+// The fields of a settings record as they were written into a body.
+struct SettingsRecord {
+  std::string path, key, value;
+  uint8_t modelLink;
+};
+
+SettingsRecord RecordAt(const std::string &body, size_t index) {
+  const size_t at = 4 + index * TVxActionGTASettings::RecordSize;
+  auto text = [&](size_t offset) { return std::string(body.c_str() + at + offset); };
+  return {text(0), text(1025), text(2049), uint8_t(body[at + 1024])};
+}
+
+TEST(TVxActionGTASettings, KeyCountAndTheOldValueOfALine) {
+  struct Case {
+    std::string line, key;
+    int count;
+    std::string old;
+  };
+  const Case cases[] = {
+      {"OCEANIC  1900.0 4529.9", "OCEANIC", 9, " 1900.0 4529.9"},
+      {"OCEANIC\t1900.0", "OCEANIC", 8, "\t1900.0"},
+      {" \tOCEANIC 1", "OCEANIC", 10, "1"},
+      {"OCEANIC   1", "OCEANIC", 10, "  1"},
+      {"OCEANIC ", "OCEANIC", 7, ""},
+      {"467,\toceanic,\toceanic,\tcar,\tOCEANIC,\tOCEANIC,\tnull,\tnormal",
+       "467,oceanic,oceanic,car,OCEANIC,OCEANIC,", 46, "\tnull,\tnormal"},
+      // A value written right after the key keeps none of the key.
+      {"OCEANICX 5", "OCEANIC", 7, "X 5"},
+      {"467,oceanic,null", "467,oceanic,", 12, "null"},
+      // Lines that end within the key: the last character is never examined.
+      {"OCEANIC", "OCEANIC", 6, ""},
+      {"OCEANI C", "OCEANIC", 7, ""},
+      // Just the count: a line that parts from the key.
+      {"BXS 1", "BUS", 1, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.line);
+    EXPECT_EQ(TVxActionGTASettings::GetKeyCount(c.line, c.key), c.count);
+    if (c.line.find("BXS") == std::string::npos) {
+      EXPECT_EQ(TVxActionGTASettings::OldValue(c.line, c.key), c.old);
+    }
+  }
+  EXPECT_EQ(TVxActionGTASettings::DeleteSpecSimbo(" a\tb  c\r\n\u00A0;"), "abc\r\n\u00A0;");
+}
+
+class SettingsEdit : public TextEditFixture {
+protected:
+  void ResetGame() {
+    std::filesystem::remove_all(dir.PathOf("game"));
+    WriteGameFile("gta_sa.exe", "exe");
+    dialogs.boxes.clear();
+  }
+};
+
+TEST_F(SettingsEdit, FindsLinesByTheirKeyAcrossBlanksAndTabs) {
+  struct Case {
+    std::string name;
+    std::string file;
+    std::string key, value;
+    std::string expected;
+    size_t blocks;
+  };
+  const Case cases[] = {
+      {"blanks and tabs differ", CrLf({"# cars", "467,oceanic,oceanic,car,OCEANIC,X", "end"}),
+       "467, oceanic,\toceanic, car,", "NEW",
+       CrLf({"# cars", "467, oceanic,\toceanic, car, NEW", "end"}), 1},
+      {"prefix of the stripped line", CrLf({"BUSX 1 2", "BU 3"}), "BUS", "9",
+       CrLf({"BUS 9", "BU 3"}), 1},
+      {"letter case counts", CrLf({"OCEANIC, 1"}), "oceanic,", "2", CrLf({"OCEANIC, 1"}), 0},
+      {"every matching line", CrLf({"BUS 1 2", "TAXI 5", "\tBUS  3 4"}), "BUS", "7 7",
+       CrLf({"BUS 7 7", "TAXI 5", "BUS 7 7"}), 2},
+      {"no match rewrites with CR LF", "a 1\nb 2\rc 3", "D", "4", CrLf({"a 1", "b 2", "c 3"}), 0},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    WriteGameFile("data/test.cfg", c.file);
+    const std::string installer =
+        TextInstaller({{6, Settings({{"data\\test.cfg", 0, c.key, c.value}})}});
+    const auto outcome = RunInstaller(installer);
+    EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
+    EXPECT_EQ(GameFile("data/test.cfg"), c.expected);
+    EXPECT_EQ(Blocks(UninstallerPath()).size(), c.blocks);
+  }
+}
+
+TEST_F(SettingsEdit, EachReplacedLineGetsAnUndoBlockWithItsOldValue) {
+  ResetGame();
+  WriteGameFile("data\\handling.cfg", CrLf({"BUS  1 2", "BUSX\t3 4", "TAXI 5"}));
+  RunInstaller(TextInstaller({{6, Settings({{"data\\handling.cfg", 4, " B U S", "9"}})}}));
+  const auto blocks = Blocks(UninstallerPath());
+  ASSERT_EQ(blocks.size(), 2u);
+  const std::string olds[] = {" 1 2", "X\t3 4"};
+  for (size_t i = 0; i < blocks.size(); ++i) {
+    EXPECT_EQ(blocks[i].id, "N6");
+    ASSERT_EQ(blocks[i].body.size(), 4u + TVxActionGTASettings::RecordSize);
+    EXPECT_EQ(blocks[i].body.substr(0, 4), std::string("\1\0\0\0", 4)); // one record
+    const SettingsRecord record = RecordAt(blocks[i].body, 0);
+    EXPECT_EQ(record.path, "data\\handling.cfg");
+    EXPECT_EQ(record.modelLink, 4);
+    EXPECT_EQ(record.key, "BUS") << "the found key, without blanks";
+    EXPECT_EQ(record.value, olds[i]);
+  }
+}
+
+TEST_F(SettingsEdit, AHostHandlerTakesOverTheUndoRecording) {
+  ResetGame();
+  WriteGameFile("data/handling.cfg", CrLf({"\tBUS  1 2", "BUS\t3"}));
+  std::vector<std::pair<std::string, std::string>> found;
+  const auto takeOver = [&found](TVxActionManager &manager) {
+    for (TVxAction *action : manager.StepActions)
+      if (auto *settings = dynamic_cast<TVxActionGTASettings *>(action))
+        settings->OnNewFindedString = [&found](TVxLangSource *, const std::string &wPath,
+                                               const std::string &wData) {
+          found.emplace_back(wPath, wData);
+        };
+  };
+  RunInstaller(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "B US", "9"}})}}), files, {},
+               takeOver);
+  EXPECT_EQ(GameFile("data/handling.cfg"), CrLf({"B US 9", "B US 9"}));
+  const std::vector<std::pair<std::string, std::string>> expected = {{"BUS", " 1 2"},
+                                                                     {"BUS", "\t3"}};
+  EXPECT_EQ(found, expected);
+  EXPECT_TRUE(Blocks(UninstallerPath()).empty());
+}
+
+TEST_F(SettingsEdit, TheChosenVehicleOverridesTheKeyOfItsModelLink) {
+  ResetGame();
+  const std::string before = CrLf({"ADMIRAL 1", "OCEANIC 2", "PREMIER 3", "LANDSTAL 4"});
+  WriteGameFile("data/handling.cfg", before);
+  const std::string installer = TextInstaller({{6, Settings({
+                                                       {"data\\handling.cfg", 2, "OCEANIC", "20"},
+                                                       {"data\\handling.cfg", 3, "PREMIER", "30"},
+                                                       {"data\\handling.cfg", 4, "LANDSTAL", "40"},
+                                                   })}});
+  const auto chooseAdmiral = [](TVxActionManager &manager) {
+    manager.DataConfig.WriteString("N6", "2", "ADMIRAL");
+    manager.DataConfig.WriteString("N6", "4", std::string(1024, 'L'));
+  };
+  RunInstaller(installer, files, {}, chooseAdmiral);
+  // The override is refused when it does not fit the key field; the next
+  // record still runs, and one without an override keeps its own key.
+  EXPECT_EQ(GameFile("data/handling.cfg"),
+            CrLf({"ADMIRAL 20", "OCEANIC 2", "PREMIER 30", "LANDSTAL 4"}));
+  const auto blocks = Blocks(UninstallerPath());
+  ASSERT_EQ(blocks.size(), 2u);
+  EXPECT_EQ(RecordAt(blocks[0].body, 0).key, "ADMIRAL");
+  EXPECT_EQ(RecordAt(blocks[0].body, 0).value, "1");
+
+  RunUninstaller(UninstallerPath(), files, chooseAdmiral);
+  EXPECT_EQ(GameFile("data/handling.cfg"), before);
+}
+
+TEST_F(SettingsEdit, RecordsThatCannotBeCarriedOutLeaveTheRestOfTheStepInStep) {
+  ResetGame();
+  const std::string lf = "OCEANIC 1\nADMIRAL 2\n";
+  WriteGameFile("data/a.cfg", lf);
+  WriteGameFile("data/b.cfg", lf);
+  WriteGameFile("data/empty.cfg", "");
+  const std::string installer = TextInstaller({
+      {6, Settings({
+              {"data\\a.cfg", 0, " \t ", "matches every line"}, // refused: no key
+              {"data\\a.cfg", 0, "ADMIRAL", "20"},
+          })},
+      {6, Settings({
+              {"data\\empty.cfg", 0, "OCEANIC", "x"}, // ends this step
+              {"data\\b.cfg", 0, "OCEANIC", "10"},
+              {"data\\b.cfg", 0, "ADMIRAL", "20"},
+          })},
+      {1, TestBodies::Copy({{"data\\after.txt", "copied"}})},
+  });
+  const auto outcome = RunInstaller(installer);
+  EXPECT_TRUE(outcome.complete && !outcome.rolledBack) << outcome.packageError;
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(GameFile("data/a.cfg"), CrLf({"OCEANIC 1", "ADMIRAL 20"}));
+  EXPECT_EQ(GameFile("data/b.cfg"), lf) << "not even rewritten";
+  EXPECT_EQ(GameFile("data/empty.cfg"), "");
+  EXPECT_EQ(GameFile("data/after.txt"), "copied") << "the next step was read in step";
+}
+
+TEST_F(SettingsEdit, ManualModeNotesEachEditForTheReadme) {
+  const std::string installer =
+      TextInstaller({{6, Settings({
+                             {"data\\handling.cfg", 0, "OCEANIC", "1 2"},
+                             {"data\\vehicles.ide", 1, "467,\toceanic,", "null"},
+                             {"data\\carcols.dat", 0, "oceanic,", "1,1"},
+                         })}});
+  struct Case {
+    std::string language;
+    std::vector<std::string> section; // the step's part of the readme
+  };
+  const Case cases[] = {
+      {"EN",
+       {"1) Replacement options for transport(Make changes to text files)", "",
+        "In the file - [Game folder]\\data\\handling.cfg",
+        "Replace the line with the settingswith:", "OCEANIC 1 2", "",
+        "In the file - [Game folder]\\data\\vehicles.ide",
+        "Replace the line with the settingswith:", "467,\toceanic, null", "",
+        "In the file - [Game folder]\\data\\carcols.dat",
+        "Replace the line with the settingswith:", "oceanic, 1,1"}},
+      {"RU",
+       {"1) Замена настроек для транспорта(Внесите изменения в текстовые файлы):", "",
+        "В файле - [Папка с игрой]\\data\\handling.cfg",
+        "Замените строку с настройками на:", "OCEANIC 1 2"}},
+      {"DE",
+       {"1) Replacement-Optionen fuer den Transport(Nehmen Sie Aenderungen an Textdateien)", "",
+        "In der Datei - [Installationsordner]\\data\\handling.cfg",
+        "Ersetzen Sie die Zeile mit den Einstellungenmit:", "OCEANIC 1 2"}},
+      {"FR", {"1) ", "", " - []\\data\\handling.cfg", "", "OCEANIC 1 2"}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.language);
+    ResetGame();
+    WriteGameFile("data/handling.cfg", "OCEANIC 9\r\n");
+    RunOptions options;
+    options.autoInstall = false;
+    options.language = c.language;
+    RunInstaller(installer, files, options, {}, [](TVxActionManager &manager) {
+      const TNbMemIniFile &notes = manager.ManualSteps;
+      EXPECT_EQ(notes.ReadString("ALL", "N6", ""), "N6");
+      EXPECT_EQ(notes.ReadString("IMG_SETTINGS", "SETTINGS", ""), "3");
+      EXPECT_EQ(notes.ReadString("IMG_SETTINGS", "SEARCH_KEY2", ""), "467,\toceanic,");
+      EXPECT_EQ(notes.ReadString("IMG_SETTINGS", "REPLACE_VALUE3", ""), "oceanic, 1,1");
+      EXPECT_EQ(notes.ReadString("IMG_SETTINGS", "PATH1", ""), "data\\handling.cfg");
+    });
+    EXPECT_EQ(GameFile("data/handling.cfg"), "OCEANIC 9\r\n") << "the game is not touched";
+    const std::string readme = GameFile("mod/readme.txt");
+    const size_t at = readme.find(c.section[0] + "\r\n");
+    ASSERT_NE(at, std::string::npos) << readme;
+    EXPECT_EQ(readme.substr(at, CrLf(c.section).size()), CrLf(c.section));
+  }
+}
+
+} // namespace
+} // namespace kindrel

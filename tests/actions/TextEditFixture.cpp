@@ -1,0 +1,153 @@
+#include "TextEditFixture.h"
+
+#include "actions/text/TVxActionGTASettings.h"
+#include "actions/text/TVxActionReplaseString.h"
+
+namespace kindrel {
+
+namespace {
+
+uint32_t U32At(const std::string &bytes, size_t at) {
+  if (at + 4 > bytes.size())
+    throw std::runtime_error("file ends inside a count at " + std::to_string(at));
+  return uint32_t(uint8_t(bytes[at])) | uint32_t(uint8_t(bytes[at + 1])) << 8 |
+         uint32_t(uint8_t(bytes[at + 2])) << 16 | uint32_t(uint8_t(bytes[at + 3])) << 24;
+}
+
+// The body length of the record whose body starts at `at`.
+size_t BodySize(const std::string &id, const std::string &bytes, size_t at) {
+  if (id == "V1")
+    return TVxModDescriptionData::RecordSize + U32At(bytes, at + 2062);
+  const uint32_t count = U32At(bytes, at);
+  if (id == "N2")
+    return 4 + size_t(count) * 1024;
+  if (id == "N5")
+    return 4 + size_t(count) * TVxActionReplaseString::RecordSize;
+  if (id == "N6")
+    return 4 + size_t(count) * TVxActionGTASettings::RecordSize;
+  if (id == "N1") {
+    size_t size = 4;
+    for (uint32_t i = 0; i < count; ++i)
+      size += 1028 + U32At(bytes, at + size + 1024);
+    return size;
+  }
+  throw std::runtime_error("no reader for a " + id + " body");
+}
+
+} // namespace
+
+PackageBody TextEditFixture::Settings(const std::vector<SettingsEdit> &records) {
+  PackageBody body;
+  body.U32(uint32_t(records.size())); // RecordCount
+  for (const SettingsEdit &edit : records)
+    body.Text(edit.path, 1024)   // Path
+        .U8(edit.modelLink)      // ModelLink
+        .Text(edit.key, 1024)    // SearchKey
+        .Text(edit.value, 1024); // ReplaceValue
+  return body;
+}
+
+PackageBody TextEditFixture::Strings(const std::vector<StringEdit> &records) {
+  PackageBody body;
+  body.U32(uint32_t(records.size())); // RecordCount
+  for (const StringEdit &edit : records)
+    body.U32(edit.searchType)     // SearchType
+        .U32(edit.replaseType)    // ReplaseType
+        .Text(edit.path, 1024)    // Path
+        .Text(edit.search, 1024)  // SearchText
+        .Text(edit.replace, 1024) // ReplaseText
+        .U8(edit.inserting);      // Inserting
+  return body;
+}
+
+std::string
+TextEditFixture::TextInstaller(const std::vector<std::pair<uint32_t, PackageBody>> &steps) {
+  PackageWriter writer = ModPackage();
+  for (const auto &[number, body] : steps)
+    writer.AddStepRecord(number, body);
+  return WriteInstaller(writer);
+}
+
+FileInstallFixture::Outcome TextEditFixture::RunInstaller(const std::string &installer,
+                                                          FileSystem &fs, const RunOptions &options,
+                                                          const Hook &before, const Hook &after) {
+  TVxActionManager manager(fs, dialogs);
+  TVxCopyAction copy;
+  TVxActionDelete remove;
+  TVxModDescriptionData description;
+  TVxActionGTASettings settings;
+  TVxActionReplaseString strings;
+  for (TVxAction *action :
+       std::initializer_list<TVxAction *>{&copy, &remove, &description, &settings, &strings})
+    action->ActionManager(&manager);
+  manager.ExeName = installer;
+  manager.FileName = installer;
+  manager.SiteUrl = "https://fennwick.example/";
+  manager.LoadData();
+  manager.SelfDelete = false;
+  manager.CurrentLanguage(options.language);
+  manager.AutoInstall = options.autoInstall;
+  manager.GamePath(GamePath());
+  if (options.autoInstall)
+    fs.ForceDirectories(GamePath() + "Fennwick\\");
+  manager.UninstallerPath = UninstallerPath();
+  manager.CreatingBacup = options.creatingBacup;
+  if (before)
+    before(manager);
+  Outcome outcome;
+  outcome.complete = manager.Start();
+  outcome.rolledBack = manager.RollbackStarted;
+  outcome.packageError = manager.PackageError;
+  if (after)
+    after(manager);
+  return outcome;
+}
+
+FileInstallFixture::Outcome TextEditFixture::RunUninstaller(const std::string &uninstaller,
+                                                            FileSystem &fs, const Hook &before) {
+  TVxActionManager manager(fs, dialogs);
+  TVxCopyAction copy;
+  TVxActionDelete remove;
+  TVxModDescriptionData description;
+  TVxActionGTASettings settings;
+  TVxActionReplaseString strings;
+  for (TVxAction *action :
+       std::initializer_list<TVxAction *>{&copy, &remove, &description, &settings, &strings})
+    action->ActionManager(&manager);
+  manager.FileName = uninstaller;
+  manager.LoadData();
+  EXPECT_FALSE(manager.Installator) << "an uninstaller says so in its V1 record";
+  manager.CurrentLanguage("EN");
+  manager.AutoInstall = true;
+  manager.GamePath(description.DefaultPath());
+  if (before)
+    before(manager);
+  Outcome outcome;
+  outcome.complete = manager.Start();
+  outcome.rolledBack = manager.RollbackStarted;
+  outcome.packageError = manager.PackageError;
+  return outcome;
+}
+
+std::vector<TextEditFixture::Block> TextEditFixture::Blocks(const std::string &path) const {
+  const std::string bytes = dir.ReadFile(path.substr(dir.Path().size()));
+  size_t at = U32At(bytes, bytes.size() - 4);
+  std::vector<Block> blocks;
+  for (bool info : {true, false}) {
+    const uint32_t count = U32At(bytes, at);
+    at += 4;
+    for (uint32_t i = 0; i < count; ++i) {
+      const std::string id = bytes.at(at) + std::to_string(U32At(bytes, at + 1));
+      at += 5;
+      const size_t size = BodySize(id, bytes, at);
+      if (at + size > bytes.size() - 4)
+        throw std::runtime_error(id + " body runs past the package");
+      if (!info)
+        blocks.push_back({id, bytes.substr(at, size)});
+      at += size;
+    }
+  }
+  return blocks;
+}
+
+} // namespace kindrel

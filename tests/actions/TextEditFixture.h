@@ -1,0 +1,69 @@
+#pragma once
+
+#include "FileInstallFixture.h"
+
+#include <cstdint>
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+// FileInstallFixture with the text edit actions bound as well, record
+// builders for their steps, and a reader for the undo blocks an uninstaller
+// holds.
+class TextEditFixture : public FileInstallFixture {
+protected:
+  using Hook = std::function<void(TVxActionManager &)>;
+
+  struct SettingsEdit {
+    std::string path;
+    uint8_t modelLink = 0;
+    std::string key;
+    std::string value;
+  };
+  struct StringEdit {
+    uint32_t searchType = 0;
+    uint32_t replaseType = 0;
+    std::string path;
+    std::string search;
+    std::string replace;
+    uint8_t inserting = 1;
+  };
+  // A step record of an uninstaller: "N6" and its body.
+  struct Block {
+    std::string id;
+    std::string body;
+  };
+
+  // N6 and N5 bodies, field by field.
+  static PackageBody Settings(const std::vector<SettingsEdit> &records);
+  static PackageBody Strings(const std::vector<StringEdit> &records);
+
+  // Writes "mod.run" with a V1 record and the given step records.
+  std::string TextInstaller(const std::vector<std::pair<uint32_t, PackageBody>> &steps);
+
+  // Runs an installer or uninstaller in-process with the copy, delete,
+  // description, settings and string actions bound in the program's order.
+  // before runs once the package is loaded (DataConfig holds what the info
+  // records put there), after once Start returned.
+  Outcome RunInstaller(const std::string &installer, FileSystem &fs, const RunOptions &options,
+                       const Hook &before = {}, const Hook &after = {});
+  Outcome RunInstaller(const std::string &installer) { return RunInstaller(installer, files, {}); }
+  Outcome RunUninstaller(const std::string &uninstaller, FileSystem &fs, const Hook &before = {});
+  Outcome RunUninstaller() { return RunUninstaller(UninstallerPath(), files); }
+
+  // The step records of an installer or uninstaller file. Knows the bodies
+  // of V1, N1, N2, N5 and N6; fails the test on anything else.
+  std::vector<Block> Blocks(const std::string &path) const;
+
+  // A game file, by its path below game/.
+  std::string GameFile(const std::string &relative) const {
+    return dir.ReadFile("game/" + relative);
+  }
+  void WriteGameFile(const std::string &relative, const std::string &bytes) const {
+    dir.WriteFile("game/" + relative, bytes);
+  }
+};
+
+} // namespace kindrel

@@ -1,0 +1,245 @@
+// Failures of the text edits: while an uninstaller is written they are shown
+// and rolled back, and the game folder comes back byte for byte; otherwise
+// the record is skipped and the step goes on.
+#include "TextEditFixture.h"
+
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/TestBodies.h"
+
+#include "platform/SystemError.h"
+
+#include <filesystem>
+
+namespace kindrel {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+
+// Passes everything on, except that the first opening or creation of a file
+// whose path ends with `name` fails with `code`.
+class PathFaults : public FileSystem {
+public:
+  PathFaults(FileSystem &inner, FaultOp op, std::string name, uint32_t code)
+      : inner_(inner), op_(op), name_(std::move(name)), code_(code) {}
+
+  std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override {
+    return Hit(FaultOp::Open, path) ? nullptr : inner_.OpenRead(path, share);
+  }
+  std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) override {
+    return Hit(FaultOp::Open, path) ? nullptr : inner_.OpenReadWrite(path, share);
+  }
+  std::unique_ptr<File> Create(const std::string &path, ShareMode share) override {
+    return Hit(FaultOp::Create, path) ? nullptr : inner_.Create(path, share);
+  }
+  bool DeleteFile(const std::string &path) override { return inner_.DeleteFile(path); }
+  bool FileExists(const std::string &path) override { return inner_.FileExists(path); }
+  bool DirectoryExists(const std::string &path) override { return inner_.DirectoryExists(path); }
+  bool ForceDirectories(const std::string &path) override { return inner_.ForceDirectories(path); }
+  bool SetAttributes(const std::string &path, FileAttributes attributes) override {
+    return inner_.SetAttributes(path, attributes);
+  }
+  bool GetAttributes(const std::string &path, FileAttributes &attributes) override {
+    return inner_.GetAttributes(path, attributes);
+  }
+  bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
+
+private:
+  bool Hit(FaultOp op, const std::string &path) {
+    if (fired_ || op != op_ || !path.ends_with(name_))
+      return false;
+    fired_ = true;
+    SetLastSystemError(code_);
+    return true;
+  }
+
+  FileSystem &inner_;
+  FaultOp op_;
+  std::string name_;
+  uint32_t code_;
+  bool fired_ = false;
+};
+
+std::string CrLf(const std::vector<std::string> &lines) {
+  std::string text;
+  for (const std::string &line : lines)
+    text += line + "\r\n";
+  return text;
+}
+
+class TextEditFailure : public TextEditFixture {
+protected:
+  void ResetGame() {
+    std::filesystem::remove_all(dir.PathOf("game"));
+    WriteGameFile("gta_sa.exe", "exe");
+    WriteGameFile("data/handling.cfg", CrLf({"ADMIRAL  1650.0 3851.4", "OCEANIC 1900.0 4529.9"}));
+    WriteGameFile("data/gta.dat", CrLf({"IMG DATA\\GTA3.IMG", "COLFILE 0 DATA\\MAP.COL", "end"}));
+    WriteGameFile("data/carcols.dat", CrLf({"car", "oceanic, 51,1, 58,8", "end"}));
+    dialogs.boxes.clear();
+  }
+};
+
+TEST_F(TextEditFailure, AFailureAtAnyOperationGivesBackTheFormerFolder) {
+  const std::string installer = TextInstaller({
+      {6, Settings({{"data\\handling.cfg", 0, "ADMIRAL", "1500.0 3000.0"},
+                    {"data\\handling.cfg", 0, "OCEANIC", "1800.0 4300.0"}})},
+      {5, Strings({{1, 0, "data\\gta.dat", "IMG DATA\\GTA3.IMG", "IMG DATA\\GTA3X.IMG", 1},
+                   {0, 2, "data\\gta.dat", "COLFILE 0", "COLFILE 0 DATA\\NEW.COL", 1}})},
+      {1, TestBodies::Copy({{"data\\new.txt", "new"}})},
+      {6, Settings({{"data\\carcols.dat", 0, "oceanic,", "1,1"}})},
+  });
+  ResetGame();
+  const Files before = GameFiles();
+  FaultFileSystem counter(files);
+  ASSERT_TRUE(RunInstaller(installer, counter, {}).complete);
+  ASSERT_TRUE(dialogs.boxes.empty());
+  ASSERT_NE(GameFiles(), before);
+
+  const std::pair<FaultOp, uint32_t> kinds[] = {
+      {FaultOp::Open, 5}, {FaultOp::Create, 32}, {FaultOp::Read, 5}, {FaultOp::Write, 112}};
+  int runs = 0;
+  for (const auto &[op, code] : kinds) {
+    for (int k = 1; k <= counter.Count(op); ++k) {
+      ResetGame();
+      FaultFileSystem faulty(files);
+      if (op == FaultOp::Write)
+        faulty.ShortWriteAt(k);
+      else
+        faulty.FailAt(op, k, code);
+      const auto outcome = RunInstaller(installer, faulty, {});
+      const std::string where = "op " + std::to_string(int(op)) + " #" + std::to_string(k);
+      ASSERT_EQ(faulty.Fired(), 1) << where;
+      EXPECT_EQ(GameFiles(), before) << where;
+      EXPECT_TRUE(outcome.rolledBack || !outcome.complete) << where;
+      EXPECT_LE(dialogs.boxes.size(), 1u) << where;
+      ++runs;
+    }
+  }
+  EXPECT_GT(runs, 30) << "the table must reach every step";
+}
+
+TEST_F(TextEditFailure, TheErrorBoxNamesTheCauseInTheLanguageSet) {
+  struct Case {
+    std::string name;
+    uint32_t step; // 6 or 5
+    std::string path;
+    FaultOp op;
+    uint32_t code; // 0: no injected fault
+    std::string language, caption, text;
+  };
+  const Case cases[] = {
+      {"create fails", 6, "data\\handling.cfg", FaultOp::Create, 5, "EN", "Error!",
+       "Editing of the text file cannot be completed! Error code - 5 The previous actions will "
+       "be rolled back"},
+      {"disk full", 5, "data\\gta.dat", FaultOp::Create, 112, "DE", "Irrung",
+       "Das Bearbeiten der Textdatei kann nicht abgeschlossen werden! Kein Freier "
+       "Speicherplatz! Die vorangegangen Aktionen werden zuruckgesetzt"},
+      {"locked", 5, "data\\gta.dat", FaultOp::Open, 33, "RU", "Ошибка!",
+       "Не удается завершить редактирование текстового файла! Один из файлов заблокирован "
+       "другим процессом! Будет произведен откат предыдущих действий."},
+      {"missing file", 6, "data\\missing.cfg", FaultOp::Open, 0, "EN", "Error!",
+       "Editing of the text file cannot be completed! Error code - 2 The previous actions will "
+       "be rolled back"},
+      {"path out of the game folder", 5, "data\\..\\..\\x.txt", FaultOp::Open, 0, "EN", "Error!",
+       "Editing of the text file cannot be completed! Error code - 123 The previous actions "
+       "will be rolled back\ndata\\..\\..\\x.txt"},
+      {"french", 6, "data\\handling.cfg", FaultOp::Create, 5, "FR", "Erreur!", "  5 "},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    const Files before = GameFiles();
+    // A first edit that succeeds, so there is something to roll back.
+    const PackageBody failing = c.step == 6 ? Settings({{c.path, 0, "OCEANIC", "1"}})
+                                            : Strings({{1, 0, c.path, "end", "END", 1}});
+    const std::string installer = TextInstaller(
+        {{6, Settings({{"data\\carcols.dat", 0, "oceanic,", "1,1"}})}, {c.step, failing}});
+    PathFaults faulty(files, c.op, c.code ? c.path.substr(5) : "no such file", c.code);
+    RunOptions options;
+    options.language = c.language;
+    const auto outcome = RunInstaller(installer, faulty, options);
+    EXPECT_TRUE(outcome.rolledBack);
+    EXPECT_EQ(GameFiles(), before);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].caption, c.caption);
+    EXPECT_EQ(dialogs.boxes[0].text, c.text);
+    EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
+    EXPECT_TRUE(dialogs.boxes[0].taskModal);
+  }
+}
+
+TEST_F(TextEditFailure, AFileThatCouldNotBeWrittenKeepsNoUndoBlocks) {
+  // Undoing these files unchanged would change them: a tab cannot follow
+  // a restored key, and the line "B" is there before the edit.
+  struct Case {
+    uint32_t step;
+    PackageBody body;
+  };
+  const Case cases[] = {
+      {6, Settings({{"data\\x.cfg", 0, "OCEANIC", "1"}})},
+      {5, Strings({{1, 0, "data\\x.cfg", "A", "B", 1}})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.step);
+    ResetGame();
+    WriteGameFile("data/x.cfg", CrLf({"OCEANIC\t1900.0", "A", "B"}));
+    const Files before = GameFiles();
+    PathFaults faulty(files, FaultOp::Create, "x.cfg", 112);
+    const auto outcome =
+        RunInstaller(TextInstaller({{6, Settings({{"data\\carcols.dat", 0, "oceanic,", "1,1"}})},
+                                    {c.step, c.body}}),
+                     faulty, {});
+    EXPECT_TRUE(outcome.rolledBack);
+    EXPECT_EQ(GameFiles(), before);
+  }
+}
+
+TEST_F(TextEditFailure, AFileLockedByAnotherHandleIsNamedSo) {
+  ResetGame();
+  const Files before = GameFiles();
+  auto lock = files.OpenReadWrite(GamePath() + "data/handling.cfg", ShareMode::None);
+  ASSERT_TRUE(lock);
+  RunInstaller(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "OCEANIC", "1"}})}}));
+  lock.reset();
+  EXPECT_EQ(GameFiles(), before);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "Editing of the text file cannot be completed! One of the files is locked by another "
+            "process! The previous actions will be rolled back");
+}
+
+TEST_F(TextEditFailure, WithoutAnUninstallerAFailingRecordIsSkipped) {
+  const std::string installer = TextInstaller({
+      {6, Settings({{"data\\missing.cfg", 0, "OCEANIC", "1"},
+                    {"data\\handling.cfg", 0, "OCEANIC", "1"}})},
+      {5, Strings({{1, 0, "data\\missing.txt", "end", "END", 1},
+                   {1, 0, "data\\gta.dat", "end", "END", 1}})},
+  });
+  ResetGame();
+  RunOptions options;
+  options.creatingBacup = false;
+  const auto outcome = RunInstaller(installer, files, options);
+  EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(GameFile("data/handling.cfg"), CrLf({"ADMIRAL  1650.0 3851.4", "OCEANIC 1"}));
+  EXPECT_EQ(GameFile("data/gta.dat"),
+            CrLf({"IMG DATA\\GTA3.IMG", "COLFILE 0 DATA\\MAP.COL", "END"}));
+  EXPECT_FALSE(dir.Exists("game/data/missing.cfg"));
+}
+
+TEST_F(TextEditFailure, AnUninstallerSkipsAFileThatIsGoneAndRestoresTheRest) {
+  ResetGame();
+  const std::string handling = GameFile("data/handling.cfg");
+  RunInstaller(TextInstaller({
+      {6, Settings({{"data\\carcols.dat", 0, "oceanic,", "1,1"},
+                    {"data\\handling.cfg", 0, "OCEANIC", "1"}})},
+  }));
+  std::filesystem::remove(dir.PathOf("game/data/carcols.dat"));
+  const auto outcome = RunUninstaller();
+  EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_EQ(GameFile("data/handling.cfg"), handling);
+  EXPECT_FALSE(dir.Exists("game/data/carcols.dat"));
+}
+
+} // namespace
+} // namespace kindrel
