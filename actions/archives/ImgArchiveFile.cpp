@@ -9,6 +9,23 @@
 
 namespace kindrel {
 
+std::unique_ptr<File> ImgArchiveFile::OpenExisting(FileSystem &files, const std::string &path) {
+  // Opening for writing would not say that the file is missing.
+  if (!files.FileExists(path)) {
+    SetLastSystemError(SystemError::FileNotFound);
+    return nullptr;
+  }
+  return files.OpenReadWrite(path, ShareMode::ReadWrite);
+}
+
+bool ImgArchiveFile::FitsDirName(const std::string &name) {
+  if (name.size() <= ImgLayout::MaxDirNameLength)
+    return true;
+  return Fail(SystemError::FilenameTooLong, name + ": the entry name is longer than " +
+                                                std::to_string(ImgLayout::MaxDirNameLength) +
+                                                " bytes and does not fit the archive's directory");
+}
+
 ImgArchiveFile::ImgArchiveFile(std::unique_ptr<File> file, std::string name, ImgError &error)
     : file_(std::move(file)), name_(std::move(name)), error_(error) {}
 

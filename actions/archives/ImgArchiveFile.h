@@ -3,6 +3,7 @@
 #include "ImgArchive.h"
 
 #include "platform/File.h"
+#include "platform/FileSystem.h"
 
 #include <cstdint>
 #include <memory>
@@ -21,6 +22,14 @@ public:
   // name is how messages call the archive ("models\gta3.img"); error is
   // where failures are noted, owned by the archive object.
   ImgArchiveFile(std::unique_ptr<File> file, std::string name, ImgError &error);
+
+  // Opens an existing archive file for editing in place; null with the
+  // system error set (2 when it does not exist).
+  static std::unique_ptr<File> OpenExisting(FileSystem &files, const std::string &path);
+
+  // False, with the error noted, for a name too long for a 32-byte
+  // directory record (the Vice City and San Andreas layouts).
+  bool FitsDirName(const std::string &name);
 
   const std::string &Name() const { return name_; }
 

@@ -54,11 +54,7 @@ ImgArchiveIV::ImgArchiveIV(std::unique_ptr<File> file, const std::string &name)
 
 std::unique_ptr<ImgArchiveIV> ImgArchiveIV::OpenIMG(FileSystem &files, const std::string &path,
                                                     const std::string &name) {
-  if (!files.FileExists(path)) {
-    SetLastSystemError(SystemError::FileNotFound);
-    return nullptr;
-  }
-  auto file = files.OpenReadWrite(path, ShareMode::ReadWrite);
+  auto file = ImgArchiveFile::OpenExisting(files, path);
   if (!file)
     return nullptr;
   return std::unique_ptr<ImgArchiveIV>(new ImgArchiveIV(std::move(file), name));

@@ -33,11 +33,7 @@ ImgArchiveSA::ImgArchiveSA(std::unique_ptr<File> file, const std::string &name)
 
 std::unique_ptr<ImgArchiveSA> ImgArchiveSA::OpenIMG(FileSystem &files, const std::string &path,
                                                     const std::string &name) {
-  if (!files.FileExists(path)) {
-    SetLastSystemError(SystemError::FileNotFound);
-    return nullptr;
-  }
-  auto file = files.OpenReadWrite(path, ShareMode::ReadWrite);
+  auto file = ImgArchiveFile::OpenExisting(files, path);
   if (!file)
     return nullptr;
   return std::unique_ptr<ImgArchiveSA>(new ImgArchiveSA(std::move(file), name));
@@ -138,12 +134,7 @@ std::string ImgArchiveSA::NameOf(int64_t index) const {
 }
 
 bool ImgArchiveSA::CanStore(const std::string &name, uint32_t, bool newEntry) {
-  if (newEntry && name.size() > ImgLayout::MaxDirNameLength)
-    return file_.Fail(SystemError::FilenameTooLong,
-                      name + ": the entry name is longer than " +
-                          std::to_string(ImgLayout::MaxDirNameLength) +
-                          " bytes and does not fit the archive's directory");
-  return true;
+  return !newEntry || file_.FitsDirName(name);
 }
 
 bool ImgArchiveSA::ReadData(const Place &place, const ImgDataSink &sink) {

@@ -36,14 +36,10 @@ std::string ImgArchiveVC::DirPath(const std::string &imgPath) {
 
 std::unique_ptr<ImgArchiveVC> ImgArchiveVC::OpenIMG(FileSystem &files, const std::string &path,
                                                     const std::string &name) {
-  if (!files.FileExists(path)) {
-    SetLastSystemError(SystemError::FileNotFound);
-    return nullptr;
-  }
-  auto img = files.OpenReadWrite(path, ShareMode::ReadWrite);
+  auto img = ImgArchiveFile::OpenExisting(files, path);
   if (!img)
     return nullptr;
-  auto dir = files.OpenReadWrite(DirPath(path), ShareMode::ReadWrite);
+  auto dir = ImgArchiveFile::OpenExisting(files, DirPath(path));
   if (!dir)
     return nullptr;
   return std::unique_ptr<ImgArchiveVC>(new ImgArchiveVC(std::move(img), std::move(dir), name));
@@ -88,12 +84,7 @@ std::string ImgArchiveVC::NameOf(int64_t index) const {
 }
 
 bool ImgArchiveVC::CanStore(const std::string &name, uint32_t, bool newEntry) {
-  if (newEntry && name.size() > ImgLayout::MaxDirNameLength)
-    return img_.Fail(SystemError::FilenameTooLong,
-                     name + ": the entry name is longer than " +
-                         std::to_string(ImgLayout::MaxDirNameLength) +
-                         " bytes and does not fit the archive's directory");
-  return true;
+  return !newEntry || img_.FitsDirName(name);
 }
 
 bool ImgArchiveVC::ReadData(const Place &place, const ImgDataSink &sink) {
