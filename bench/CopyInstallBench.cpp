@@ -1,9 +1,9 @@
 // An install of files through the copy action against copying the same bytes
 // with plain reads and writes, in the same process and run.
+#include "BenchInstall.h"
 #include "actions/files/TVxCopyAction.h"
 #include "actions/info/TVxModDescriptionData.h"
 #include "engine/PackageWriter.h"
-#include "engine/TVxActionManager.h"
 
 #include "platform/posix/PosixFileSystem.h"
 
@@ -21,17 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int FileCount = 16;
 constexpr size_t FileSize = 4 << 20;
-
-class SilentDialogs : public Dialogs {
-public:
-  MessageResult MessageBox(const std::string &, const std::string &, MessageIcon, MessageButtons,
-                           bool) override {
-    return MessageResult::Ok;
-  }
-  std::optional<std::string> BrowseForFolder(const std::string &, const std::string &) override {
-    return std::nullopt;
-  }
-};
 
 struct Workspace {
   fs::path root = fs::temp_directory_path() / "kindrel-copy-bench";
@@ -93,23 +82,12 @@ void CopyFile(const fs::path &from, const fs::path &to, std::vector<char> &buffe
 void BM_InstallWithUninstaller(benchmark::State &state) {
   const Workspace &w = TheWorkspace();
   PosixFileSystem files;
-  SilentDialogs dialogs;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path game = w.FreshGame();
     state.ResumeTiming();
-    TVxActionManager manager(files, dialogs);
-    TVxCopyAction copy;
-    TVxModDescriptionData description;
-    copy.ActionManager(&manager);
-    description.ActionManager(&manager);
-    manager.FileName = w.installer.string();
-    manager.LoadData();
-    manager.AutoInstall = true;
-    manager.GamePath(game.string());
-    manager.UninstallerPath = (game / "uninstall.run").string();
-    manager.CreatingBacup = true;
-    if (!manager.Start())
+    if (InstallWithUninstaller<TVxCopyAction, TVxModDescriptionData>(
+            files, w.installer.string(), game.string(), (game / "uninstall.run").string()) < 0)
       state.SkipWithError("install failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * FileCount * FileSize);

@@ -10,6 +10,8 @@
 
 #include "platform/posix/PosixFileSystem.h"
 
+#include "BenchInstall.h"
+
 #include <benchmark/benchmark.h>
 
 #include <fcntl.h>
@@ -30,17 +32,6 @@ constexpr uint32_t EntryCount = 16000;
 constexpr int ItemCount = 20;
 constexpr size_t ItemSize = 256 << 10;
 constexpr uint32_t Sector = 2048;
-
-class QuietDialogs : public Dialogs {
-public:
-  MessageResult MessageBox(const std::string &, const std::string &text, MessageIcon,
-                           MessageButtons, bool) override {
-    throw std::runtime_error("unexpected box: " + text);
-  }
-  std::optional<std::string> BrowseForFolder(const std::string &, const std::string &) override {
-    return std::nullopt;
-  }
-};
 
 void Put32(std::vector<uint8_t> &bytes, size_t at, uint32_t value) {
   for (int i = 0; i < 4; ++i)
@@ -110,23 +101,13 @@ void BM_ImgInstall20x256KiB(benchmark::State &state) {
   const uint64_t archiveSize = uint64_t(state.range(0)) << 20;
   ArchiveWorkspace workspace(archiveSize);
   PosixFileSystem files;
-  QuietDialogs dialogs;
   for (auto _ : state) {
     state.PauseTiming();
     workspace.Reset();
     state.ResumeTiming();
-    TVxActionManager manager(files, dialogs);
-    TVxActionGTAInstallSA install;
-    install.ActionManager(&manager);
-    manager.FileName = workspace.installer.string();
-    manager.ExeName = manager.FileName;
-    manager.LoadData();
-    manager.SelfDelete = false;
-    manager.AutoInstall = true;
-    manager.GamePath(workspace.game.string());
-    manager.UninstallerPath = (workspace.game / "Fennwick" / "Uninstall bench.run").string();
-    manager.CreatingBacup = true;
-    if (!manager.Start() || manager.RollbackStarted)
+    if (InstallWithUninstaller<TVxActionGTAInstallSA>(
+            files, workspace.installer.string(), workspace.game.string(),
+            (workspace.game / "Fennwick" / "Uninstall bench.run").string()) < 0)
       state.SkipWithError("the install failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ItemSize) * ItemCount);

@@ -1,10 +1,10 @@
 // Settings edits of a large data file through the installer, against reading
 // and writing the same file as often with plain stdio, in the same run.
+#include "BenchInstall.h"
 #include "actions/info/TVxModDescriptionData.h"
 #include "actions/text/TVxActionGTASettings.h"
 #include "actions/text/TVxActionReplaseString.h"
 #include "engine/PackageWriter.h"
-#include "engine/TVxActionManager.h"
 
 #include "platform/posix/PosixFileSystem.h"
 
@@ -21,17 +21,6 @@ namespace fs = std::filesystem;
 
 constexpr int RecordCount = 100;
 constexpr size_t FileSize = 2 << 20;
-
-class QuietDialogs : public Dialogs {
-public:
-  MessageResult MessageBox(const std::string &, const std::string &, MessageIcon, MessageButtons,
-                           bool) override {
-    return MessageResult::Ok;
-  }
-  std::optional<std::string> BrowseForFolder(const std::string &, const std::string &) override {
-    return std::nullopt;
-  }
-};
 
 std::string Key(int n) {
   char key[16];
@@ -94,23 +83,13 @@ const TextWorkspace &TheTextWorkspace() {
 void BM_SettingsInstall100Records(benchmark::State &state) {
   const TextWorkspace &w = TheTextWorkspace();
   PosixFileSystem files;
-  QuietDialogs dialogs;
   for (auto _ : state) {
     state.PauseTiming();
     const fs::path game = w.FreshGame();
     state.ResumeTiming();
-    TVxActionManager manager(files, dialogs);
-    TVxModDescriptionData description;
-    TVxActionGTASettings settings;
-    description.ActionManager(&manager);
-    settings.ActionManager(&manager);
-    manager.FileName = w.installer.string();
-    manager.LoadData();
-    manager.AutoInstall = true;
-    manager.GamePath(game.string());
-    manager.UninstallerPath = (game / "uninstall.run").string();
-    manager.CreatingBacup = true;
-    if (!manager.Start() || manager.UninstallRecordCount != RecordCount)
+    if (InstallWithUninstaller<TVxModDescriptionData, TVxActionGTASettings>(
+            files, w.installer.string(), game.string(), (game / "uninstall.run").string()) !=
+        RecordCount)
       state.SkipWithError("install failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * RecordCount * int64_t(w.handling.size()));
