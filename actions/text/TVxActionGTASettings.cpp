@@ -93,21 +93,11 @@ void TVxActionGTASettings::InstallMod() {
       continue;
     }
     std::string full;
-    if (!TargetPath(path, full)) {
-      if (Fail(SystemError::InvalidName, path))
-        return;
-      continue;
-    }
-    if (!LoadFile(full)) {
-      if (LoadError != SystemError::Success) {
-        if (Fail(LoadError))
-          return;
-        continue;
-      }
-      // An empty file ends the step.
-      ReadPastRecords(count - i - 1, RecordSize);
+    const Target target = LoadTarget(path, count - i - 1, RecordSize, full);
+    if (target == Target::StopStep)
       return;
-    }
+    if (target == Target::SkipRecord)
+      continue;
     if (!ReplaceStr(key, value) && Fail(LastSystemError()))
       return;
   }

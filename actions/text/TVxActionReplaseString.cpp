@@ -111,21 +111,11 @@ void TVxActionReplaseString::InstallMod() {
       continue;
     }
     std::string full;
-    if (!TargetPath(path, full)) {
-      if (Fail(SystemError::InvalidName, path))
-        return;
-      continue;
-    }
-    if (!LoadFile(full)) {
-      if (LoadError != SystemError::Success) {
-        if (Fail(LoadError))
-          return;
-        continue;
-      }
-      // An empty file ends the step.
-      ReadPastRecords(count - i - 1, RecordSize);
+    const Target target = LoadTarget(path, count - i - 1, RecordSize, full);
+    if (target == Target::StopStep)
       return;
-    }
+    if (target == Target::SkipRecord)
+      continue;
     // The undo block goes first, whether or not a line will match.
     const UndoMark mark = MarkUndo();
     if (UndoCondition() && !WriteUndoBlock()) {

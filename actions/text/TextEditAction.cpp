@@ -178,6 +178,18 @@ void TextEditAction::ReadPastRecords(uint64_t records, size_t size) {
     SkipPackage(records * size);
 }
 
+TextEditAction::Target TextEditAction::LoadTarget(const std::string &path, uint64_t recordsLeft,
+                                                  size_t recordSize, std::string &full) {
+  if (!TargetPath(path, full))
+    return Fail(SystemError::InvalidName, path) ? Target::StopStep : Target::SkipRecord;
+  if (LoadFile(full))
+    return Target::Loaded;
+  if (LoadError != SystemError::Success)
+    return Fail(LoadError) ? Target::StopStep : Target::SkipRecord;
+  ReadPastRecords(recordsLeft, recordSize);
+  return Target::StopStep;
+}
+
 bool TextEditAction::TargetPath(const std::string &path, std::string &full) {
   if (!PackagePath::IsSafeRelative(path)) {
     SetLastSystemError(SystemError::InvalidName);

@@ -60,6 +60,12 @@ protected:
   // steps after it are read in step.
   void ReadPastRecords(uint64_t records, size_t size);
 
+  enum class Target { Loaded, SkipRecord, StopStep };
+  // Finds and loads a record's target file into FileLines (full: its path).
+  // A failure is reported (StopStep) or skipped (SkipRecord); an empty file
+  // reads past the step's remaining records and stops it.
+  Target LoadTarget(const std::string &path, uint64_t recordsLeft, size_t recordSize,
+                    std::string &full);
   // The record's file in the game folder, its attributes set to normal.
   // False (system error 123) for a path that would leave the game folder.
   bool TargetPath(const std::string &path, std::string &full);
