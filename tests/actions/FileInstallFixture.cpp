@@ -1,5 +1,7 @@
 #include "FileInstallFixture.h"
 
+#include "actions/text/TVxActionGTASettings.h"
+#include "actions/text/TVxActionReplaseString.h"
 #include "tests/support/TestBodies.h"
 
 namespace kindrel {
@@ -8,12 +10,15 @@ namespace {
 
 struct FileActions {
   explicit FileActions(TVxActionManager &manager) {
-    for (TVxAction *action : std::initializer_list<TVxAction *>{&copy, &remove, &description})
+    for (TVxAction *action :
+         std::initializer_list<TVxAction *>{&copy, &remove, &description, &settings, &strings})
       action->ActionManager(&manager);
   }
   TVxCopyAction copy;
   TVxActionDelete remove;
   TVxModDescriptionData description;
+  TVxActionGTASettings settings;
+  TVxActionReplaseString strings;
 };
 
 } // namespace
@@ -33,17 +38,22 @@ PackageWriter FileInstallFixture::ModPackage(const std::string &title) const {
   return writer;
 }
 
-FileInstallFixture::Outcome FileInstallFixture::Run(TVxActionManager &manager) {
+FileInstallFixture::Outcome FileInstallFixture::Run(TVxActionManager &manager, const Hook &before,
+                                                    const Hook &after) {
+  if (before)
+    before(manager);
   Outcome outcome;
   outcome.complete = manager.Start();
   outcome.rolledBack = manager.RollbackStarted;
   outcome.packageError = manager.PackageError;
+  if (after)
+    after(manager);
   return outcome;
 }
 
 FileInstallFixture::Outcome FileInstallFixture::Install(const std::string &installer,
-                                                        FileSystem &fs,
-                                                        const RunOptions &options) {
+                                                        FileSystem &fs, const RunOptions &options,
+                                                        const Hook &before, const Hook &after) {
   TVxActionManager manager(fs, dialogs);
   FileActions actions(manager);
   manager.ExeName = installer;
@@ -58,11 +68,11 @@ FileInstallFixture::Outcome FileInstallFixture::Install(const std::string &insta
     fs.ForceDirectories(GamePath() + "Fennwick\\");
   manager.UninstallerPath = UninstallerPath();
   manager.CreatingBacup = options.creatingBacup;
-  return Run(manager);
+  return Run(manager, before, after);
 }
 
 FileInstallFixture::Outcome FileInstallFixture::Uninstall(const std::string &uninstaller,
-                                                          FileSystem &fs) {
+                                                          FileSystem &fs, const Hook &before) {
   TVxActionManager manager(fs, dialogs);
   FileActions actions(manager);
   manager.FileName = uninstaller;
@@ -71,7 +81,7 @@ FileInstallFixture::Outcome FileInstallFixture::Uninstall(const std::string &uni
   manager.CurrentLanguage("EN");
   manager.AutoInstall = true;
   manager.GamePath(actions.description.DefaultPath());
-  return Run(manager);
+  return Run(manager, before, {});
 }
 
 std::map<std::string, std::string> FileInstallFixture::GameFiles() const {

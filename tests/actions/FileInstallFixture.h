@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <map>
 #include <memory>
 #include <string>
@@ -19,7 +21,8 @@
 namespace kindrel {
 
 // A temporary folder holding a game folder ("game/") and installers, and the
-// means to run an installer or uninstaller in-process with the file actions.
+// means to run an installer or uninstaller in-process with the file, mod
+// description and text edit actions bound in the program's order.
 class FileInstallFixture : public testing::Test {
 protected:
   struct RunOptions {
@@ -27,6 +30,9 @@ protected:
     bool creatingBacup = true;
     std::string language = "EN";
   };
+  // Runs on the manager: before once the package is loaded, after once
+  // Start returned.
+  using Hook = std::function<void(TVxActionManager &)>;
   struct Outcome {
     bool complete = false;   // Start ran to the end
     bool rolledBack = false; // RollbackStarted
@@ -39,10 +45,11 @@ protected:
 
   // Runs the installer file against game/, with the uninstaller written to
   // UninstallerPath(); fs lets tests inject faults.
-  Outcome Install(const std::string &installer, FileSystem &fs, const RunOptions &options);
+  Outcome Install(const std::string &installer, FileSystem &fs, const RunOptions &options,
+                  const Hook &before = {}, const Hook &after = {});
   Outcome Install(const std::string &installer) { return Install(installer, files, {}); }
   // Runs an uninstaller file whose V1 record names the game folder.
-  Outcome Uninstall(const std::string &uninstaller, FileSystem &fs);
+  Outcome Uninstall(const std::string &uninstaller, FileSystem &fs, const Hook &before = {});
   Outcome Uninstall() { return Uninstall(UninstallerPath(), files); }
 
   std::string GamePath() const { return dir.PathOf("game") + "/"; }
@@ -56,7 +63,7 @@ protected:
   FakeDialogs dialogs;
 
 private:
-  Outcome Run(TVxActionManager &manager);
+  Outcome Run(TVxActionManager &manager, const Hook &before, const Hook &after);
 };
 
 } // namespace kindrel

@@ -33,9 +33,9 @@ TEST_F(DeleteAction, SavesEveryFileWholeAndTheUninstallerPutsThemBack) {
   // trailer, then four records of header, count, path, size and bytes
   const size_t records = 4 * (5 + 4 + 1024 + 4) + 0x100000 + 0 + 7 + 22;
   const size_t stepCountAt = uninstaller.size() - 4 - records - 4;
-  EXPECT_EQ(LittleEndian::ReadU32(reinterpret_cast<const uint8_t *>(uninstaller.data()) +
-                                  stepCountAt),
-            4u);
+  EXPECT_EQ(
+      LittleEndian::ReadU32(reinterpret_cast<const uint8_t *>(uninstaller.data()) + stepCountAt),
+      4u);
 
   ASSERT_TRUE(Uninstall().complete);
   EXPECT_EQ(GameFiles(), before);

@@ -94,7 +94,7 @@ TEST_F(SettingsEdit, FindsLinesByTheirKeyAcrossBlanksAndTabs) {
     WriteGameFile("data/test.cfg", c.file);
     const std::string installer =
         TextInstaller({{6, Settings({{"data\\test.cfg", 0, c.key, c.value}})}});
-    const auto outcome = RunInstaller(installer);
+    const auto outcome = Install(installer);
     EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
     EXPECT_EQ(GameFile("data/test.cfg"), c.expected);
     EXPECT_EQ(Blocks(UninstallerPath()).size(), c.blocks);
@@ -104,7 +104,7 @@ TEST_F(SettingsEdit, FindsLinesByTheirKeyAcrossBlanksAndTabs) {
 TEST_F(SettingsEdit, EachReplacedLineGetsAnUndoBlockWithItsOldValue) {
   ResetGame();
   WriteGameFile("data\\handling.cfg", CrLf({"BUS  1 2", "BUSX\t3 4", "TAXI 5"}));
-  RunInstaller(TextInstaller({{6, Settings({{"data\\handling.cfg", 4, " B U S", "9"}})}}));
+  Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 4, " B U S", "9"}})}}));
   const auto blocks = Blocks(UninstallerPath());
   ASSERT_EQ(blocks.size(), 2u);
   const std::string olds[] = {" 1 2", "X\t3 4"};
@@ -132,8 +132,8 @@ TEST_F(SettingsEdit, AHostHandlerTakesOverTheUndoRecording) {
           found.emplace_back(wPath, wData);
         };
   };
-  RunInstaller(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "B US", "9"}})}}), files, {},
-               takeOver);
+  Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "B US", "9"}})}}), files, {},
+          takeOver);
   EXPECT_EQ(GameFile("data/handling.cfg"), CrLf({"B US 9", "B US 9"}));
   const std::vector<std::pair<std::string, std::string>> expected = {{"BUS", " 1 2"},
                                                                      {"BUS", "\t3"}};
@@ -154,7 +154,7 @@ TEST_F(SettingsEdit, TheChosenVehicleOverridesTheKeyOfItsModelLink) {
     manager.DataConfig.WriteString("N6", "2", "ADMIRAL");
     manager.DataConfig.WriteString("N6", "4", std::string(1024, 'L'));
   };
-  RunInstaller(installer, files, {}, chooseAdmiral);
+  Install(installer, files, {}, chooseAdmiral);
   // The override is refused when it does not fit the key field; the next
   // record still runs, and one without an override keeps its own key.
   EXPECT_EQ(GameFile("data/handling.cfg"),
@@ -164,7 +164,7 @@ TEST_F(SettingsEdit, TheChosenVehicleOverridesTheKeyOfItsModelLink) {
   EXPECT_EQ(RecordAt(blocks[0].body, 0).key, "ADMIRAL");
   EXPECT_EQ(RecordAt(blocks[0].body, 0).value, "1");
 
-  RunUninstaller(UninstallerPath(), files, chooseAdmiral);
+  Uninstall(UninstallerPath(), files, chooseAdmiral);
   EXPECT_EQ(GameFile("data/handling.cfg"), before);
 }
 
@@ -186,7 +186,7 @@ TEST_F(SettingsEdit, RecordsThatCannotBeCarriedOutLeaveTheRestOfTheStepInStep) {
           })},
       {1, TestBodies::Copy({{"data\\after.txt", "copied"}})},
   });
-  const auto outcome = RunInstaller(installer);
+  const auto outcome = Install(installer);
   EXPECT_TRUE(outcome.complete && !outcome.rolledBack) << outcome.packageError;
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(GameFile("data/a.cfg"), CrLf({"OCEANIC 1", "ADMIRAL 20"}));
@@ -232,7 +232,7 @@ TEST_F(SettingsEdit, ManualModeNotesEachEditForTheReadme) {
     RunOptions options;
     options.autoInstall = false;
     options.language = c.language;
-    RunInstaller(installer, files, options, {}, [](TVxActionManager &manager) {
+    Install(installer, files, options, {}, [](TVxActionManager &manager) {
       const TNbMemIniFile &notes = manager.ManualSteps;
       EXPECT_EQ(notes.ReadString("ALL", "N6", ""), "N6");
       EXPECT_EQ(notes.ReadString("IMG_SETTINGS", "SETTINGS", ""), "3");

@@ -181,9 +181,9 @@ TEST_F(StringEdit, TheFileKeepsItsEncodingAndGetsCrLf) {
     SCOPED_TRACE(c.name);
     ResetGame();
     WriteGameFile("data/text.txt", c.file);
-    RunInstaller(TextInstaller({{5, Strings({{1, 0, "data\\text.txt", c.search, c.replace, 1}})}}));
+    Install(TextInstaller({{5, Strings({{1, 0, "data\\text.txt", c.search, c.replace, 1}})}}));
     EXPECT_EQ(GameFile("data/text.txt"), c.expected);
-    RunUninstaller();
+    Uninstall();
     // Back, apart from the line end the file now has at its end.
     EXPECT_EQ(GameFile("data/text.txt"), c.name.starts_with("UTF-16")
                                              ? c.file + Utf16("\r\n", c.name.ends_with("BE"))
@@ -207,7 +207,7 @@ TEST_F(StringEdit, EveryRecordWritesItsUndoBlockFirst) {
       {5,
        Strings({{1, 1, "data\\empty.txt", "x", "y", 1}, {1, 1, "data\\gta.dat", "end", "y", 1}})},
   });
-  RunInstaller(installer);
+  Install(installer);
   EXPECT_EQ(GameFile("data/gta.dat"), CrLf({"IMG DATA\\GTA3.IMG ; kept", "end"}));
   EXPECT_EQ(GameFile("data/empty.txt"), "");
 
@@ -237,7 +237,7 @@ TEST_F(StringEdit, EveryRecordWritesItsUndoBlockFirst) {
     EXPECT_EQ(std::string(body.c_str() + 2060), expected[i].replace);
     EXPECT_EQ(body[3084], 1) << "the mode stays";
   }
-  RunUninstaller();
+  Uninstall();
   EXPECT_EQ(GameFile("data/gta.dat"), before);
 }
 
@@ -290,7 +290,7 @@ TEST_F(StringEdit, ManualModeNotesEachEditForTheReadme) {
     RunOptions options;
     options.autoInstall = false;
     options.language = c.language;
-    RunInstaller(installer, files, options, {}, [](TVxActionManager &manager) {
+    Install(installer, files, options, {}, [](TVxActionManager &manager) {
       const TNbMemIniFile &notes = manager.ManualSteps;
       EXPECT_EQ(notes.ReadString("ALL", "N5", ""), "N5");
       EXPECT_EQ(notes.ReadString("IMG_STRINGS", "STRINGS", ""), "5");

@@ -68,67 +68,6 @@ TextEditFixture::TextInstaller(const std::vector<std::pair<uint32_t, PackageBody
   return WriteInstaller(writer);
 }
 
-FileInstallFixture::Outcome TextEditFixture::RunInstaller(const std::string &installer,
-                                                          FileSystem &fs, const RunOptions &options,
-                                                          const Hook &before, const Hook &after) {
-  TVxActionManager manager(fs, dialogs);
-  TVxCopyAction copy;
-  TVxActionDelete remove;
-  TVxModDescriptionData description;
-  TVxActionGTASettings settings;
-  TVxActionReplaseString strings;
-  for (TVxAction *action :
-       std::initializer_list<TVxAction *>{&copy, &remove, &description, &settings, &strings})
-    action->ActionManager(&manager);
-  manager.ExeName = installer;
-  manager.FileName = installer;
-  manager.SiteUrl = "https://fennwick.example/";
-  manager.LoadData();
-  manager.SelfDelete = false;
-  manager.CurrentLanguage(options.language);
-  manager.AutoInstall = options.autoInstall;
-  manager.GamePath(GamePath());
-  if (options.autoInstall)
-    fs.ForceDirectories(GamePath() + "Fennwick\\");
-  manager.UninstallerPath = UninstallerPath();
-  manager.CreatingBacup = options.creatingBacup;
-  if (before)
-    before(manager);
-  Outcome outcome;
-  outcome.complete = manager.Start();
-  outcome.rolledBack = manager.RollbackStarted;
-  outcome.packageError = manager.PackageError;
-  if (after)
-    after(manager);
-  return outcome;
-}
-
-FileInstallFixture::Outcome TextEditFixture::RunUninstaller(const std::string &uninstaller,
-                                                            FileSystem &fs, const Hook &before) {
-  TVxActionManager manager(fs, dialogs);
-  TVxCopyAction copy;
-  TVxActionDelete remove;
-  TVxModDescriptionData description;
-  TVxActionGTASettings settings;
-  TVxActionReplaseString strings;
-  for (TVxAction *action :
-       std::initializer_list<TVxAction *>{&copy, &remove, &description, &settings, &strings})
-    action->ActionManager(&manager);
-  manager.FileName = uninstaller;
-  manager.LoadData();
-  EXPECT_FALSE(manager.Installator) << "an uninstaller says so in its V1 record";
-  manager.CurrentLanguage("EN");
-  manager.AutoInstall = true;
-  manager.GamePath(description.DefaultPath());
-  if (before)
-    before(manager);
-  Outcome outcome;
-  outcome.complete = manager.Start();
-  outcome.rolledBack = manager.RollbackStarted;
-  outcome.packageError = manager.PackageError;
-  return outcome;
-}
-
 std::vector<TextEditFixture::Block> TextEditFixture::Blocks(const std::string &path) const {
   const std::string bytes = dir.ReadFile(path.substr(dir.Path().size()));
   size_t at = U32At(bytes, bytes.size() - 4);

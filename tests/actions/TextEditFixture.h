@@ -9,13 +9,10 @@
 
 namespace kindrel {
 
-// FileInstallFixture with the text edit actions bound as well, record
-// builders for their steps, and a reader for the undo blocks an uninstaller
-// holds.
+// FileInstallFixture with record builders for the text edit steps and a
+// reader for the undo blocks an uninstaller holds.
 class TextEditFixture : public FileInstallFixture {
 protected:
-  using Hook = std::function<void(TVxActionManager &)>;
-
   struct SettingsEdit {
     std::string path;
     uint8_t modelLink = 0;
@@ -42,16 +39,6 @@ protected:
 
   // Writes "mod.run" with a V1 record and the given step records.
   std::string TextInstaller(const std::vector<std::pair<uint32_t, PackageBody>> &steps);
-
-  // Runs an installer or uninstaller in-process with the copy, delete,
-  // description, settings and string actions bound in the program's order.
-  // before runs once the package is loaded (DataConfig holds what the info
-  // records put there), after once Start returned.
-  Outcome RunInstaller(const std::string &installer, FileSystem &fs, const RunOptions &options,
-                       const Hook &before = {}, const Hook &after = {});
-  Outcome RunInstaller(const std::string &installer) { return RunInstaller(installer, files, {}); }
-  Outcome RunUninstaller(const std::string &uninstaller, FileSystem &fs, const Hook &before = {});
-  Outcome RunUninstaller() { return RunUninstaller(UninstallerPath(), files); }
 
   // The step records of an installer or uninstaller file. Knows the bodies
   // of V1, N1, N2, N5 and N6; fails the test on anything else.

@@ -54,7 +54,7 @@ TEST_F(TextEditRoundTrip, SettingsOfTheFourDataFilesComeBack) {
                {"data\\carcols.dat", 3, "oceanic,", "1,1, 2,2"},
                {"data\\carmods.dat", 4, "oceanic,", "nto_b_tw"},
            })}});
-  ASSERT_TRUE(RunInstaller(installer).complete);
+  ASSERT_TRUE(Install(installer).complete);
   EXPECT_EQ(GameFile("data/handling.cfg"),
             CrLf({"; A name, B mass", "ADMIRAL 1500.0 3000.0 2.2", "OCEANIC 1800.0 4300.0 2.1",
                   "PREMIER 1600.0 3921.3 1.8"}));
@@ -64,7 +64,7 @@ TEST_F(TextEditRoundTrip, SettingsOfTheFourDataFilesComeBack) {
                 "0.7, 0.7,  0\r\nend\r\n");
   EXPECT_EQ(GameFile("data/carmods.dat"), CrLf({"mods", "oceanic, nto_b_tw", "end"}));
 
-  ASSERT_TRUE(RunUninstaller().complete);
+  ASSERT_TRUE(Uninstall().complete);
   Files after = GameFiles();
   // A key's own blanks and tabs are not kept by its undo block, and a tab
   // cannot follow the key in a restored line: that line comes back with the
@@ -95,8 +95,8 @@ TEST_F(TextEditRoundTrip, SeveralMatchingLinesComeBackAlikeOnly) {
     SCOPED_TRACE(c.name);
     ResetGame();
     WriteGameFile("data/handling.cfg", CrLf(c.file));
-    RunInstaller(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "BUS", "9"}})}}));
-    ASSERT_TRUE(RunUninstaller().complete);
+    Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "BUS", "9"}})}}));
+    ASSERT_TRUE(Uninstall().complete);
     EXPECT_EQ(GameFile("data/handling.cfg"), CrLf(c.uninstalled));
   }
 }
@@ -146,10 +146,10 @@ TEST_F(TextEditRoundTrip, StringEditsOfEveryKindInBothModes) {
                  std::to_string(c.replaseType) + ", inserting " + std::to_string(c.inserting));
     ResetGame();
     WriteGameFile("data/text.txt", CrLf(base));
-    RunInstaller(TextInstaller({{5, Strings({{c.searchType, c.replaseType, "data\\text.txt",
-                                              "key=", "key=5", c.inserting}})}}));
+    Install(TextInstaller({{5, Strings({{c.searchType, c.replaseType, "data\\text.txt",
+                                         "key=", "key=5", c.inserting}})}}));
     EXPECT_EQ(GameFile("data/text.txt"), CrLf(c.installed));
-    ASSERT_TRUE(RunUninstaller().complete);
+    ASSERT_TRUE(Uninstall().complete);
     EXPECT_EQ(GameFile("data/text.txt"), CrLf(c.uninstalled.empty() ? c.installed : c.uninstalled));
   }
 }

@@ -90,7 +90,7 @@ TEST_F(TextEditFailure, AFailureAtAnyOperationGivesBackTheFormerFolder) {
   ResetGame();
   const Files before = GameFiles();
   FaultFileSystem counter(files);
-  ASSERT_TRUE(RunInstaller(installer, counter, {}).complete);
+  ASSERT_TRUE(Install(installer, counter, {}).complete);
   ASSERT_TRUE(dialogs.boxes.empty());
   ASSERT_NE(GameFiles(), before);
 
@@ -105,7 +105,7 @@ TEST_F(TextEditFailure, AFailureAtAnyOperationGivesBackTheFormerFolder) {
         faulty.ShortWriteAt(k);
       else
         faulty.FailAt(op, k, code);
-      const auto outcome = RunInstaller(installer, faulty, {});
+      const auto outcome = Install(installer, faulty, {});
       const std::string where = "op " + std::to_string(int(op)) + " #" + std::to_string(k);
       ASSERT_EQ(faulty.Fired(), 1) << where;
       EXPECT_EQ(GameFiles(), before) << where;
@@ -156,7 +156,7 @@ TEST_F(TextEditFailure, TheErrorBoxNamesTheCauseInTheLanguageSet) {
     PathFaults faulty(files, c.op, c.code ? c.path.substr(5) : "no such file", c.code);
     RunOptions options;
     options.language = c.language;
-    const auto outcome = RunInstaller(installer, faulty, options);
+    const auto outcome = Install(installer, faulty, options);
     EXPECT_TRUE(outcome.rolledBack);
     EXPECT_EQ(GameFiles(), before);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -185,9 +185,9 @@ TEST_F(TextEditFailure, AFileThatCouldNotBeWrittenKeepsNoUndoBlocks) {
     const Files before = GameFiles();
     PathFaults faulty(files, FaultOp::Create, "x.cfg", 112);
     const auto outcome =
-        RunInstaller(TextInstaller({{6, Settings({{"data\\carcols.dat", 0, "oceanic,", "1,1"}})},
-                                    {c.step, c.body}}),
-                     faulty, {});
+        Install(TextInstaller({{6, Settings({{"data\\carcols.dat", 0, "oceanic,", "1,1"}})},
+                               {c.step, c.body}}),
+                faulty, {});
     EXPECT_TRUE(outcome.rolledBack);
     EXPECT_EQ(GameFiles(), before);
   }
@@ -198,7 +198,7 @@ TEST_F(TextEditFailure, AFileLockedByAnotherHandleIsNamedSo) {
   const Files before = GameFiles();
   auto lock = files.OpenReadWrite(GamePath() + "data/handling.cfg", ShareMode::None);
   ASSERT_TRUE(lock);
-  RunInstaller(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "OCEANIC", "1"}})}}));
+  Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "OCEANIC", "1"}})}}));
   lock.reset();
   EXPECT_EQ(GameFiles(), before);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
@@ -217,7 +217,7 @@ TEST_F(TextEditFailure, WithoutAnUninstallerAFailingRecordIsSkipped) {
   ResetGame();
   RunOptions options;
   options.creatingBacup = false;
-  const auto outcome = RunInstaller(installer, files, options);
+  const auto outcome = Install(installer, files, options);
   EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(GameFile("data/handling.cfg"), CrLf({"ADMIRAL  1650.0 3851.4", "OCEANIC 1"}));
@@ -229,12 +229,12 @@ TEST_F(TextEditFailure, WithoutAnUninstallerAFailingRecordIsSkipped) {
 TEST_F(TextEditFailure, AnUninstallerSkipsAFileThatIsGoneAndRestoresTheRest) {
   ResetGame();
   const std::string handling = GameFile("data/handling.cfg");
-  RunInstaller(TextInstaller({
+  Install(TextInstaller({
       {6, Settings({{"data\\carcols.dat", 0, "oceanic,", "1,1"},
                     {"data\\handling.cfg", 0, "OCEANIC", "1"}})},
   }));
   std::filesystem::remove(dir.PathOf("game/data/carcols.dat"));
-  const auto outcome = RunUninstaller();
+  const auto outcome = Uninstall();
   EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(GameFile("data/handling.cfg"), handling);
