@@ -18,7 +18,7 @@ std::string BodyReader::Name(std::string_view what) const {
 }
 
 void BodyReader::Stop(uint64_t offset, const std::string &reason) const {
-  throw InspectStop(offset, reason);
+  throw ReadStop(offset, reason);
 }
 
 void BodyReader::Need(uint64_t size, std::string_view what) const {

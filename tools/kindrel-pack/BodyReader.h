@@ -1,6 +1,6 @@
 #pragma once
 
-#include "InspectStop.h"
+#include "ReadStop.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -12,7 +12,7 @@ namespace kindrel {
 
 // Reads the fields of a package between two file offsets for the inspector.
 // Every read first checks that the bytes lie before the end; when they do
-// not, it throws InspectStop with the field's offset and a message that
+// not, it throws ReadStop with the field's offset and a message that
 // names the current record and field. Memory stays bounded whatever the
 // counts and sizes say: data is skipped, texts are kept up to TextLimit
 // bytes, and at most MaxItems records and entries are listed.

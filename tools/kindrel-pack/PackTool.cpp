@@ -1,9 +1,9 @@
 #include "PackTool.h"
 
 #include "ImgList.h"
-#include "InspectPrinter.h"
 #include "Manifest.h"
-#include "PackageInspector.h"
+#include "PackageReport.h"
+#include "ReportPrinter.h"
 #include "SampleGame.h"
 #include "engine/PackageWriter.h"
 
@@ -191,11 +191,11 @@ int PackTool::Inspect(const std::vector<std::string> &args, std::ostream &out,
   }
   if (path.empty())
     return Usage(err, "inspect: no file given");
-  const nlohmann::ordered_json report = PackageInspector::Inspect(path);
+  const nlohmann::ordered_json report = PackageReport::Inspect(path);
   if (json)
     out << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
   else
-    InspectPrinter::Print(report, out);
+    ReportPrinter::Print(report, out);
   return report.value("complete", false) ? Success : Failure;
 }
 

@@ -6,9 +6,9 @@
 
 namespace kindrel {
 
-// Writes a PackageInspector report as readable text: the summary, then each
+// Writes a PackageReport report as readable text: the summary, then each
 // record with its fields, warnings, and where and why reading stopped.
-class InspectPrinter {
+class ReportPrinter {
 public:
   static void Print(const nlohmann::ordered_json &report, std::ostream &out);
 };

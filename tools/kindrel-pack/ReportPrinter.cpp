@@ -1,4 +1,4 @@
-#include "InspectPrinter.h"
+#include "ReportPrinter.h"
 
 #include "TextEditFormat.h"
 
@@ -132,7 +132,7 @@ void PrintRecords(std::ostream &out, const Json &report, const char *section, co
 
 } // namespace
 
-void InspectPrinter::Print(const Json &report, std::ostream &out) {
+void ReportPrinter::Print(const Json &report, std::ostream &out) {
   out << "File:            " << report.value("file", "") << " ("
       << report.value("file_size", uint64_t(0)) << " bytes)\n";
   if (report.contains("package_offset")) {

@@ -17,7 +17,7 @@ namespace kindrel {
 // "stopped": {"offset", "reason"}. Members that could not be read are left
 // out. Offsets are file offsets. Damaged input never makes it fail: it stops
 // where the data ends or makes no sense and says so.
-class PackageInspector {
+class PackageReport {
 public:
   static nlohmann::ordered_json Inspect(const std::string &path);
 };

@@ -6,10 +6,10 @@
 namespace kindrel {
 
 // Why and where reading a package had to stop. Thrown by BodyReader and
-// caught by PackageInspector, which keeps everything read before it.
-class InspectStop {
+// caught by PackageReport, which keeps everything read before it.
+class ReadStop {
 public:
-  InspectStop(uint64_t offset, std::string reason) : offset_(offset), reason_(std::move(reason)) {}
+  ReadStop(uint64_t offset, std::string reason) : offset_(offset), reason_(std::move(reason)) {}
 
   uint64_t Offset() const { return offset_; }
   const std::string &Reason() const { return reason_; }

@@ -1,6 +1,6 @@
 #include "PackTestFolder.h"
 
-#include "PackageInspector.h"
+#include "PackageReport.h"
 
 #include <gtest/gtest.h>
 
@@ -33,16 +33,16 @@ json SmallManifest() {
       {"id": "N4", "items": [{"archive": "models\\gta3.img", "entry": "x.dff"}]}]})");
 }
 
-class PackageInspectorDamage : public ::testing::Test {
+class PackageReportDamage : public ::testing::Test {
 protected:
   // Writes image + package + trailer and inspects it.
   json InspectPackage(const std::string &package, uint32_t trailer = uint32_t(Image.size())) {
     folder.Write("crafted.run", Image + package + U32(trailer));
-    return json::parse(PackageInspector::Inspect(folder.Path("crafted.run")).dump());
+    return json::parse(PackageReport::Inspect(folder.Path("crafted.run")).dump());
   }
   json InspectBytes(const std::string &bytes) {
     folder.Write("crafted.run", bytes);
-    return json::parse(PackageInspector::Inspect(folder.Path("crafted.run")).dump());
+    return json::parse(PackageReport::Inspect(folder.Path("crafted.run")).dump());
   }
 
   PackTestFolder folder;
@@ -51,13 +51,13 @@ protected:
 // Cut inside the package while the trailer stays right: every record that
 // lies wholly before the cut is reported as in the whole file, and reading
 // stops at or before the cut, after the last whole record.
-TEST_F(PackageInspectorDamage, EveryCutOfThePackageStopsWhereTheDataEnds) {
+TEST_F(PackageReportDamage, EveryCutOfThePackageStopsWhereTheDataEnds) {
   folder.Write("a.txt", "abc");
   folder.Pack(SmallManifest());
   const std::string whole = folder.Read("mod.run");
   const std::string image = folder.Read("image.bin");
   const std::string package = whole.substr(image.size(), whole.size() - image.size() - 4);
-  const json full = json::parse(PackageInspector::Inspect(folder.Path("mod.run")).dump());
+  const json full = json::parse(PackageReport::Inspect(folder.Path("mod.run")).dump());
   ASSERT_EQ(full["complete"], true);
 
   for (size_t cut = 0; cut < package.size(); ++cut) {
@@ -65,7 +65,7 @@ TEST_F(PackageInspectorDamage, EveryCutOfThePackageStopsWhereTheDataEnds) {
     folder.Write("cut.run", image + package.substr(0, cut) + U32(uint32_t(image.size())));
     const auto result = folder.Run({"inspect", folder.Path("cut.run")});
     ASSERT_EQ(result.status, 1);
-    const json report = json::parse(PackageInspector::Inspect(folder.Path("cut.run")).dump());
+    const json report = json::parse(PackageReport::Inspect(folder.Path("cut.run")).dump());
     ASSERT_EQ(report["complete"], false);
     const uint64_t end = image.size() + cut;
     const uint64_t stop = report["stopped"]["offset"].get<uint64_t>();
@@ -93,7 +93,7 @@ TEST_F(PackageInspectorDamage, EveryCutOfThePackageStopsWhereTheDataEnds) {
 
 // Cut anywhere in the file, trailer included: whatever the last four bytes
 // then say, inspection ends without a crash and with failure.
-TEST_F(PackageInspectorDamage, EveryCutOfTheFileFails) {
+TEST_F(PackageReportDamage, EveryCutOfTheFileFails) {
   folder.Write("a.txt", "abc");
   folder.Pack(SmallManifest());
   const std::string whole = folder.Read("mod.run");
@@ -108,7 +108,7 @@ TEST_F(PackageInspectorDamage, EveryCutOfTheFileFails) {
   }
 }
 
-TEST_F(PackageInspectorDamage, TrailerThatLeadsNowhere) {
+TEST_F(PackageReportDamage, TrailerThatLeadsNowhere) {
   struct Case {
     const char *name;
     std::string bytes;
@@ -134,17 +134,17 @@ TEST_F(PackageInspectorDamage, TrailerThatLeadsNowhere) {
     EXPECT_NE(report["stopped"]["reason"].get<std::string>().find(c.reason), std::string::npos)
         << report["stopped"];
   }
-  const json missing = json::parse(PackageInspector::Inspect(folder.Path("none.run")).dump());
+  const json missing = json::parse(PackageReport::Inspect(folder.Path("none.run")).dump());
   EXPECT_EQ(missing["complete"], false);
   EXPECT_NE(missing["stopped"]["reason"].get<std::string>().find("No such file"),
             std::string::npos);
-  const json folderReport = json::parse(PackageInspector::Inspect(folder.Path("")).dump());
+  const json folderReport = json::parse(PackageReport::Inspect(folder.Path("")).dump());
   EXPECT_EQ(folderReport["complete"], false);
   EXPECT_NE(folderReport["stopped"]["reason"].get<std::string>().find("not a regular file"),
             std::string::npos);
 }
 
-TEST_F(PackageInspectorDamage, CountsAndSizesBeyondTheData) {
+TEST_F(PackageReportDamage, CountsAndSizesBeyondTheData) {
   struct Case {
     const char *name;
     std::string package;
@@ -200,7 +200,7 @@ TEST_F(PackageInspectorDamage, CountsAndSizesBeyondTheData) {
   }
 }
 
-TEST_F(PackageInspectorDamage, RecordsThatNoActionReads) {
+TEST_F(PackageReportDamage, RecordsThatNoActionReads) {
   struct Case {
     const char *name;
     std::string package;
@@ -234,7 +234,7 @@ TEST_F(PackageInspectorDamage, RecordsThatNoActionReads) {
   EXPECT_EQ(report["steps"][1]["id"], "N7");
 }
 
-TEST_F(PackageInspectorDamage, SuspiciousFieldsAreReportedAsWarnings) {
+TEST_F(PackageReportDamage, SuspiciousFieldsAreReportedAsWarnings) {
   const std::string package = U32(0) + U32(2) + Header('N', 2) + U32(2) +
                               Field("..\\outside.txt", 1024) + std::string(1024, 'x') +
                               Header('N', 1) + U32(1) + Field("C:\\boot.ini", 1024) + U32(0);
@@ -253,7 +253,7 @@ TEST_F(PackageInspectorDamage, SuspiciousFieldsAreReportedAsWarnings) {
       << warnings[2];
 }
 
-TEST_F(PackageInspectorDamage, LongTextsAreCutButPassedOverWhole) {
+TEST_F(PackageReportDamage, LongTextsAreCutButPassedOverWhole) {
   const std::string description = std::string(1 << 20, 'a') + "TAIL";
   const std::string v1 = Header('V', 1) + std::string(1, '\x01') + U32(8) + U32(1) + U32(2) +
                          Field("", 1024) + std::string(1, '\x01') + Field("t", 1024) +
@@ -266,7 +266,7 @@ TEST_F(PackageInspectorDamage, LongTextsAreCutButPassedOverWhole) {
   EXPECT_EQ(report["steps"][0]["id"], "N2");
 }
 
-TEST_F(PackageInspectorDamage, ModelChoiceBlocksRepeatThePages) {
+TEST_F(PackageReportDamage, ModelChoiceBlocksRepeatThePages) {
   // Two blocks of one page each; the page count is read once.
   const std::string page = std::string("\x03\x00", 2) + U32(0) + U32(3) + "[3]";
   const std::string v6 =
@@ -281,7 +281,7 @@ TEST_F(PackageInspectorDamage, ModelChoiceBlocksRepeatThePages) {
   EXPECT_EQ(record["pages"][1]["text"], "[3]");
 }
 
-TEST_F(PackageInspectorDamage, ListingStopsAtItsLimit) {
+TEST_F(PackageReportDamage, ListingStopsAtItsLimit) {
   // Nine-byte empty records are the cheapest way to ask for a huge listing.
   const uint32_t count = 100001;
   std::string package = U32(0) + U32(count);

@@ -1,4 +1,4 @@
-#include "PackageInspector.h"
+#include "PackageReport.h"
 
 #include "BodyReader.h"
 #include "RecordFormats.h"
@@ -95,7 +95,7 @@ void Summarize(const Json &records, Json &report) {
 
 } // namespace
 
-Json PackageInspector::Inspect(const std::string &path) {
+Json PackageReport::Inspect(const std::string &path) {
   Json head{{"file", path}};
   Json records = Json::object();
   Json warnings = Json::array();
@@ -105,31 +105,31 @@ Json PackageInspector::Inspect(const std::string &path) {
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"),
                                                           std::fclose);
     if (!file)
-      throw InspectStop(0, path + ": " + std::strerror(errno));
+      throw ReadStop(0, path + ": " + std::strerror(errno));
     struct stat info {};
     if (::fstat(::fileno(file.get()), &info) != 0 || !S_ISREG(info.st_mode))
-      throw InspectStop(0, path + ": not a regular file");
+      throw ReadStop(0, path + ": not a regular file");
     if (::fseeko(file.get(), 0, SEEK_END) != 0)
-      throw InspectStop(0, path + ": cannot find its size: " + std::strerror(errno));
+      throw ReadStop(0, path + ": cannot find its size: " + std::strerror(errno));
     const uint64_t length = uint64_t(::ftello(file.get()));
     head["file_size"] = length;
     if (length < RecordLayout::TrailerSize)
-      throw InspectStop(0, "the file has " + std::to_string(length) +
-                               " bytes, too few for the 4-byte trailer");
+      throw ReadStop(0, "the file has " + std::to_string(length) +
+                            " bytes, too few for the 4-byte trailer");
     const uint64_t trailerAt = length - RecordLayout::TrailerSize;
     BodyReader trailerReader(file.get(), trailerAt, length);
     trailerReader.SetContext("trailer");
     const uint32_t packageOffset = trailerReader.U32("package offset");
     head["package_offset"] = packageOffset;
     if (packageOffset == 0)
-      throw InspectStop(trailerAt, "the trailer is 0: the file holds no package");
+      throw ReadStop(trailerAt, "the trailer is 0: the file holds no package");
     if (packageOffset > length)
-      throw InspectStop(trailerAt, "the trailer points to offset " + std::to_string(packageOffset) +
-                                       ", beyond the end of the file (" + std::to_string(length) +
-                                       " bytes)");
+      throw ReadStop(trailerAt, "the trailer points to offset " + std::to_string(packageOffset) +
+                                    ", beyond the end of the file (" + std::to_string(length) +
+                                    " bytes)");
     if (packageOffset > trailerAt)
-      throw InspectStop(trailerAt, "the trailer points to offset " + std::to_string(packageOffset) +
-                                       ", inside the trailer itself");
+      throw ReadStop(trailerAt, "the trailer points to offset " + std::to_string(packageOffset) +
+                                    ", inside the trailer itself");
     BodyReader reader(file.get(), packageOffset, trailerAt);
     try {
       ReadSection(reader, true, records);
@@ -139,14 +139,14 @@ Json PackageInspector::Inspect(const std::string &path) {
                                          " bytes between the last record and the trailer "
                                          "belong to no record");
       complete = true;
-    } catch (const InspectStop &) {
+    } catch (const ReadStop &) {
       for (const std::string &warning : reader.Warnings())
         warnings.push_back(warning);
       throw;
     }
     for (const std::string &warning : reader.Warnings())
       warnings.push_back(warning);
-  } catch (const InspectStop &stop) {
+  } catch (const ReadStop &stop) {
     stopped = Json{{"offset", stop.Offset()}, {"reason", stop.Reason()}};
   }
 
