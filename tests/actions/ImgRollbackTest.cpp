@@ -1,6 +1,6 @@
 #include "ImgInstallFixture.h"
 
-#include "tests/support/FaultFileSystem.h"
+#include "tests/support/FailurePoints.h"
 #include "tests/support/ImgEncryption.h"
 #include "tests/support/TestBodies.h"
 
@@ -62,41 +62,35 @@ protected:
     ASSERT_TRUE(dialogs.boxes.empty());
     ASSERT_NE(Plain(s), before) << "the scenario changes the archive";
 
-    const std::pair<FaultOp, uint32_t> kinds[] = {{FaultOp::Open, 5},
-                                                  {FaultOp::Open, 32},
-                                                  {FaultOp::Create, 5},
-                                                  {FaultOp::Read, 5},
-                                                  {FaultOp::Write, 112}};
+    const auto points = FailurePoints(counter, {{FaultOp::Open, 5},
+                                                {FaultOp::Open, 32},
+                                                {FaultOp::Create, 5},
+                                                {FaultOp::Read, 5},
+                                                {FaultOp::Write, 112}});
     int runs = 0;
     int rolledBack = 0;
-    for (const auto &[op, code] : kinds) {
-      for (int k = 1; k <= counter.Count(op); ++k) {
-        const std::string where = std::string(s.label) + " op " + std::to_string(int(op)) + " #" +
-                                  std::to_string(k) + " code " + std::to_string(code);
-        ResetGame(s);
-        FaultFileSystem faulty(files);
-        if (op == FaultOp::Write)
-          faulty.ShortWriteAt(k);
-        else
-          faulty.FailAt(op, k, code);
-        const auto outcome = Install(installer, faulty, options);
-        ASSERT_EQ(faulty.Fired(), 1) << where;
-        // A run that went on past a step it could not open wrote an
-        // uninstaller that takes the rest back out.
-        if (outcome.complete && !outcome.rolledBack &&
-            dir.Exists("game/Fennwick/Uninstall mod.run")) {
-          ASSERT_TRUE(Uninstall(options).complete) << where;
-        }
-        EXPECT_EQ(Plain(s), before) << where;
-        EXPECT_EQ(OtherFiles(), others) << where;
-        // No failure goes unnoticed, and none is told twice.
-        if (outcome.complete || outcome.rolledBack) {
-          ASSERT_EQ(dialogs.boxes.size(), 1u) << where;
-          EXPECT_FALSE(dialogs.boxes[0].text.empty()) << where;
-        }
-        rolledBack += outcome.rolledBack ? 1 : 0;
-        ++runs;
+    for (const FailurePoint &point : points) {
+      const std::string where = std::string(s.label) + " " + point.Name();
+      ResetGame(s);
+      FaultFileSystem faulty(files);
+      point.Arm(faulty);
+      const auto outcome = Install(installer, faulty, options);
+      ASSERT_EQ(faulty.Fired(), 1) << where;
+      // A run that went on past a step it could not open wrote an
+      // uninstaller that takes the rest back out.
+      if (outcome.complete && !outcome.rolledBack &&
+          dir.Exists("game/Fennwick/Uninstall mod.run")) {
+        ASSERT_TRUE(Uninstall(options).complete) << where;
       }
+      EXPECT_EQ(Plain(s), before) << where;
+      EXPECT_EQ(OtherFiles(), others) << where;
+      // No failure goes unnoticed, and none is told twice.
+      if (outcome.complete || outcome.rolledBack) {
+        ASSERT_EQ(dialogs.boxes.size(), 1u) << where;
+        EXPECT_FALSE(dialogs.boxes[0].text.empty()) << where;
+      }
+      rolledBack += outcome.rolledBack ? 1 : 0;
+      ++runs;
     }
     EXPECT_GT(runs, 30) << "the table must reach every step";
     EXPECT_GT(rolledBack, runs / 2) << "most failures are answered by a rollback";

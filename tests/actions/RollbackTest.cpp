@@ -1,6 +1,6 @@
 #include "FileInstallFixture.h"
 
-#include "tests/support/FaultFileSystem.h"
+#include "tests/support/FailurePoints.h"
 #include "tests/support/TestBodies.h"
 
 #include <filesystem>
@@ -17,7 +17,8 @@ protected:
     PackageWriter writer = ModPackage();
     writer.AddStepRecord(1, TestBodies::Copy({{"data\\a.txt", "new a"}, {"b.txt", "new b"}}));
     writer.AddStepRecord(2, TestBodies::Delete({"c.txt", "missing.txt"}));
-    writer.AddStepRecord(1, TestBodies::Copy({{"models\\deep\\d.dff", std::string(0x180000, 'd')}}));
+    writer.AddStepRecord(1,
+                         TestBodies::Copy({{"models\\deep\\d.dff", std::string(0x180000, 'd')}}));
     installer = WriteInstaller(writer);
   }
 
@@ -39,34 +40,29 @@ TEST_F(Rollback, AFailureAtAnyOperationGivesBackTheFormerFolder) {
   ASSERT_TRUE(Install(installer, counter, {}).complete);
   ASSERT_TRUE(dialogs.boxes.empty());
 
-  const std::pair<FaultOp, uint32_t> kinds[] = {{FaultOp::Open, 5},  {FaultOp::Create, 5},
-                                                {FaultOp::Read, 5},  {FaultOp::Write, 112},
-                                                {FaultOp::Delete, 32}};
-  int runs = 0;
-  for (const auto &[op, code] : kinds) {
-    for (int k = 1; k <= counter.Count(op); ++k) {
-      ResetGame();
-      FaultFileSystem faulty(files);
-      if (op == FaultOp::Write)
-        faulty.ShortWriteAt(k);
-      else
-        faulty.FailAt(op, k, code);
-      const auto outcome = Install(installer, faulty, {});
-      const std::string where = "op " + std::to_string(int(op)) + " #" + std::to_string(k);
-      ASSERT_EQ(faulty.Fired(), 1) << where;
-      EXPECT_EQ(GameFiles(), before) << where;
-      EXPECT_TRUE(outcome.rolledBack || !outcome.complete) << where;
-      // A run that never started may have found no package to speak of;
-      // every other failure is told in exactly one box.
-      if (outcome.rolledBack || !dialogs.boxes.empty()) {
-        ASSERT_EQ(dialogs.boxes.size(), 1u) << where;
-        EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error) << where;
-        EXPECT_TRUE(dialogs.boxes[0].taskModal) << where;
-      }
-      ++runs;
+  const auto points = FailurePoints(counter, {{FaultOp::Open, 5},
+                                              {FaultOp::Create, 5},
+                                              {FaultOp::Read, 5},
+                                              {FaultOp::Write, 112},
+                                              {FaultOp::Delete, 32}});
+  for (const FailurePoint &point : points) {
+    ResetGame();
+    FaultFileSystem faulty(files);
+    point.Arm(faulty);
+    const auto outcome = Install(installer, faulty, {});
+    const std::string where = point.Name();
+    ASSERT_EQ(faulty.Fired(), 1) << where;
+    EXPECT_EQ(GameFiles(), before) << where;
+    EXPECT_TRUE(outcome.rolledBack || !outcome.complete) << where;
+    // A run that never started may have found no package to speak of;
+    // every other failure is told in exactly one box.
+    if (outcome.rolledBack || !dialogs.boxes.empty()) {
+      ASSERT_EQ(dialogs.boxes.size(), 1u) << where;
+      EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error) << where;
+      EXPECT_TRUE(dialogs.boxes[0].taskModal) << where;
     }
   }
-  EXPECT_GT(runs, 20) << "the table must reach every step";
+  EXPECT_GT(points.size(), 20u) << "the table must reach every step";
 }
 
 TEST_F(Rollback, TheErrorBoxNamesTheCauseInTheLanguageSet) {

@@ -3,7 +3,7 @@
 // the record is skipped and the step goes on.
 #include "TextEditFixture.h"
 
-#include "tests/support/FaultFileSystem.h"
+#include "tests/support/FailurePoints.h"
 #include "tests/support/TestBodies.h"
 
 #include "platform/SystemError.h"
@@ -94,27 +94,20 @@ TEST_F(TextEditFailure, AFailureAtAnyOperationGivesBackTheFormerFolder) {
   ASSERT_TRUE(dialogs.boxes.empty());
   ASSERT_NE(GameFiles(), before);
 
-  const std::pair<FaultOp, uint32_t> kinds[] = {
-      {FaultOp::Open, 5}, {FaultOp::Create, 32}, {FaultOp::Read, 5}, {FaultOp::Write, 112}};
-  int runs = 0;
-  for (const auto &[op, code] : kinds) {
-    for (int k = 1; k <= counter.Count(op); ++k) {
-      ResetGame();
-      FaultFileSystem faulty(files);
-      if (op == FaultOp::Write)
-        faulty.ShortWriteAt(k);
-      else
-        faulty.FailAt(op, k, code);
-      const auto outcome = Install(installer, faulty, {});
-      const std::string where = "op " + std::to_string(int(op)) + " #" + std::to_string(k);
-      ASSERT_EQ(faulty.Fired(), 1) << where;
-      EXPECT_EQ(GameFiles(), before) << where;
-      EXPECT_TRUE(outcome.rolledBack || !outcome.complete) << where;
-      EXPECT_LE(dialogs.boxes.size(), 1u) << where;
-      ++runs;
-    }
+  const auto points = FailurePoints(
+      counter,
+      {{FaultOp::Open, 5}, {FaultOp::Create, 32}, {FaultOp::Read, 5}, {FaultOp::Write, 112}});
+  for (const FailurePoint &point : points) {
+    ResetGame();
+    FaultFileSystem faulty(files);
+    point.Arm(faulty);
+    const auto outcome = Install(installer, faulty, {});
+    ASSERT_EQ(faulty.Fired(), 1) << point.Name();
+    EXPECT_EQ(GameFiles(), before) << point.Name();
+    EXPECT_TRUE(outcome.rolledBack || !outcome.complete) << point.Name();
+    EXPECT_LE(dialogs.boxes.size(), 1u) << point.Name();
   }
-  EXPECT_GT(runs, 30) << "the table must reach every step";
+  EXPECT_GT(points.size(), 30u) << "the table must reach every step";
 }
 
 TEST_F(TextEditFailure, TheErrorBoxNamesTheCauseInTheLanguageSet) {
