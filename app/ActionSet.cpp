@@ -14,6 +14,7 @@ ActionSet::ActionSet(TVxActionManager &manager) {
   archiveInstall.ActionManager(&manager);
   archiveDelete.ActionManager(&manager);
   replaseString.ActionManager(&manager);
+  removeFolder.ActionManager(&manager);
 }
 
 } // namespace kindrel

@@ -3,6 +3,7 @@
 #include "actions/archives/TVxActionGTADeleteSA.h"
 #include "actions/archives/TVxActionGTAInstallSA.h"
 #include "actions/files/TVxActionDelete.h"
+#include "actions/files/TVxActionRemoveFolder.h"
 #include "actions/files/TVxCopyAction.h"
 #include "actions/info/TVxModDescriptionData.h"
 #include "actions/text/TVxActionGTASettings.h"
@@ -25,6 +26,8 @@ public:
   TVxActionGTAInstallSA archiveInstall;
   TVxActionGTADeleteSA archiveDelete;
   TVxActionReplaseString replaseString;
+  // Kinds only uninstallers hold, after the package's own.
+  TVxActionRemoveFolder removeFolder;
 };
 
 } // namespace kindrel

@@ -57,6 +57,12 @@ bool TVxAction::SkipPackage(uint64_t n) {
   return true;
 }
 
+bool TVxAction::ScanPackage(void *buffer, uint32_t n) {
+  return actionManager_->ReadPackage(buffer, n) == n;
+}
+
+bool TVxAction::PassPackage(uint64_t n) { return actionManager_->PassPackage(n); }
+
 bool TVxAction::UndoCondition() const { return actionManager_->UninstallerCondition(); }
 
 bool TVxAction::FailureIsReported() const {
@@ -94,6 +100,19 @@ void TVxAction::AbandonUndoRecord() {
   if (undoRecordStart_ >= 0 && uninstaller.Seek(undoRecordStart_, SeekOrigin::Begin) >= 0)
     uninstaller.SetEndOfFile();
   undoRecordStart_ = -1;
+}
+
+int64_t TVxAction::UndoPosition() const { return actionManager_->UninstallerHandle->Position(); }
+
+bool TVxAction::PatchUndo(int64_t position, const void *data, size_t n) {
+  File &uninstaller = *actionManager_->UninstallerHandle;
+  const int64_t end = uninstaller.Position();
+  const bool ok = end >= 0 && uninstaller.Seek(position, SeekOrigin::Begin) == position &&
+                  uninstaller.Write(data, n) == n;
+  const uint32_t code = LastSystemError();
+  const bool back = end >= 0 && uninstaller.Seek(end, SeekOrigin::Begin) == end;
+  SetLastSystemError(code);
+  return ok && back;
 }
 
 bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,

@@ -42,6 +42,12 @@ public:
 
   // Virtual operations, in slot order.
   virtual void InstallMod() {}
+  // Reads past one record body of this action's kind without carrying it
+  // out and without counting progress; false when the package ends inside
+  // it. The manager finds with it where each record of an uninstaller
+  // begins, so that the undo records run last to first. The default reads
+  // nothing and fails: a kind that cannot be read past cannot be reversed.
+  virtual bool ReadPastBody() { return false; }
   // Fills Links. Subclass constructors call it, as a base constructor cannot
   // reach the override of the class being built.
   virtual void GetLinks() {}
@@ -73,6 +79,10 @@ protected:
   bool ReadPackage(void *buffer, uint32_t n);
   // Reads past n bytes of the package in bounded chunks, counting progress.
   bool SkipPackage(uint64_t n);
+  // For ReadPastBody: reads n bytes without counting progress, and moves
+  // past n bytes without reading them. False when the package ends first.
+  bool ScanPackage(void *buffer, uint32_t n);
+  bool PassPackage(uint64_t n);
   // True while undo records are written: installer, automatic, new uninstaller.
   bool UndoCondition() const;
   // True when a failure now must be shown and answered by a rollback.
@@ -86,6 +96,11 @@ protected:
   bool WriteUndo(const void *data, size_t n);
   void CommitUndoRecord();
   void AbandonUndoRecord();
+  // The uninstaller's write position, and a write of n bytes at an earlier
+  // position that leaves the position where it was (for a field of a record
+  // that is only known once its change is made).
+  int64_t UndoPosition() const;
+  bool PatchUndo(int64_t position, const void *data, size_t n);
   // Writes a one-file copy record (Links[0]) holding the file's current
   // bytes under the given 1024-byte path field; the file is opened with
   // `share`. False with the system error set, the uninstaller left whole.

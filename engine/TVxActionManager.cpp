@@ -7,6 +7,7 @@
 #include "platform/SystemError.h"
 
 #include <algorithm>
+#include <cctype>
 #include <vector>
 
 namespace kindrel {
@@ -100,10 +101,34 @@ TVxActionManager::~TVxActionManager() {
   UninstallerHandle.reset();
   // An uninstaller removes itself once it has run; on POSIX a running
   // program's file can simply be unlinked.
-  if (!Installator && SelfDelete && !ExeName.empty())
-    files_.DeleteFile(ExeName);
-  if (RollbackStarted && ActionFailed && !FileName.empty())
-    files_.DeleteFile(FileName);
+  if (!Installator && SelfDelete && !ExeName.empty() && files_.DeleteFile(ExeName))
+    RemoveUninstallerFolder(ExeName);
+}
+
+std::string TVxActionManager::JournalPath() const {
+  return CreatingBacup ? UninstallerPath : UninstallerPath + ".rollback";
+}
+
+void TVxActionManager::RemoveUninstallerFolder(const std::string &path) {
+  const size_t slash = path.find_last_of("\\/");
+  if (slash == std::string::npos)
+    return;
+  const std::string folder = path.substr(0, slash);
+  const size_t parent = folder.find_last_of("\\/");
+  const std::string name = parent == std::string::npos ? folder : folder.substr(parent + 1);
+  // Only the program's own folder: an uninstaller started from anywhere else
+  // leaves the folder it was in alone, however empty.
+  const std::string own = "fennwick";
+  const bool isOwn = std::equal(name.begin(), name.end(), own.begin(), own.end(),
+                                [](char a, char b) { return std::tolower(uint8_t(a)) == b; });
+  if (isOwn)
+    files_.RemoveDirectory(folder);
+}
+
+void TVxActionManager::DropJournal() {
+  PackageHandle.reset();
+  if (files_.DeleteFile(FileName))
+    RemoveUninstallerFolder(FileName);
 }
 
 void TVxActionManager::CurrentLanguage(const std::string &language) {
@@ -150,6 +175,14 @@ size_t TVxActionManager::ReadPackage(void *buffer, size_t n) {
   if (count < n)
     PackageShortRead = true;
   return count;
+}
+
+bool TVxActionManager::PassPackage(uint64_t n) {
+  if (!PackageHandle || uint64_t(PackageRemaining()) < n) {
+    PackageShortRead = true;
+    return false;
+  }
+  return n == 0 || PackageHandle->Seek(int64_t(n), SeekOrigin::Current) >= 0;
 }
 
 int64_t TVxActionManager::PackageRemaining() {
@@ -257,14 +290,14 @@ void TVxActionManager::ShowUninstallerError(uint32_t code) {
 }
 
 bool TVxActionManager::StartUninstaller() {
-  UninstallerHandle = files_.Create(UninstallerPath, ShareMode::None);
+  UninstallerHandle = files_.Create(JournalPath(), ShareMode::None);
   if (!UninstallerHandle) {
     ShowUninstallerError(LastSystemError());
     return false;
   }
   // The user starts the uninstaller later; a failure here does not stop the
   // install, as the file can still be run through the program.
-  files_.SetExecutable(UninstallerPath);
+  files_.SetExecutable(JournalPath());
   if (WriteBaseProgramm(*UninstallerHandle) && WriteDataHeaderProgramm(*UninstallerHandle))
     return true;
   DropUninstaller();
@@ -275,14 +308,16 @@ void TVxActionManager::DropUninstaller() {
   // Nothing was changed yet: a half-written uninstaller is of no use.
   const uint32_t code = LastSystemError();
   UninstallerHandle.reset();
-  files_.DeleteFile(UninstallerPath);
+  if (files_.DeleteFile(JournalPath()))
+    RemoveUninstallerFolder(JournalPath());
   ShowUninstallerError(code);
 }
 
 bool TVxActionManager::Start() {
   for (;;) {
-    if (RollbackStarted && ActionFailed) {
-      FileName = UninstallerPath;
+    const bool rollback = RollbackStarted && ActionFailed;
+    if (rollback) {
+      FileName = JournalPath();
       SelfDelete = false;
       LoadData();
       Installator = false;
@@ -315,19 +350,26 @@ bool TVxActionManager::Start() {
     }
     ProgressMax = PackageEnd - PackageHandle->Position();
 
-    if (readCount)
+    if (!readCount)
+      FailRun(FileName + ": package ends before its step count");
+    else if (Installator)
       RunSteps();
     else
-      FailRun(FileName + ": package ends before its step count");
-    if (UninstallerCondition() && !RollbackStarted && !CompleteUninstaller()) {
+      RunStepsReversed();
+    if (RollbackStarted && ActionFailed) {
+      Reverse();
+      PackageHandle.reset();
+      continue;
+    }
+    // Whatever failed without a rollback, the uninstaller is finished: the
+    // changes made so far must stay removable.
+    if (UninstallerHandle && !CompleteUninstaller()) {
       // An install its uninstaller cannot undo later is undone now.
       ShowUninstallerError(LastSystemError());
       if (OnError)
         OnError(this);
       RollbackStarted = true;
       ActionFailed = true;
-    }
-    if (RollbackStarted && ActionFailed) {
       Reverse();
       PackageHandle.reset();
       continue;
@@ -339,12 +381,40 @@ bool TVxActionManager::Start() {
       FinalizeReadme();
     }
     PackageHandle.reset();
+    // A rollback that ran to its end has used its uninstaller up; a
+    // reinstall's temporary uninstaller is not needed once it succeeded.
+    if (rollback) {
+      if (complete)
+        DropJournal();
+    } else if (UninstallerCondition() && !CreatingBacup) {
+      files_.DeleteFile(JournalPath());
+    }
     for (TVxAction *action : InfoActions)
       action->Finish();
     if (OnFinish)
       OnFinish(this);
     return complete;
   }
+}
+
+bool TVxActionManager::RunRecord(const std::string &id, int64_t at) {
+  bool claimed = false;
+  for (TVxAction *action : StepActions) {
+    if (action->ComponentID() != id)
+      continue;
+    claimed = true;
+    if (action->CheckID(IdGame))
+      action->InstallMod();
+    if (RollbackStarted && ActionFailed)
+      return false;
+  }
+  // A body nobody reads cannot be skipped: its length is unknown.
+  if (!claimed) {
+    FailRun(FileName + ": no action carries out record " + id + " at offset " +
+            std::to_string(at));
+    return false;
+  }
+  return true;
 }
 
 void TVxActionManager::RunSteps() {
@@ -359,27 +429,58 @@ void TVxActionManager::RunSteps() {
       return;
     }
     const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
-    bool claimed = false;
-    for (TVxAction *action : StepActions) {
-      if (action->ComponentID() != id)
-        continue;
-      claimed = true;
-      if (action->CheckID(IdGame))
-        action->InstallMod();
-      if (RollbackStarted && ActionFailed)
-        return;
-    }
-    // A body nobody reads cannot be skipped: its length is unknown.
-    if (!claimed) {
-      FailRun(FileName + ": no action carries out record " + id + " at offset " +
-              std::to_string(at));
+    if (!RunRecord(id, at))
       return;
-    }
     if (PackageShortRead) {
       FailRun(FileName + ": package ends inside record " + id + " at offset " +
               std::to_string(at));
       return;
     }
+  }
+}
+
+void TVxActionManager::RunStepsReversed() {
+  // Records carry no length: each kind's action reads past its own body to
+  // find where the next one begins.
+  struct Found {
+    int64_t at;
+    std::string id;
+  };
+  std::vector<Found> records;
+  for (uint32_t i = 0; i < StepCount; ++i) {
+    const int64_t at = PackageHandle->Position();
+    uint8_t header[5] = {};
+    if (ReadPackage(header, 5) != 5) {
+      PackageError = FileName + ": package ends inside the header of step record " +
+                     std::to_string(i + 1) + " at offset " + std::to_string(at);
+      break;
+    }
+    const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
+    const auto reader = std::find_if(StepActions.begin(), StepActions.end(),
+                                     [&](TVxAction *action) { return action->ComponentID() == id; });
+    if (reader == StepActions.end()) {
+      PackageError = FileName + ": no action carries out record " + id + " at offset " +
+                     std::to_string(at);
+      break;
+    }
+    if (!(*reader)->ReadPastBody() || PackageShortRead) {
+      PackageError = FileName + ": package ends inside record " + id + " at offset " +
+                     std::to_string(at);
+      break;
+    }
+    records.push_back({at, id});
+  }
+  // What could be read is undone, even when the rest is damaged.
+  PackageShortRead = false;
+  for (auto record = records.rbegin(); record != records.rend(); ++record) {
+    if (PackageHandle->Seek(record->at + 5, SeekOrigin::Begin) < 0) {
+      PackageError = FileName + ": cannot read record " + record->id + " at offset " +
+                     std::to_string(record->at);
+      return;
+    }
+    AddProgress(5);
+    if (!RunRecord(record->id, record->at))
+      return;
   }
 }
 

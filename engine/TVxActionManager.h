@@ -101,10 +101,21 @@ public:
   uint32_t FileSize(const std::string &path);
   // The package read primitive: reads up to n bytes, returns the count.
   size_t ReadPackage(void *buffer, size_t n);
+  // Moves the read position n bytes on without reading. False, with
+  // PackageShortRead set, when fewer than n bytes are left.
+  bool PassPackage(uint64_t n);
   // Bytes left in the package before the trailer.
   int64_t PackageRemaining();
   void AddProgress(int64_t n);
-  bool UninstallerCondition() const { return Installator && AutoInstall && CreatingBacup; }
+  // True while undo records are written: an automatic install with a place
+  // for its uninstaller. Without CreatingBacup (an uninstaller exists from an
+  // earlier install and is kept) the records go to a temporary uninstaller
+  // beside it, which serves the rollback and is deleted after a success.
+  bool UninstallerCondition() const {
+    return Installator && AutoInstall && !UninstallerPath.empty();
+  }
+  // The file the undo records of this run go to.
+  std::string JournalPath() const;
 
   bool WriteBaseProgramm(File &handle);
   bool WriteDataHeaderProgramm(File &handle);
@@ -119,6 +130,18 @@ private:
   bool StartUninstaller();
   // Runs the step records until the last, a rollback or a damaged record.
   void RunSteps();
+  // Runs an uninstaller's records last to first: an install's changes are
+  // undone in the reverse of the order they were made in.
+  void RunStepsReversed();
+  // Carries out one record whose header has been read; false when the run
+  // must stop (a rollback began, or no action reads the record).
+  bool RunRecord(const std::string &id, int64_t at);
+  // Deletes the used-up uninstaller of a finished rollback, or the
+  // temporary one of a finished reinstall.
+  void DropJournal();
+  // Removes the folder that held an uninstaller once it is empty, when it is
+  // the game folder's "Fennwick" folder.
+  void RemoveUninstallerFolder(const std::string &path);
   // Closes and deletes an uninstaller that could not be begun, and says so.
   void DropUninstaller();
   // Writes the trailer and the final step count; keeps the handle on failure.

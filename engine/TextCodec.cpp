@@ -69,6 +69,81 @@ void AppendUtf8(std::string &out, uint32_t cp) {
   }
 }
 
+// DecodeSequence, and also a surrogate written on its own as three bytes
+// (ED A0..BF 80..BF): the form Decode gives a lone surrogate of a UTF-16
+// file, so that Encode can give it back.
+size_t DecodeFileSequence(const uint8_t *p, size_t available, uint32_t &codePoint) {
+  if (available >= 3 && p[0] == 0xED && p[1] >= 0xA0 && p[1] <= 0xBF && IsContinuation(p[2])) {
+    codePoint = 0xD000 | uint32_t(p[1] & 0x3F) << 6 | uint32_t(p[2] & 0x3F);
+    return 3;
+  }
+  return DecodeSequence(p, available, codePoint);
+}
+
+bool IsByteEscape(char16_t u) {
+  return u >= EscapeBase + 0x80 && u <= EscapeBase + 0xFF;
+}
+
+// Whether the byte carried by the escape at units[i] can be written as that
+// byte: Encode must find it invalid where it stands, or it would read it,
+// with the escaped bytes after it, as one character. Only continuation
+// bytes can follow a starting byte, and those come from escapes too.
+bool RawByteComesBack(std::u16string_view units, size_t i) {
+  uint8_t bytes[4] = {uint8_t(units[i] - EscapeBase)};
+  size_t n = 1;
+  for (size_t j = i + 1; j < units.size() && n < 4 && units[j] >= EscapeBase + 0x80 &&
+                         units[j] <= EscapeBase + 0xBF;
+       ++j)
+    bytes[n++] = uint8_t(units[j] - EscapeBase);
+  uint32_t codePoint = 0;
+  return DecodeFileSequence(bytes, n, codePoint) == 0;
+}
+
+// UTF-16 file text to UTF-8, losing nothing: see Decode.
+std::string FileUnitsToUtf8(std::u16string_view units) {
+  std::string out;
+  out.reserve(units.size());
+  for (size_t i = 0; i < units.size(); ++i) {
+    const char16_t u = units[i];
+    if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units.size() && units[i + 1] >= 0xDC00 &&
+        units[i + 1] <= 0xDFFF) {
+      AppendUtf8(out, 0x10000 + ((uint32_t(u) - 0xD800) << 10) + (units[i + 1] - 0xDC00));
+      ++i;
+    } else if (IsByteEscape(u) && RawByteComesBack(units, i)) {
+      out += char(u - EscapeBase);
+    } else {
+      // A lone surrogate gets the three bytes of its own value.
+      AppendUtf8(out, u);
+    }
+  }
+  return out;
+}
+
+// UTF-8 to UTF-16 file text, the inverse of FileUnitsToUtf8.
+std::u16string Utf8ToFileUnits(std::string_view text) {
+  std::u16string out;
+  out.reserve(text.size());
+  const auto *p = reinterpret_cast<const uint8_t *>(text.data());
+  for (size_t i = 0; i < text.size();) {
+    uint32_t cp = 0;
+    const size_t length = DecodeFileSequence(p + i, text.size() - i, cp);
+    if (length == 0) {
+      out += char16_t(EscapeBase + p[i]);
+      ++i;
+      continue;
+    }
+    if (cp >= 0x10000) {
+      cp -= 0x10000;
+      out += char16_t(0xD800 + (cp >> 10));
+      out += char16_t(0xDC00 + (cp & 0x3FF));
+    } else {
+      out += char16_t(cp);
+    }
+    i += length;
+  }
+  return out;
+}
+
 bool IsAscii(std::string_view text) {
   for (char c : text)
     if (static_cast<uint8_t>(c) >= 0x80)
@@ -207,14 +282,14 @@ std::string Decode(const uint8_t *data, size_t size, TextEncoding encoding) {
   for (size_t i = 0; i + 1 < size; i += 2)
     units +=
         bigEndian ? char16_t(data[i] << 8 | data[i + 1]) : char16_t(data[i + 1] << 8 | data[i]);
-  return Utf16ToUtf8(units);
+  return FileUnitsToUtf8(units);
 }
 
 std::vector<uint8_t> Encode(std::string_view text, TextEncoding encoding) {
   if (encoding == TextEncoding::None || encoding == TextEncoding::Utf8)
     return std::vector<uint8_t>(text.begin(), text.end());
   const bool bigEndian = encoding == TextEncoding::Utf16BE;
-  const std::u16string units = Utf8ToUtf16(text);
+  const std::u16string units = Utf8ToFileUnits(text);
   std::vector<uint8_t> out;
   out.reserve(units.size() * 2);
   for (char16_t u : units) {

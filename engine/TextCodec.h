@@ -41,8 +41,13 @@ std::vector<uint8_t> ByteOrderMark(TextEncoding encoding);
 
 // Decodes file bytes to UTF-8 text in the given encoding. A byte-order mark
 // is not skipped here. An odd last byte of UTF-16 data is dropped.
+// UTF-16 loses nothing: a lone surrogate becomes the three bytes of its own
+// value (ED A0..BF 80..BF), except that one of 0xDC80..0xDCFF becomes its
+// raw byte wherever Encode reads that byte back as the same escape.
 std::string Decode(const uint8_t *data, size_t size, TextEncoding encoding);
-// Encodes UTF-8 text in the given encoding, without a byte-order mark.
+// Encodes UTF-8 text in the given encoding, without a byte-order mark. For
+// UTF-16 it is the inverse of Decode: Encode(Decode(units)) gives the same
+// units back; bytes that are not UTF-8 become the escapes 0xDC80..0xDCFF.
 std::vector<uint8_t> Encode(std::string_view text, TextEncoding encoding);
 
 // The text without white space and control characters (bytes up to 0x20,

@@ -39,6 +39,8 @@ public:
   virtual bool DirectoryExists(const std::string &path) = 0;
   // Creates the folder and every missing parent; true when it exists after.
   virtual bool ForceDirectories(const std::string &path) = 0;
+  // Removes the folder only when it is empty.
+  virtual bool RemoveDirectory(const std::string &path) = 0;
   virtual bool SetAttributes(const std::string &path, FileAttributes attributes) = 0;
   virtual bool GetAttributes(const std::string &path, FileAttributes &attributes) = 0;
   // Lets the file be started as a program (an uninstaller must be).

@@ -66,6 +66,12 @@ void TVxActionDelete::ShowMessageErrorDelete(uint32_t code, const std::string &d
   ReportFailure(Phrase(5), text);
 }
 
+bool TVxActionDelete::ReadPastBody() {
+  uint8_t countBytes[4] = {};
+  return ScanPackage(countBytes, 4) &&
+         PassPackage(uint64_t(LittleEndian::ReadU32(countBytes)) * PathFieldSize);
+}
+
 void TVxActionDelete::InstallMod() {
   RefreshBufferSize();
   std::vector<uint8_t> buffer(static_cast<size_t>(BufferSize));

@@ -17,6 +17,7 @@ public:
   TVxActionDelete();
 
   void InstallMod() override;
+  bool ReadPastBody() override;
   void GetLinks() override;
 
   void ShowMessageErrorDelete(uint32_t code, const std::string &detail = {});

@@ -3,6 +3,9 @@
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
+#include "engine/UndoRecordIds.h"
+
+#include "TVxActionRemoveFolder.h"
 
 #include "platform/SystemError.h"
 
@@ -82,7 +85,7 @@ TVxCopyAction::TVxCopyAction() {
   GetLinks();
 }
 
-void TVxCopyAction::GetLinks() { Links = {1, 2}; }
+void TVxCopyAction::GetLinks() { Links = {1, 2, int32_t(UndoRecordIds::RemoveFolder)}; }
 
 std::string TVxCopyAction::GetDiscriptionAction() { return Phrase(3); }
 
@@ -144,8 +147,12 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, std::vector<uint8_t> &bu
     files.SetAttributes(target, FileAttributes::Normal);
 
   if (UndoCondition()) {
-    const bool saved = files.FileExists(target) ? WriteFileUndoRecord(target, ShareMode::None, header, buffer)
-                                                : NoteNewFile(header);
+    // The folders go first: undone last to first, the file is deleted before
+    // its folders are taken away.
+    const bool saved = NoteNewFolders(path) &&
+                       (files.FileExists(target)
+                            ? WriteFileUndoRecord(target, ShareMode::None, header, buffer)
+                            : NoteNewFile(header));
     if (!saved)
       return fail(LastSystemError());
   }
@@ -163,6 +170,36 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, std::vector<uint8_t> &bu
     return fail(manager.PackageShortRead ? SystemError::HandleEof : LastSystemError());
   if (!manager.AutoInstall && !manager.ManualSteps.ValueExists("ALL", ComponentID()))
     manager.ManualSteps.WriteString("ALL", ComponentID(), ComponentID());
+  return true;
+}
+
+bool TVxCopyAction::NoteNewFolders(const std::string &path) {
+  TVxActionManager &manager = *ActionManager();
+  const std::vector<std::string> folders =
+      TVxActionRemoveFolder::MissingFolders(manager.GamePath(), path, manager.Files());
+  if (folders.empty())
+    return true;
+  const std::vector<uint8_t> body = TVxActionRemoveFolder::Body(folders);
+  if (BeginUndoRecord(2) && WriteUndo(body.data(), body.size())) {
+    CommitUndoRecord();
+    return true;
+  }
+  const uint32_t code = LastSystemError();
+  AbandonUndoRecord();
+  SetLastSystemError(code);
+  return false;
+}
+
+bool TVxCopyAction::ReadPastBody() {
+  uint8_t countBytes[4] = {};
+  if (!ScanPackage(countBytes, 4))
+    return false;
+  for (uint32_t i = LittleEndian::ReadU32(countBytes); i > 0; --i) {
+    uint8_t header[EntryHeaderSize];
+    if (!ScanPackage(header, EntryHeaderSize) ||
+        !PassPackage(LittleEndian::ReadU32(header + PathFieldSize)))
+      return false;
+  }
   return true;
 }
 

@@ -10,8 +10,9 @@
 namespace kindrel {
 
 // "N1": copies the files carried in the package into the game folder. While
-// an uninstaller is written it first saves each original (an N1 undo record)
-// or notes a new file (an N2 undo record). In manual mode it unpacks the
+// an uninstaller is written it first notes the folders it will create (an N7
+// undo record), then saves each original (an N1 undo record) or notes a new
+// file (an N2 undo record). In manual mode it unpacks the
 // files into a folder for the user instead.
 class TVxCopyAction : public TVxAction {
 public:
@@ -21,6 +22,7 @@ public:
   TVxCopyAction();
 
   void InstallMod() override;
+  bool ReadPastBody() override;
   void GetLinks() override;
   void WriteToReadme() override;
   std::string GetDiscriptionAction() override;
@@ -37,6 +39,8 @@ private:
   bool InstallEntry(const uint8_t *header, std::vector<uint8_t> &buffer, uint32_t &copied,
                     Failure &failure);
   bool NoteNewFile(const uint8_t *pathField);
+  // Notes the folders of the path that the copy will create (an N7 record).
+  bool NoteNewFolders(const std::string &path);
   bool CopyData(File &target, uint32_t size, std::vector<uint8_t> &buffer, uint32_t &copied);
 };
 

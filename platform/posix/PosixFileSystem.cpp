@@ -228,6 +228,19 @@ bool PosixFileSystem::DeleteFile(const std::string &path) {
   return true;
 }
 
+bool PosixFileSystem::RemoveDirectory(const std::string &path) {
+  std::string native = NativePath(path);
+  while (native.size() > 1 && native.back() == '/') {
+    native.pop_back();
+  }
+  if (::rmdir(native.c_str()) != 0) {
+    // ENOTEMPTY and EEXIST both mean the folder still holds something.
+    return Fail(errno == ENOTEMPTY || errno == EEXIST ? SystemError::DirNotEmpty
+                                                      : ErrorForPath(errno, native));
+  }
+  return true;
+}
+
 bool PosixFileSystem::FileExists(const std::string &path) {
   const std::string native = NativePath(path);
   struct stat st {};

@@ -38,6 +38,7 @@ public:
   bool FileExists(const std::string &path) override;
   bool DirectoryExists(const std::string &path) override;
   bool ForceDirectories(const std::string &path) override;
+  bool RemoveDirectory(const std::string &path) override;
   // ReadOnly clears every write bit; Normal gives the owner write access back.
   // GetAttributes reports ReadOnly when the owner has no write bit.
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;

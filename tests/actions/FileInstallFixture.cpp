@@ -1,7 +1,9 @@
 #include "FileInstallFixture.h"
 
+#include "actions/files/TVxActionRemoveFolder.h"
 #include "actions/text/TVxActionGTASettings.h"
 #include "actions/text/TVxActionReplaseString.h"
+#include "actions/text/TVxActionRestoreLines.h"
 #include "tests/support/TestBodies.h"
 
 namespace kindrel {
@@ -11,7 +13,8 @@ namespace {
 struct FileActions {
   explicit FileActions(TVxActionManager &manager) {
     for (TVxAction *action :
-         std::initializer_list<TVxAction *>{&copy, &remove, &description, &settings, &strings})
+         std::initializer_list<TVxAction *>{&copy, &remove, &description, &settings, &strings,
+                                            &removeFolder, &restoreLines})
       action->ActionManager(&manager);
   }
   TVxCopyAction copy;
@@ -19,6 +22,8 @@ struct FileActions {
   TVxModDescriptionData description;
   TVxActionGTASettings settings;
   TVxActionReplaseString strings;
+  TVxActionRemoveFolder removeFolder;
+  TVxActionRestoreLines restoreLines;
 };
 
 } // namespace

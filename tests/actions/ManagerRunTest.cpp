@@ -64,7 +64,7 @@ TEST_F(ManagerRun, ARollbackKeepsCountingProgress) {
   EXPECT_EQ(finished, 1);
   EXPECT_GT(manager.Progress, manager.ProgressMax) << "progress is never reset";
   EXPECT_EQ(dir.ReadFile("game/a.txt"), "old");
-  EXPECT_TRUE(dir.Exists("game/Fennwick/Uninstall mod.run")) << "the used uninstaller stays";
+  EXPECT_FALSE(dir.Exists("game/Fennwick")) << "the used-up uninstaller is gone, its folder too";
 }
 
 TEST_F(ManagerRun, AnUninstallerNeverLeavesTheGameFolderEither) {

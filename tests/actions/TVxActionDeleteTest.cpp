@@ -54,7 +54,8 @@ TEST_F(DeleteAction, AFailedPathIsReportedOnceAndTheRestIsStillProcessed) {
   faulty.FailAt(FaultOp::Delete, 1, 32);
   const auto outcome = Install(WriteInstaller(writer), faulty, {});
   EXPECT_TRUE(outcome.rolledBack);
-  EXPECT_EQ(faulty.Count(FaultOp::Delete), 3) << "b and c were still deleted";
+  EXPECT_EQ(faulty.Count(FaultOp::Delete), 4)
+      << "b and c were still deleted, and the used-up uninstaller after the rollback";
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text, "Unable to complete the deletion! One of the files is locked "
                                    "by another process! The previous actions will be rolled "

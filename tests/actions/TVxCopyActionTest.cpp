@@ -43,6 +43,7 @@ TEST_F(CopyAction, InstallsAndTheUninstallerGivesTheFolderBack) {
 }
 
 TEST_F(CopyAction, ANewFileBecomesOneDeleteRecordInTheUninstaller) {
+  dir.WriteFile("game/data/other.txt", "the folder exists");
   PackageWriter writer = ModPackage();
   writer.AddStepRecord(1, TestBodies::Copy({{"data\\new.txt", "new"}}));
   ASSERT_TRUE(Install(WriteInstaller(writer)).complete);
@@ -75,15 +76,73 @@ TEST_F(CopyAction, ANewFileBecomesOneDeleteRecordInTheUninstaller) {
   EXPECT_EQ(u32(uninstaller, uninstaller.size() - 4), image) << "trailer";
 }
 
-TEST_F(CopyAction, WithAnExistingUninstallerWritesNoUndoRecords) {
-  dir.WriteFile("game/Fennwick/Uninstall mod.run", "first uninstaller");
+TEST_F(CopyAction, FoldersItCreatedAreRemovedWhenEmpty) {
+  dir.WriteFile("game/models/gta3.img", "archive");
+  const auto folders = dir.Folders("game");
   PackageWriter writer = ModPackage();
-  writer.AddStepRecord(1, TestBodies::Copy({{"a.txt", "a"}}));
-  RunOptions options;
-  options.creatingBacup = false;
-  ASSERT_TRUE(Install(WriteInstaller(writer), files, options).complete);
-  EXPECT_EQ(dir.ReadFile("game/a.txt"), "a");
-  EXPECT_EQ(dir.ReadFile("game/Fennwick/Uninstall mod.run"), "first uninstaller");
+  writer.AddStepRecord(1, TestBodies::Copy({{"models\\new\\deep\\car.dff", "car"},
+                                            {"models\\new\\car.txd", "txd"},
+                                            {"skins\\a.png", "png"}}));
+  const std::string installer = WriteInstaller(writer);
+
+  // The uninstaller's own folder goes with the uninstaller's self-delete,
+  // which the in-process runs leave out.
+  const auto dropUninstaller = [&] { std::filesystem::remove_all(dir.PathOf("game/Fennwick")); };
+  ASSERT_TRUE(Install(installer).complete);
+  ASSERT_TRUE(Uninstall().complete);
+  dropUninstaller();
+  EXPECT_EQ(dir.Folders("game"), folders);
+
+  // A folder that holds something of the user's by then stays.
+  ASSERT_TRUE(Install(installer).complete);
+  dir.WriteFile("game/models/new/mine.txt", "the user's");
+  ASSERT_TRUE(Uninstall().complete);
+  EXPECT_TRUE(dir.Exists("game/models/new/mine.txt"));
+  EXPECT_FALSE(dir.Exists("game/models/new/deep"));
+  EXPECT_FALSE(dir.Exists("game/skins"));
+
+  // A rollback takes them away too, and its used-up uninstaller's folder.
+  std::filesystem::remove_all(dir.PathOf("game/models/new"));
+  dropUninstaller();
+  PackageWriter failing = ModPackage();
+  failing.AddStepRecord(1, TestBodies::Copy({{"models\\new\\deep\\car.dff", "car"},
+                                             {"..\\escape.txt", "x"}}));
+  EXPECT_TRUE(Install(WriteInstaller(failing)).rolledBack);
+  EXPECT_EQ(dir.Folders("game"), folders);
+}
+
+TEST_F(CopyAction, AReinstallKeepsTheFirstUninstallerAndRollsBackToTheFormerInstall) {
+  dir.WriteFile("game/a.txt", "original");
+  dir.WriteFile("game/b.txt", "b");
+  PackageWriter writer = ModPackage();
+  writer.AddStepRecord(1, TestBodies::Copy({{"a.txt", "mod a"}}));
+  writer.AddStepRecord(2, TestBodies::Delete({"b.txt"}));
+  const std::string installer = WriteInstaller(writer);
+  ASSERT_TRUE(Install(installer).complete);
+  const std::string first = dir.ReadFile("game/Fennwick/Uninstall mod.run");
+  const Files installed = GameFiles();
+
+  // The reinstall changes a.txt, then fails: it goes back to the first install.
+  dir.WriteFile("game/a.txt", "edited by the user after the install");
+  const Files beforeReinstall = GameFiles();
+  PackageWriter again = ModPackage();
+  again.AddStepRecord(1, TestBodies::Copy({{"a.txt", "mod a"}, {"..\\escape.txt", "x"}}));
+  RunOptions reinstall;
+  reinstall.creatingBacup = false;
+  const auto outcome = Install(WriteInstaller(again), files, reinstall);
+  EXPECT_TRUE(outcome.rolledBack);
+  EXPECT_EQ(GameFiles(), beforeReinstall);
+  EXPECT_EQ(dir.ReadFile("game/Fennwick/Uninstall mod.run"), first);
+  EXPECT_EQ(dir.Snapshot("game/Fennwick").size(), 1u) << "no temporary uninstaller is left";
+
+  // A reinstall that succeeds leaves only the first uninstaller, which still
+  // removes the mod exactly.
+  ASSERT_TRUE(Install(installer, files, reinstall).complete);
+  EXPECT_EQ(GameFiles(), installed);
+  EXPECT_EQ(dir.ReadFile("game/Fennwick/Uninstall mod.run"), first);
+  EXPECT_EQ(dir.Snapshot("game/Fennwick").size(), 1u);
+  ASSERT_TRUE(Uninstall().complete);
+  EXPECT_EQ(GameFiles(), (Files{{"a.txt", "original"}, {"b.txt", "b"}}));
 }
 
 TEST_F(CopyAction, EmptyRecordsWriteAnUninstallerWithNoSteps) {

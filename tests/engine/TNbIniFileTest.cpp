@@ -59,6 +59,7 @@ public:
   bool FileExists(const std::string &path) override { return files.count(path) > 0; }
   bool DirectoryExists(const std::string &) override { return true; }
   bool ForceDirectories(const std::string &) override { return true; }
+  bool RemoveDirectory(const std::string &) override { return true; }
   bool SetAttributes(const std::string &, FileAttributes) override { return true; }
   bool SetExecutable(const std::string &) override { return true; }
   bool GetAttributes(const std::string &, FileAttributes &attributes) override {

@@ -51,6 +51,7 @@ public:
   bool FileExists(const std::string &path) override;
   bool DirectoryExists(const std::string &path) override;
   bool ForceDirectories(const std::string &path) override;
+  bool RemoveDirectory(const std::string &path) override { return inner_.RemoveDirectory(path); }
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
   bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;

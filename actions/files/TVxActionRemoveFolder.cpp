@@ -1,0 +1,59 @@
+#include "TVxActionRemoveFolder.h"
+
+#include "engine/LittleEndian.h"
+#include "engine/PackagePath.h"
+#include "engine/TVxActionManager.h"
+#include "engine/UndoRecordIds.h"
+
+namespace kindrel {
+
+TVxActionRemoveFolder::TVxActionRemoveFolder() {
+  SetComponentID("N" + std::to_string(UndoRecordIds::RemoveFolder));
+}
+
+std::vector<std::string> TVxActionRemoveFolder::MissingFolders(const std::string &gamePath,
+                                                               const std::string &filePath,
+                                                               FileSystem &files) {
+  std::vector<std::string> missing;
+  for (size_t end = filePath.find_first_of("\\/"); end != std::string::npos;
+       end = filePath.find_first_of("\\/", end + 1)) {
+    const std::string folder = filePath.substr(0, end);
+    if (!folder.empty() && !files.DirectoryExists(gamePath + folder + "\\"))
+      missing.insert(missing.begin(), folder);
+  }
+  return missing;
+}
+
+std::vector<uint8_t> TVxActionRemoveFolder::Body(const std::vector<std::string> &folders) {
+  std::vector<uint8_t> body(4);
+  LittleEndian::WriteU32(body.data(), uint32_t(folders.size()));
+  for (const std::string &folder : folders)
+    LittleEndian::AppendFixedText(body, folder, PathFieldSize);
+  return body;
+}
+
+void TVxActionRemoveFolder::InstallMod() {
+  TVxActionManager &manager = *ActionManager();
+  uint8_t countBytes[4] = {};
+  if (!ReadPackage(countBytes, 4))
+    return;
+  const uint32_t count = LittleEndian::ReadU32(countBytes);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t field[PathFieldSize] = {};
+    if (!ReadPackage(field, PathFieldSize))
+      return;
+    // Only an uninstaller takes folders away; an installer holding this kind
+    // reads past it.
+    const std::string path = LittleEndian::ReadFixedText(field, PathFieldSize);
+    if (!manager.Installator && manager.AutoInstall && PackagePath::IsSafeRelative(path))
+      manager.Files().RemoveDirectory(manager.GamePath() + path);
+  }
+}
+
+bool TVxActionRemoveFolder::ReadPastBody() {
+  uint8_t countBytes[4] = {};
+  return ScanPackage(countBytes, 4) &&
+         PassPackage(uint64_t(LittleEndian::ReadU32(countBytes)) * PathFieldSize);
+}
+
+} // namespace kindrel

@@ -1,0 +1,159 @@
+#include "RandomMod.h"
+
+#include "app/ActionSet.h"
+#include "engine/TVxActionManager.h"
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/support/FakeDialogs.h"
+#include "tests/support/FaultFileSystem.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+#include <set>
+
+namespace kindrel {
+namespace {
+
+// Random mods on random games: whatever a mod does, installing then removing
+// it, or a failure anywhere in its install, gives the game folder back byte
+// for byte, folders included.
+class UndoProperty : public testing::Test {
+protected:
+  struct Tree {
+    std::map<std::string, std::string> files;
+    std::set<std::string> folders;
+    bool operator==(const Tree &) const = default;
+  };
+
+  std::string GamePath() const { return dir.PathOf("game") + "/"; }
+  std::string UninstallerPath() const { return GamePath() + "Fennwick\\Uninstall mod.run"; }
+
+  // The game folder as the player sees it: the uninstaller's own folder is
+  // the uninstaller's, and goes with it.
+  Tree Snapshot() const {
+    Tree tree{dir.Snapshot("game"), dir.Folders("game")};
+    std::erase_if(tree.files, [](const auto &file) { return file.first.starts_with("Fennwick/"); });
+    std::erase_if(tree.folders, [](const auto &f) { return f.starts_with("Fennwick"); });
+    return tree;
+  }
+
+  void WriteGame(const std::map<std::string, std::string> &game) {
+    std::filesystem::remove_all(dir.PathOf("game"));
+    for (const auto &[path, bytes] : game) {
+      std::string relative = path;
+      std::replace(relative.begin(), relative.end(), '\\', '/');
+      dir.WriteFile("game/" + relative, bytes);
+    }
+  }
+
+  std::string WriteInstaller(const PackageWriter &writer) {
+    PackageBody image;
+    image.Bytes("#!/bin/false\nprogram image stand-in\n");
+    const std::string path = dir.PathOf("mod.run");
+    EXPECT_EQ(writer.Write(path, image), "");
+    return path;
+  }
+
+  // Installs with the program's actions; true when the install completed
+  // without a rollback.
+  bool Install(const std::string &installer, FileSystem &fs) {
+    TVxActionManager manager(fs, dialogs);
+    ActionSet actions(manager);
+    manager.FileName = installer;
+    manager.ExeName = installer;
+    // As the program does: a package that cannot be read starts nothing.
+    if (!manager.LoadData())
+      return false;
+    manager.SelfDelete = false;
+    manager.CurrentLanguage("EN");
+    manager.AutoInstall = true;
+    manager.GamePath(GamePath());
+    fs.ForceDirectories(GamePath() + "Fennwick\\");
+    manager.UninstallerPath = UninstallerPath();
+    manager.CreatingBacup = true;
+    const bool complete = manager.Start();
+    return complete && !manager.RollbackStarted;
+  }
+
+  bool Uninstall() {
+    TVxActionManager manager(files, dialogs);
+    ActionSet actions(manager);
+    manager.FileName = UninstallerPath();
+    manager.ExeName = UninstallerPath();
+    manager.LoadData();
+    manager.CurrentLanguage("EN");
+    manager.AutoInstall = true;
+    manager.GamePath(GamePath());
+    const bool complete = manager.Start();
+    // As the program does: an uninstaller that ran removes itself.
+    manager.SelfDelete = complete;
+    return complete;
+  }
+
+  // Runs one case; false (with the test failed) when the folder came back
+  // otherwise than it was.
+  bool Check(uint32_t seed, int failAt, FaultOp op) {
+    RandomMod random(seed);
+    const auto game = random.Game();
+    std::string description;
+    const PackageWriter mod = random.Mod(game, description);
+    WriteGame(game);
+    const Tree before = Snapshot();
+    const std::string installer = WriteInstaller(mod);
+
+    FaultFileSystem faulty(files);
+    if (failAt > 0)
+      faulty.FailAt(op, failAt, 5);
+    const bool installed = Install(installer, faulty);
+    const std::string context = "seed " + std::to_string(seed) + ", failure at " +
+                                std::to_string(failAt) + " of op " +
+                                std::to_string(int(op)) + (installed ? ", installed" : ", rolled back") +
+                                "\n" + description;
+    if (installed) {
+      if (!Uninstall()) {
+        ADD_FAILURE() << "the uninstaller did not complete\n" << context;
+        return false;
+      }
+    }
+    const Tree after = Snapshot();
+    EXPECT_EQ(after.folders, before.folders) << context;
+    for (const auto &[path, bytes] : before.files) {
+      const auto now = after.files.find(path);
+      if (now == after.files.end())
+        ADD_FAILURE() << path << " is gone\n" << context;
+      else if (now->second != bytes)
+        ADD_FAILURE() << path << " differs\n" << context;
+    }
+    for (const auto &[path, bytes] : after.files)
+      if (!before.files.contains(path))
+        ADD_FAILURE() << path << " was left behind\n" << context;
+    EXPECT_FALSE(dir.Exists("game/Fennwick")) << "the uninstaller's folder stays\n" << context;
+    return after == before && !dir.Exists("game/Fennwick");
+  }
+
+  TempDir dir;
+  PosixFileSystem files;
+  FakeDialogs dialogs;
+};
+
+TEST_F(UndoProperty, InstallThenUninstallGivesTheGameBack) {
+  for (uint32_t seed = 1; seed <= 1500; ++seed)
+    if (!Check(seed, 0, FaultOp::Write))
+      return; // the first failing case says enough
+}
+
+TEST_F(UndoProperty, AFailureAnywhereInTheInstallGivesTheGameBack) {
+  const FaultOp ops[] = {FaultOp::Write, FaultOp::Create, FaultOp::Open, FaultOp::Read,
+                         FaultOp::Delete};
+  for (uint32_t seed = 1; seed <= 1500; ++seed) {
+    const FaultOp op = ops[seed % std::size(ops)];
+    if (!Check(100000 + seed, 1 + int(seed * 7919 % 40), op))
+      return;
+  }
+}
+
+} // namespace
+} // namespace kindrel
