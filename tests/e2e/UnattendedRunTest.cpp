@@ -23,7 +23,8 @@ protected:
       "steps": [
         {"id": "N1", "files": [
           {"path": "models\\oceanic.dff", "source": "files/oceanic.dff"},
-          {"path": "data\\carcols.dat", "source": "files/carcols.dat"}]},
+          {"path": "data\\carcols.dat", "source": "files/carcols.dat"},
+          {"path": "skins\\e2e\\oceanic.png", "source": "files/oceanic.dff"}]},
         {"id": "N2", "paths": ["data\\carmods.dat"]}]})");
     Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("mod/manifest.json"), "-o",
          dir.PathOf("e2e.run")},
@@ -50,6 +51,7 @@ protected:
 
 TEST_F(UnattendedRun, InstallThenUninstallGivesTheGameFolderBack) {
   const Files before = GameFiles();
+  const auto folders = dir.Folders("game");
   const auto installed = Run({dir.PathOf("e2e.run"), "--unattended", "--game-dir",
                               dir.PathOf("game")},
                              0);
@@ -59,8 +61,13 @@ TEST_F(UnattendedRun, InstallThenUninstallGivesTheGameFolderBack) {
   Files expected = before;
   expected["models/oceanic.dff"] = "model bytes\r\n";
   expected["data/carcols.dat"] = "col\r\n0,0,0\r\nend\r\n";
+  expected["skins/e2e/oceanic.png"] = "model bytes\r\n";
   expected.erase("data/carmods.dat");
   EXPECT_EQ(GameFiles(), expected);
+  const auto shown = Run({KINDREL_PACK_PROGRAM, "inspect", "--json", Uninstaller()}, 0);
+  EXPECT_NE(shown.out.find(R"("folders": [)" "\n" R"(        "skins\\e2e",)"), std::string::npos)
+      << "the folders it made, innermost first\n"
+      << shown.out;
 
   struct stat info {};
   ASSERT_EQ(::stat(Uninstaller().c_str(), &info), 0);
@@ -69,7 +76,7 @@ TEST_F(UnattendedRun, InstallThenUninstallGivesTheGameFolderBack) {
   const auto removed = Run({Uninstaller(), "--unattended"}, 0);
   EXPECT_EQ(removed.out, "Removal successfully completed! Enjoy the game!\n");
   EXPECT_EQ(GameFiles(), before);
-  EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall e2e.run")) << "it deletes itself";
+  EXPECT_EQ(dir.Folders("game"), folders) << "it deletes itself and its folder";
   EXPECT_TRUE(dir.Exists("e2e.run")) << "the installer keeps its file";
 }
 
@@ -88,6 +95,7 @@ TEST_F(UnattendedRun, ADamagedInstallerIsRolledBack) {
                      "will be rolled back\n");
   EXPECT_EQ(run.out, "Installation failed!\n");
   EXPECT_EQ(GameFiles(), before);
+  EXPECT_FALSE(dir.Exists("game/Fennwick")) << "the used-up uninstaller and its folder are gone";
 }
 
 TEST_F(UnattendedRun, ManualModeUnpacksBesideTheGameAndTouchesNothing) {

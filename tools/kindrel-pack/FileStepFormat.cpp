@@ -51,13 +51,25 @@ PackageBody FileStepFormat::BuildDelete(const ManifestNode &record) {
   return body;
 }
 
-void FileStepFormat::ReadDelete(BodyReader &reader, Json &record) {
-  const uint32_t count = reader.Count(RecordLayout::CountSize, PathSize, "path count");
-  Json &paths = record["paths"] = Json::array();
+namespace {
+
+void ReadPaths(BodyReader &reader, Json &record, const char *key, const char *what) {
+  const uint32_t count = reader.Count(RecordLayout::CountSize, PathSize, what);
+  Json &paths = record[key] = Json::array();
   for (uint32_t i = 0; i < count; ++i) {
     reader.CountItem();
-    paths.push_back(reader.PathText("paths[" + std::to_string(i) + "]"));
+    paths.push_back(reader.PathText(std::string(key) + "[" + std::to_string(i) + "]"));
   }
+}
+
+} // namespace
+
+void FileStepFormat::ReadDelete(BodyReader &reader, Json &record) {
+  ReadPaths(reader, record, "paths", "path count");
+}
+
+void FileStepFormat::ReadRemoveFolder(BodyReader &reader, Json &record) {
+  ReadPaths(reader, record, "folders", "folder count");
 }
 
 } // namespace kindrel

@@ -40,9 +40,10 @@ std::string Manifest::Build(const nlohmann::json &manifest, const std::string &b
         const ManifestNode idNode = record.Field("id");
         const std::string id = idNode.String();
         const RecordFormat *format = RecordFormats::Find(id);
-        if (format == nullptr)
-          idNode.Fail("unknown record ID \"" + id + "\"; " + section + " takes " +
-                      RecordFormats::Ids(info));
+        if (format == nullptr || format->build == nullptr)
+          idNode.Fail((format == nullptr ? "unknown record ID \"" + id + "\"; "
+                                         : "\"" + id + "\" is written into uninstallers only; ") +
+                      section + " takes " + RecordFormats::Ids(info));
         if (format->info != info)
           idNode.Fail("\"" + id + "\" is " + (info ? "a step" : "an info") +
                       " record; put it under \"" + (info ? "steps" : "info") + "\"");

@@ -21,6 +21,8 @@ const std::vector<RecordFormat> &RecordFormats::All() {
       {"N4", 4, false, ArchiveStepFormat::BuildDelete, ArchiveStepFormat::ReadDelete},
       {"N5", 5, false, TextEditFormat::BuildStrings, TextEditFormat::ReadStrings},
       {"N6", 6, false, TextEditFormat::BuildSettings, TextEditFormat::ReadSettings},
+      // Kinds that only uninstallers hold: shown, never packed.
+      {"N7", 7, false, nullptr, FileStepFormat::ReadRemoveFolder},
   };
   return formats;
 }
@@ -36,7 +38,7 @@ const RecordFormat *RecordFormats::Find(std::string_view id) {
 std::string RecordFormats::Ids(bool info) {
   std::string ids;
   for (const RecordFormat &format : All()) {
-    if (format.info == info)
+    if (format.info == info && format.build != nullptr)
       ids += (ids.empty() ? "" : ", ") + std::string(format.id);
   }
   return ids;

@@ -21,6 +21,7 @@ struct RecordFormat {
   std::string_view id;
   uint32_t number;
   bool info; // V records form the info section, N records the step section
+  // nullptr for a kind that only uninstallers hold: pack refuses it.
   PackageBody (*build)(const ManifestNode &record);
   // Fills record (which already holds "id" and "offset") while reading; on a
   // stop what was read so far stays in it.
@@ -33,7 +34,7 @@ public:
   static const std::vector<RecordFormat> &All();
   // nullptr for an ID no action reads.
   static const RecordFormat *Find(std::string_view id);
-  // "V1, V2, ..." or "N1, N2, ..." for messages.
+  // "V1, V2, ..." or "N1, N2, ..." for messages: the kinds a manifest takes.
   static std::string Ids(bool info);
 };
 
