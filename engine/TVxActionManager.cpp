@@ -125,10 +125,9 @@ void TVxActionManager::RemoveUninstallerFolder(const std::string &path) {
     files_.RemoveDirectory(folder);
 }
 
-void TVxActionManager::DropJournal() {
-  PackageHandle.reset();
-  if (files_.DeleteFile(FileName))
-    RemoveUninstallerFolder(FileName);
+void TVxActionManager::DropJournal(const std::string &path) {
+  if (files_.DeleteFile(path))
+    RemoveUninstallerFolder(path);
 }
 
 void TVxActionManager::CurrentLanguage(const std::string &language) {
@@ -308,8 +307,7 @@ void TVxActionManager::DropUninstaller() {
   // Nothing was changed yet: a half-written uninstaller is of no use.
   const uint32_t code = LastSystemError();
   UninstallerHandle.reset();
-  if (files_.DeleteFile(JournalPath()))
-    RemoveUninstallerFolder(JournalPath());
+  DropJournal(JournalPath());
   ShowUninstallerError(code);
 }
 
@@ -385,9 +383,9 @@ bool TVxActionManager::Start() {
     // reinstall's temporary uninstaller is not needed once it succeeded.
     if (rollback) {
       if (complete)
-        DropJournal();
+        DropJournal(FileName);
     } else if (UninstallerCondition() && !CreatingBacup) {
-      files_.DeleteFile(JournalPath());
+      DropJournal(JournalPath());
     }
     for (TVxAction *action : InfoActions)
       action->Finish();

@@ -93,9 +93,10 @@ public:
   // Hands every info record to its actions. False when there is no package
   // or it is damaged (PackageError says why); records read so far stay read.
   bool LoadData();
-  // Runs the step records. False when the run could not start or the package
-  // turned out damaged; a rolled-back run still returns true and leaves
-  // RollbackStarted set.
+  // Runs the step records; an uninstaller's (and a rollback's) last to
+  // first. False when the run could not start or the package turned out
+  // damaged; a rolled-back run still returns true and leaves RollbackStarted
+  // set.
   bool Start();
   // Size of the file (others may read meanwhile), 0 if it cannot be opened.
   uint32_t FileSize(const std::string &path);
@@ -137,8 +138,8 @@ private:
   // must stop (a rollback began, or no action reads the record).
   bool RunRecord(const std::string &id, int64_t at);
   // Deletes the used-up uninstaller of a finished rollback, or the
-  // temporary one of a finished reinstall.
-  void DropJournal();
+  // temporary one of a finished reinstall, and its folder when empty.
+  void DropJournal(const std::string &path);
   // Removes the folder that held an uninstaller once it is empty, when it is
   // the game folder's "Fennwick" folder.
   void RemoveUninstallerFolder(const std::string &path);

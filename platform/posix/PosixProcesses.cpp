@@ -3,9 +3,9 @@
 #include "FoldCase.h"
 
 #include <cctype>
+#include <cerrno>
 #include <dirent.h>
-#include <fstream>
-#include <iterator>
+#include <fcntl.h>
 #include <limits.h>
 #include <string_view>
 #include <unistd.h>
@@ -29,9 +29,30 @@ bool IsProcessEntry(const char *name) {
   return true;
 }
 
+// Plain system calls: a process may exit while it is looked at, and every
+// error then means "not this process", never an exception.
 std::string ReadWhole(const std::string &path) {
-  std::ifstream in(path, std::ios::binary);
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) {
+    return {};
+  }
+  std::string bytes;
+  char chunk[4096];
+  for (;;) {
+    const ssize_t n = ::read(fd, chunk, sizeof chunk);
+    if (n < 0 && errno == EINTR) {
+      continue;
+    }
+    if (n <= 0) {
+      if (n < 0) {
+        bytes.clear();
+      }
+      break;
+    }
+    bytes.append(chunk, static_cast<size_t>(n));
+  }
+  ::close(fd);
+  return bytes;
 }
 
 std::string BaseName(const std::string &path) {
@@ -73,7 +94,7 @@ bool PosixProcesses::IsRunning(const std::string &exeName) {
     return false;
   }
   const std::string wanted = FoldCase(exeName);
-  DIR *proc = ::opendir("/proc");
+  DIR *proc = ::opendir(procRoot_.c_str());
   if (proc == nullptr) {
     return false;
   }
@@ -86,7 +107,7 @@ bool PosixProcesses::IsRunning(const std::string &exeName) {
     if (!IsProcessEntry(entry->d_name)) {
       continue;
     }
-    const std::string folder = std::string("/proc/") + entry->d_name;
+    const std::string folder = procRoot_ + "/" + entry->d_name;
     found = (exeName.size() < CommLength && FoldCase(Comm(folder)) == wanted) ||
             FoldCase(ExecutableName(folder)) == wanted ||
             FoldCase(FirstArgumentName(folder)) == wanted;

@@ -3,6 +3,7 @@
 #include "platform/Processes.h"
 
 #include <string>
+#include <utility>
 
 namespace kindrel {
 
@@ -14,12 +15,19 @@ namespace kindrel {
 // - the base name of its argv[0] after the last '/' or '\', which is where a
 //   Windows program under Wine shows its name ("C:\Games\gta_sa.exe").
 // Processes of other users whose details are hidden are matched as far as
-// they can be read. Stateless; any thread.
+// they can be read; an entry that cannot be read (the process exited
+// meanwhile) is not a match. Stateless; any thread.
 class PosixProcesses : public Processes {
 public:
+  // procRoot: where the process folders are; tests give a folder of their own.
+  explicit PosixProcesses(std::string procRoot = "/proc") : procRoot_(std::move(procRoot)) {}
+
   bool IsRunning(const std::string &exeName) override;
   // From /proc/self/exe.
   std::string CurrentExecutablePath() override;
+
+private:
+  std::string procRoot_;
 };
 
 } // namespace kindrel

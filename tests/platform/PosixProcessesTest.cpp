@@ -1,5 +1,7 @@
 #include "platform/posix/PosixProcesses.h"
 
+#include "tests/support/TempDir.h"
+
 #include <algorithm>
 #include <cctype>
 #include <csignal>
@@ -139,6 +141,17 @@ TEST(PosixProcessesTest, MatchesAWindowsPathInTheFirstArgument) {
   EXPECT_FALSE(processes.IsRunning("GTA San Andreas\\Kdl_Wine_Probe.exe"));
   probe.Stop();
   EXPECT_FALSE(processes.IsRunning("kdl_wine_probe.exe"));
+}
+
+TEST(PosixProcessesTest, EntriesThatCannotBeReadAreNotMatches) {
+  // What a process caught exiting looks like: its files fail to read.
+  TempDir proc;
+  proc.MakeFolder("101/comm");
+  proc.MakeFolder("101/cmdline");
+  proc.WriteFile("102/comm", "gta_sa.exe\n");
+  PosixProcesses processes(proc.PathOf(""));
+  EXPECT_FALSE(processes.IsRunning("other.exe"));
+  EXPECT_TRUE(processes.IsRunning("gta_sa.exe")) << "the scan goes on past the broken entry";
 }
 
 } // namespace
