@@ -1,8 +1,13 @@
 #include "UnattendedRun.h"
 
 #include "ActionSet.h"
+#include "GameFolderLock.h"
 
 #include "engine/TVxActionManager.h"
+
+#include "platform/SystemError.h"
+
+#include <optional>
 
 namespace kindrel {
 
@@ -23,6 +28,8 @@ UnattendedRun::UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &pro
       log_(log) {}
 
 int UnattendedRun::Execute(const std::string &programPath, const Options &options) {
+  // Released after the manager is gone: an uninstaller deletes itself first.
+  std::optional<GameFolderLock> lock;
   TVxActionManager manager(files_, dialogs_);
   ActionSet actions(manager);
   manager.FileName = programPath;
@@ -30,8 +37,16 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   manager.SiteUrl = settings_.SiteUrl;
   const bool loaded = manager.LoadData();
   manager.SelfDelete = false;
-  if (!loaded) {
-    std::fprintf(log_, "kindrel: %s\n", manager.PackageError.c_str());
+  // Nothing is written for a package that is not whole.
+  std::string damage = manager.PackageError;
+  // What a package that begins inside the program holds is no evidence.
+  if (manager.PackageOffset != 0 && manager.PackageOffset < options.imageEnd)
+    damage = "its package begins at byte " + std::to_string(manager.PackageOffset) +
+             ", inside the program, which ends at byte " + std::to_string(options.imageEnd);
+  else if (loaded && actions.modDescription.GetDataSize() == 0)
+    damage = "it holds no mod description (V1)";
+  if (!damage.empty()) {
+    std::fprintf(log_, "kindrel: the installer is damaged: %s\n", damage.c_str());
     return CouldNotStart;
   }
   manager.CurrentLanguage(options.language);
@@ -65,14 +80,27 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
                         MessageIcon::Error, MessageButtons::Ok, true);
     return CouldNotStart;
   }
-  if (manager.AutoInstall && installer && !files_.DirectoryExists(game + "Fennwick\\"))
-    files_.ForceDirectories(game + "Fennwick\\");
+  if (manager.AutoInstall) {
+    lock.emplace(files_, game);
+    if (!lock->Acquire()) {
+      const uint32_t code = LastSystemError();
+      if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
+        dialogs_.MessageBox("", FolderBusy, MessageIcon::Error, MessageButtons::Ok, true);
+      else
+        std::fprintf(log_, "kindrel: %s: cannot be locked (error %u)\n", lock->LockPath().c_str(),
+                     code);
+      lock.reset();
+      return CouldNotStart;
+    }
+  }
   manager.UninstallerPath = game + "Fennwick\\Uninstall " + FileNameOf(programPath);
   // An uninstaller left by an earlier install is kept, not rewritten.
   manager.CreatingBacup = !files_.FileExists(manager.UninstallerPath);
 
   bool finished = false;
   manager.OnFinish = [&](TVxLangSource *) { finished = true; };
+  if (options.progressProbe)
+    manager.OnProgress = [&](TVxLangSource *) { options.progressProbe(manager.Progress); };
   const bool complete = manager.Start();
   if (!finished) {
     std::fprintf(log_, "kindrel: the run could not start\n");

@@ -6,7 +6,9 @@
 #include "platform/FileSystem.h"
 #include "platform/Processes.h"
 
+#include <cstdint>
 #include <cstdio>
+#include <functional>
 #include <string>
 
 namespace kindrel {
@@ -23,6 +25,12 @@ public:
     std::string gameDir; // required for an installer
     bool manual = false;
     std::string language = "EN";
+    // Where the program image at the start of the running file ends (0:
+    // unknown). A package that begins before it is damaged.
+    uint64_t imageEnd = 0;
+    // Called with the bytes of the package read so far while steps run; the
+    // tests stop the process there.
+    std::function<void(int64_t progress)> progressProbe;
   };
 
   UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &processes, Settings settings,
@@ -30,6 +38,8 @@ public:
 
   // programPath is the running file: the installer or the uninstaller.
   int Execute(const std::string &programPath, const Options &options);
+
+  static constexpr const char *FolderBusy = "Another installation is running in this folder.";
 
 private:
   FileSystem &files_;

@@ -134,6 +134,81 @@ TEST_F(UnattendedRun, RefusesWhatCannotBeInstalled) {
   EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall e2e.run"));
 }
 
+TEST_F(UnattendedRun, OneRunAtATimePerGameFolder) {
+  dir.WriteFile("other/manifest.json", R"({
+      "info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 2, "id_game": 2,
+                "default_path": "", "publish": 1, "title": "Other mod"}],
+      "steps": [{"id": "N1", "files": [{"path": "data\\other.txt", "source": "manifest.json"}]}]})");
+  Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("other/manifest.json"), "-o",
+       dir.PathOf("other.run")},
+      0);
+  const Files before = GameFiles();
+  const auto folders = dir.Folders("game");
+  const std::vector<std::string> first = {dir.PathOf("e2e.run"), "--unattended", "--game-dir",
+                                          dir.PathOf("game")};
+  const std::vector<std::string> second = {dir.PathOf("other.run"), "--unattended",
+                                           "--game-dir", dir.PathOf("game")};
+  const std::map<std::string, std::string> env = {
+      {"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}};
+
+  for (const bool firstRemovedFirst : {true, false}) {
+    // The first install stops in the middle of its steps; the second meets
+    // its lock and changes nothing.
+    auto env1 = env;
+    env1["KINDREL_STOP_AT_PROGRESS"] = "100";
+    ChildProcess running = ChildProcess::Start(first, env1);
+    ASSERT_TRUE(running.WaitStopped());
+    const auto refused = Run(second, 2);
+    EXPECT_EQ(refused.err, std::string(": ") + "Another installation is running in this folder.\n")
+        << refused.out;
+    EXPECT_FALSE(dir.Exists("game/data/other.txt"));
+    EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall other.run"));
+    running.Continue();
+    running.Wait();
+    EXPECT_EQ(running.exitCode, 0) << running.err;
+
+    // Afterwards the second runs, and both come off in either order.
+    Run(second, 0);
+    const std::string a = dir.PathOf("game/Fennwick/Uninstall e2e.run");
+    const std::string b = dir.PathOf("game/Fennwick/Uninstall other.run");
+    Run({firstRemovedFirst ? a : b, "--unattended"}, 0);
+    Run({firstRemovedFirst ? b : a, "--unattended"}, 0);
+    EXPECT_EQ(GameFiles(), before);
+    EXPECT_EQ(dir.Folders("game"), folders) << "no lock file or folder is left";
+  }
+}
+
+TEST_F(UnattendedRun, ADamagedInstallerIsRefusedBeforeAnythingIsWritten) {
+  const std::string whole = dir.ReadFile("e2e.run");
+  // A trailer that points into the program, as a cut download can leave.
+  std::string inside = whole;
+  inside.replace(inside.size() - 4, 4, std::string("\x00\x10\x00\x00", 4));
+  dir.WriteFile("inside/e2e.run", inside);
+  // A package without its mod description.
+  dir.WriteFile("nov1/manifest.json", R"({"info": [], "steps": []})");
+  Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("nov1/manifest.json"), "-o",
+       dir.PathOf("nov1/e2e.run")},
+      0);
+  const struct {
+    std::string installer;
+    std::string reason;
+  } cases[] = {
+      {"inside/e2e.run", "inside the program"},
+      {"nov1/e2e.run", "it holds no mod description (V1)"},
+  };
+  const auto folders = dir.Folders("game");
+  const Files before = GameFiles();
+  for (const auto &c : cases) {
+    ::chmod(dir.PathOf(c.installer).c_str(), 0755);
+    const auto run =
+        Run({dir.PathOf(c.installer), "--unattended", "--game-dir", dir.PathOf("game")}, 2);
+    EXPECT_NE(run.out.find("kindrel: the installer is damaged: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
+    EXPECT_EQ(GameFiles(), before);
+    EXPECT_EQ(dir.Folders("game"), folders);
+  }
+}
+
 TEST_F(UnattendedRun, WithoutArgumentsSaysWhatItHoldsAndHowToRunIt) {
   const auto run = Run({dir.PathOf("e2e.run")}, 0);
   EXPECT_NE(run.out.find("Installer of \"E2E mod\""), std::string::npos) << run.out;

@@ -1,5 +1,6 @@
 #include "ChildProcess.h"
 
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 #include <fcntl.h>
@@ -36,6 +37,13 @@ int TempFile() {
 
 ChildProcess ChildProcess::Run(const std::vector<std::string> &argv,
                                const std::map<std::string, std::string> &extraEnv) {
+  ChildProcess child = Start(argv, extraEnv);
+  child.Wait();
+  return child;
+}
+
+ChildProcess ChildProcess::Start(const std::vector<std::string> &argv,
+                                 const std::map<std::string, std::string> &extraEnv) {
   std::vector<std::string> env;
   for (char **e = environ; *e; ++e) {
     const std::string entry = *e;
@@ -71,15 +79,43 @@ ChildProcess ChildProcess::Run(const std::vector<std::string> &argv,
     ::close(err);
     throw std::runtime_error("cannot start " + argv[0]);
   }
+  ChildProcess child;
+  child.pid = pid;
+  child.outFd = out;
+  child.errFd = err;
+  return child;
+}
+
+bool ChildProcess::WaitStopped() {
   int status = 0;
-  ::waitpid(pid, &status, 0);
-  ChildProcess result;
-  result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  result.out = ReadAll(out);
-  result.err = ReadAll(err);
-  ::close(out);
-  ::close(err);
-  return result;
+  if (::waitpid(pid, &status, WUNTRACED) != pid)
+    return false;
+  if (WIFSTOPPED(status))
+    return true;
+  // It ended instead: keep what Wait would have found.
+  exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+  signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  pid = -pid;
+  return false;
+}
+
+void ChildProcess::Continue() { ::kill(pid, SIGCONT); }
+
+void ChildProcess::Kill() { ::kill(pid, SIGKILL); }
+
+void ChildProcess::Wait() {
+  if (pid > 0) {
+    int status = 0;
+    ::waitpid(pid, &status, 0);
+    exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+  }
+  pid = -1;
+  out = ReadAll(outFd);
+  err = ReadAll(errFd);
+  ::close(outFd);
+  ::close(errFd);
+  outFd = errFd = -1;
 }
 
 } // namespace kindrel
