@@ -209,6 +209,15 @@ TEST_F(UnattendedRun, ADamagedInstallerIsRefusedBeforeAnythingIsWritten) {
   }
 }
 
+TEST_F(UnattendedRun, TheProgramImageShipsWithoutDebugInformation) {
+  // Every installer and uninstaller carries the image; its debug information
+  // stays beside the build in kindrel.debug.
+  const auto sections = Run({"/usr/bin/readelf", "-S", "--wide", KINDREL_PROGRAM}, 0);
+  EXPECT_EQ(sections.out.find(".debug_info"), std::string::npos);
+  EXPECT_EQ(sections.out.find(".symtab"), std::string::npos);
+  EXPECT_NE(sections.out.find(".gnu_debuglink"), std::string::npos);
+}
+
 TEST_F(UnattendedRun, WithoutArgumentsSaysWhatItHoldsAndHowToRunIt) {
   const auto run = Run({dir.PathOf("e2e.run")}, 0);
   EXPECT_NE(run.out.find("Installer of \"E2E mod\""), std::string::npos) << run.out;
