@@ -7,3 +7,14 @@ build=${KINDREL_BUILD_DIR:-build}
 cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
 ctest --test-dir "$build" --output-on-failure -j"$(nproc)"
+
+# Every test again under AddressSanitizer and UndefinedBehaviorSanitizer.
+sanitize="$build-sanitize"
+cmake -S . -B "$sanitize" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DKINDREL_SANITIZE=ON \
+  -DKINDREL_BUILD_BENCH=OFF
+cmake --build "$sanitize" -j"$(nproc)"
+ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  ctest --test-dir "$sanitize" --output-on-failure -j"$(nproc)"
+
+# Each fuzz target for a short fixed time.
+KINDREL_FUZZ_DIR="$build-fuzz" bash scripts/fuzz.sh "${KINDREL_FUZZ_SECONDS:-30}"

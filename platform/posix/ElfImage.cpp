@@ -22,18 +22,14 @@ bool ReadAt(int fd, uint64_t offset, void *buffer, size_t n) {
   return true;
 }
 
-// Tables are read only as far as a sane image goes: a damaged header must not
-// make us read gigabytes.
-constexpr uint32_t MaxEntries = 65536;
-
 uint64_t End(int fd) {
   Elf64_Ehdr header{};
   if (!ReadAt(fd, 0, &header, sizeof header) || std::memcmp(header.e_ident, ELFMAG, SELFMAG) != 0 ||
       header.e_ident[EI_CLASS] != ELFCLASS64 || header.e_ident[EI_DATA] != ELFDATA2LSB)
     return 0;
   uint64_t end = sizeof header;
-  if (header.e_phnum > 0 && header.e_phentsize == sizeof(Elf64_Phdr) &&
-      header.e_phnum < MaxEntries) {
+  // The counts are 16-bit: a damaged header cannot make the tables large.
+  if (header.e_phnum > 0 && header.e_phentsize == sizeof(Elf64_Phdr)) {
     std::vector<Elf64_Phdr> segments(header.e_phnum);
     if (!ReadAt(fd, header.e_phoff, segments.data(), segments.size() * sizeof(Elf64_Phdr)))
       return 0;
@@ -41,8 +37,7 @@ uint64_t End(int fd) {
     for (const Elf64_Phdr &segment : segments)
       end = std::max<uint64_t>(end, segment.p_offset + segment.p_filesz);
   }
-  if (header.e_shnum > 0 && header.e_shentsize == sizeof(Elf64_Shdr) &&
-      header.e_shnum < MaxEntries) {
+  if (header.e_shnum > 0 && header.e_shentsize == sizeof(Elf64_Shdr)) {
     std::vector<Elf64_Shdr> sections(header.e_shnum);
     if (!ReadAt(fd, header.e_shoff, sections.data(), sections.size() * sizeof(Elf64_Shdr)))
       return 0;

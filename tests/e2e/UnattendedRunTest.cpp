@@ -212,6 +212,8 @@ TEST_F(UnattendedRun, ADamagedInstallerIsRefusedBeforeAnythingIsWritten) {
 TEST_F(UnattendedRun, TheProgramImageShipsWithoutDebugInformation) {
   // Every installer and uninstaller carries the image; its debug information
   // stays beside the build in kindrel.debug.
+  if (!KINDREL_STRIPPED)
+    GTEST_SKIP() << "sanitizer builds keep their symbols for their reports";
   const auto sections = Run({"/usr/bin/readelf", "-S", "--wide", KINDREL_PROGRAM}, 0);
   EXPECT_EQ(sections.out.find(".debug_info"), std::string::npos);
   EXPECT_EQ(sections.out.find(".symtab"), std::string::npos);
