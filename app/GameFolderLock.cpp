@@ -2,6 +2,8 @@
 
 #include "platform/SystemError.h"
 
+#include <cstdlib>
+
 namespace kindrel {
 
 GameFolderLock::GameFolderLock(FileSystem &files, std::string gamePath)
@@ -20,9 +22,13 @@ GameFolderLock::~GameFolderLock() {
 bool GameFolderLock::Acquire() {
   if (!files_.DirectoryExists(Folder()) && !files_.ForceDirectories(Folder()))
     return false;
-  // Create takes the lock before it truncates, so a held lock file is never
-  // touched by the run that is refused.
-  lock_ = files_.Create(LockPath(), ShareMode::None);
+  // An existing lock file is opened as it is: it may hold the note of an
+  // interrupted run. Create takes the lock before it truncates, so a held
+  // lock file is never touched by the run that is refused.
+  lock_ = files_.FileExists(LockPath()) ? files_.OpenReadWrite(LockPath(), ShareMode::None)
+                                        : nullptr;
+  if (!lock_ && LastSystemError() != SystemError::SharingViolation)
+    lock_ = files_.Create(LockPath(), ShareMode::None);
   if (lock_)
     return true;
   // A folder made just now for nothing goes again.
@@ -30,6 +36,42 @@ bool GameFolderLock::Acquire() {
   files_.RemoveDirectory(Folder());
   SetLastSystemError(code);
   return false;
+}
+
+bool GameFolderLock::NoteJournal(uint32_t packageOffset, const std::string &journalPath) {
+  const size_t slash = journalPath.find_last_of("\\/");
+  const std::string name = slash == std::string::npos ? journalPath : journalPath.substr(slash + 1);
+  const std::string note = std::to_string(packageOffset) + "\t" + name + "\n";
+  return lock_->Seek(0, SeekOrigin::Begin) == 0 && lock_->SetEndOfFile() &&
+         lock_->Write(note.data(), note.size()) == note.size() && lock_->Sync();
+}
+
+bool GameFolderLock::ClearJournal() {
+  return lock_->Seek(0, SeekOrigin::Begin) == 0 && lock_->SetEndOfFile() && lock_->Sync();
+}
+
+bool GameFolderLock::ReadJournal(uint32_t &packageOffset, std::string &journalPath) {
+  std::string note(4096, '\0');
+  if (lock_->Seek(0, SeekOrigin::Begin) != 0)
+    return false;
+  note.resize(lock_->Read(note.data(), note.size()));
+  const size_t tab = note.find('\t');
+  const size_t end = note.find('\n');
+  if (tab == std::string::npos || end == std::string::npos || tab == 0 || end < tab)
+    return false;
+  char *stop = nullptr;
+  const unsigned long long offset = std::strtoull(note.c_str(), &stop, 10);
+  if (stop != note.c_str() + tab || offset == 0 || offset > UINT32_MAX)
+    return false;
+  // The note is only a name: whatever the file holds, no run is sent to a
+  // file outside the folder.
+  const std::string name = note.substr(tab + 1, end - tab - 1);
+  if (name.empty() || name == "." || name == ".." ||
+      name.find_first_of("\\/:") != std::string::npos || name.find('\0') != std::string::npos)
+    return false;
+  packageOffset = uint32_t(offset);
+  journalPath = Folder() + name;
+  return true;
 }
 
 } // namespace kindrel

@@ -25,6 +25,19 @@ public:
   // file cannot be made.
   bool Acquire();
 
+  // While a run writes an uninstaller (always in the "Fennwick" folder), the
+  // lock file names it, with the size of the program image at its start: a
+  // run that is killed, crashes or loses power leaves the note behind for
+  // the next run to find. The note is on the disk before the call returns;
+  // false when it is not.
+  bool NoteJournal(uint32_t packageOffset, const std::string &journalPath);
+  bool ClearJournal();
+  // The note left in the lock file, as the uninstaller's full path; false
+  // when there is none, or when it names anything but a file directly in
+  // the "Fennwick" folder.
+  bool ReadJournal(uint32_t &packageOffset, std::string &journalPath);
+
+  const std::string &GamePath() const { return gamePath_; }
   std::string Folder() const { return gamePath_ + "Fennwick\\"; }
   std::string LockPath() const { return Folder() + "kindrel.lock"; }
 

@@ -2,6 +2,7 @@
 
 #include "ActionSet.h"
 #include "GameFolderLock.h"
+#include "InterruptedRun.h"
 
 #include "engine/TVxActionManager.h"
 
@@ -46,6 +47,10 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   else if (loaded && actions.modDescription.GetDataSize() == 0)
     damage = "it holds no mod description (V1)";
   if (!damage.empty()) {
+    // An uninstaller that an interrupted run left half-written is not
+    // damaged: it is the journal of that run, and undoes it.
+    if (RecoverOwnJournal(programPath, options.language))
+      return Installed;
     std::fprintf(log_, "kindrel: the installer is damaged: %s\n", damage.c_str());
     return CouldNotStart;
   }
@@ -92,6 +97,9 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
       lock.reset();
       return CouldNotStart;
     }
+    // Whatever an interrupted run left is undone before anything else.
+    if (!InterruptedRun(files_, dialogs_, *lock, log_).Recover(options.language))
+      return CouldNotStart;
   }
   manager.UninstallerPath = game + "Fennwick\\Uninstall " + FileNameOf(programPath);
   // An uninstaller left by an earlier install is kept, not rewritten.
@@ -101,7 +109,15 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   manager.OnFinish = [&](TVxLangSource *) { finished = true; };
   if (options.progressProbe)
     manager.OnProgress = [&](TVxLangSource *) { options.progressProbe(manager.Progress); };
+  if (manager.UninstallerCondition() &&
+      !lock->NoteJournal(manager.PackageOffset, manager.JournalPath())) {
+    std::fprintf(log_, "kindrel: %s: cannot be written (error %u)\n", lock->LockPath().c_str(),
+                 LastSystemError());
+    return CouldNotStart;
+  }
   const bool complete = manager.Start();
+  if (lock)
+    lock->ClearJournal();
   if (!finished) {
     std::fprintf(log_, "kindrel: the run could not start\n");
     return CouldNotStart;
@@ -121,6 +137,28 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
                installer ? "Installation successfully completed! Enjoy the game!"
                          : "Removal successfully completed! Enjoy the game!");
   return Installed;
+}
+
+bool UnattendedRun::RecoverOwnJournal(const std::string &programPath,
+                                      const std::string &language) {
+  const size_t slash = programPath.find_last_of("\\/");
+  if (slash == std::string::npos)
+    return false;
+  const std::string folder = programPath.substr(0, slash);
+  const size_t parent = folder.find_last_of("\\/");
+  if (parent == std::string::npos || folder.substr(parent + 1) != "Fennwick")
+    return false;
+  GameFolderLock lock(files_, folder.substr(0, parent + 1));
+  uint32_t packageOffset = 0;
+  std::string journal;
+  if (!lock.Acquire() || !lock.ReadJournal(packageOffset, journal) ||
+      FileNameOf(journal) != FileNameOf(programPath))
+    return false;
+  bool recovered = false;
+  if (!InterruptedRun(files_, dialogs_, lock, log_).Recover(language, &recovered) || !recovered)
+    return false;
+  std::fprintf(log_, "Removal successfully completed! Enjoy the game!\n");
+  return true;
 }
 
 } // namespace kindrel

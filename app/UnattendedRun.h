@@ -42,6 +42,10 @@ public:
   static constexpr const char *FolderBusy = "Another installation is running in this folder.";
 
 private:
+  // When the running file is the uninstaller that an interrupted run left
+  // half-written in a game folder, undoes that run; true when it did.
+  bool RecoverOwnJournal(const std::string &programPath, const std::string &language);
+
   FileSystem &files_;
   Dialogs &dialogs_;
   Processes &processes_;

@@ -93,6 +93,10 @@ bool TVxAction::WriteUndo(const void *data, size_t n) {
 
 void TVxAction::CommitUndoRecord() { ++actionManager_->UninstallRecordCount; }
 
+bool TVxAction::JournalBeforeChange() {
+  return !UndoCondition() || actionManager_->JournalBeforeChange();
+}
+
 void TVxAction::AbandonUndoRecord() {
   // Cut the partial record off so the uninstaller stays a readable package
   // for the rollback that follows.

@@ -96,6 +96,10 @@ protected:
   bool WriteUndo(const void *data, size_t n);
   void CommitUndoRecord();
   void AbandonUndoRecord();
+  // Called after the undo records of a change are written and before the
+  // change is made: the step's first one is synced to the disk. False, with
+  // the system error set, when it could not be.
+  bool JournalBeforeChange();
   // The uninstaller's write position, and a write of n bytes at an earlier
   // position that leaves the position where it was (for a field of a record
   // that is only known once its change is made).

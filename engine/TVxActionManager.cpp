@@ -427,6 +427,7 @@ void TVxActionManager::RunSteps() {
       return;
     }
     const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
+    journalSynced_ = false;
     if (!RunRecord(id, at))
       return;
     if (PackageShortRead) {
@@ -437,15 +438,13 @@ void TVxActionManager::RunSteps() {
   }
 }
 
-void TVxActionManager::RunStepsReversed() {
+std::vector<TVxActionManager::FoundRecord> TVxActionManager::ScanRecords(uint32_t count,
+                                                                      int64_t &wholeEnd) {
   // Records carry no length: each kind's action reads past its own body to
   // find where the next one begins.
-  struct Found {
-    int64_t at;
-    std::string id;
-  };
-  std::vector<Found> records;
-  for (uint32_t i = 0; i < StepCount; ++i) {
+  std::vector<FoundRecord> records;
+  wholeEnd = PackageHandle->Position();
+  for (uint32_t i = 0; i < count && PackageRemaining() > 0; ++i) {
     const int64_t at = PackageHandle->Position();
     uint8_t header[5] = {};
     if (ReadPackage(header, 5) != 5) {
@@ -467,9 +466,19 @@ void TVxActionManager::RunStepsReversed() {
       break;
     }
     records.push_back({at, id});
+    wholeEnd = PackageHandle->Position();
   }
-  // What could be read is undone, even when the rest is damaged.
+  if (records.size() < count && PackageError.empty() && count != UINT32_MAX)
+    PackageError = FileName + ": package ends after " + std::to_string(records.size()) +
+                   " of its " + std::to_string(count) + " step records";
   PackageShortRead = false;
+  return records;
+}
+
+void TVxActionManager::RunStepsReversed() {
+  int64_t wholeEnd = 0;
+  const std::vector<FoundRecord> records = ScanRecords(StepCount, wholeEnd);
+  // What could be read is undone, even when the rest is damaged.
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     if (PackageHandle->Seek(record->at + 5, SeekOrigin::Begin) < 0) {
       PackageError = FileName + ": cannot read record " + record->id + " at offset " +
@@ -480,6 +489,67 @@ void TVxActionManager::RunStepsReversed() {
     if (!RunRecord(record->id, record->at))
       return;
   }
+}
+
+TVxActionManager::JournalState TVxActionManager::RepairJournal(const std::string &path,
+                                                               uint32_t packageOffset) {
+  if (!files_.FileExists(path))
+    return JournalState::Missing;
+  auto journal = files_.OpenReadWrite(path, ShareMode::None);
+  const int64_t length = journal ? journal->Size() : -1;
+  // Cut inside the program image or the trailer-to-be: nothing was changed yet.
+  if (length < int64_t(packageOffset) + 4)
+    return JournalState::Unusable;
+  journal.reset();
+
+  // A whole uninstaller: its trailer, and its records end right at it.
+  FileName = path;
+  if (LoadData() && PackageOffset == packageOffset) {
+    uint32_t count = 0;
+    int64_t wholeEnd = 0;
+    if (ReadPackageU32(count) && ScanRecords(count, wholeEnd).size() == count &&
+        wholeEnd == PackageEnd - 4) {
+      PackageHandle.reset();
+      return JournalState::Complete;
+    }
+  }
+  PackageHandle.reset();
+
+  // Torn: give it a trailer so that it can be read, keep every whole record
+  // and cut the rest off.
+  journal = files_.OpenReadWrite(path, ShareMode::None);
+  if (!journal || journal->Seek(length, SeekOrigin::Begin) != length ||
+      !WriteU32(*journal, packageOffset))
+    return JournalState::Unusable;
+  journal.reset();
+  // Info records that are not whole: the steps, and their changes, had not
+  // begun.
+  const bool loaded = LoadData();
+  StepCountPos = loaded ? PackageHandle->Position() : 0;
+  uint32_t placeholder = 0;
+  if (!loaded || !ReadPackageU32(placeholder)) {
+    PackageHandle.reset();
+    return JournalState::Unusable;
+  }
+  int64_t wholeEnd = 0;
+  const std::vector<FoundRecord> records = ScanRecords(UINT32_MAX, wholeEnd);
+  PackageHandle.reset();
+  PackageError.clear();
+  journal = files_.OpenReadWrite(path, ShareMode::None);
+  const bool repaired = journal && journal->Seek(wholeEnd, SeekOrigin::Begin) == wholeEnd &&
+                        journal->SetEndOfFile() && WriteU32(*journal, packageOffset) &&
+                        journal->Seek(StepCountPos, SeekOrigin::Begin) == StepCountPos &&
+                        WriteU32(*journal, uint32_t(records.size())) && journal->Sync();
+  if (!repaired)
+    return JournalState::Unusable;
+  return records.empty() ? JournalState::Unusable : JournalState::Repaired;
+}
+
+bool TVxActionManager::JournalBeforeChange() {
+  if (journalSynced_ || !UninstallerHandle)
+    return true;
+  journalSynced_ = UninstallerHandle->Sync();
+  return journalSynced_;
 }
 
 bool TVxActionManager::WriteBaseProgramm(File &handle) {
@@ -528,9 +598,10 @@ bool TVxActionManager::WriteDataHeaderProgramm(File &handle) {
 bool TVxActionManager::WriteOffsetToData(File &handle) { return WriteU32(handle, PackageOffset); }
 
 bool TVxActionManager::CompleteUninstaller() {
+  // On the disk before the run reports success.
   const bool ok = WriteOffsetToData(*UninstallerHandle) &&
                   UninstallerHandle->Seek(StepCountPos, SeekOrigin::Begin) >= 0 &&
-                  WriteU32(*UninstallerHandle, UninstallRecordCount);
+                  WriteU32(*UninstallerHandle, UninstallRecordCount) && UninstallerHandle->Sync();
   if (ok)
     UninstallerHandle.reset();
   return ok;

@@ -118,6 +118,23 @@ public:
   // The file the undo records of this run go to.
   std::string JournalPath() const;
 
+  // Syncs the uninstaller being written once per step, before the step's
+  // first change: its first undo record is then on the disk. False when the
+  // sync failed (the change must not be made).
+  bool JournalBeforeChange();
+
+  enum class JournalState {
+    Missing,  // no such file
+    Complete, // a whole uninstaller: its run had finished
+    Repaired, // torn; now an uninstaller of its whole records
+    Unusable, // nothing in it to undo (its run had changed nothing)
+  };
+  // For the uninstaller that an interrupted run was writing: keeps every
+  // whole undo record, cuts a torn one off, and writes the step count and
+  // the trailer, so the file can be run as an uninstaller. packageOffset is
+  // where its program image ends. Loads the file on this manager.
+  JournalState RepairJournal(const std::string &path, uint32_t packageOffset);
+
   bool WriteBaseProgramm(File &handle);
   bool WriteDataHeaderProgramm(File &handle);
   bool WriteOffsetToData(File &handle);
@@ -131,6 +148,14 @@ private:
   bool StartUninstaller();
   // Runs the step records until the last, a rollback or a damaged record.
   void RunSteps();
+  struct FoundRecord {
+    int64_t at; // offset of the record's header
+    std::string id;
+  };
+  // Reads past up to count records from the current position, stopping at
+  // the first one that is not whole (PackageError says why); wholeEnd is
+  // where the last whole one ends.
+  std::vector<FoundRecord> ScanRecords(uint32_t count, int64_t &wholeEnd);
   // Runs an uninstaller's records last to first: an install's changes are
   // undone in the reverse of the order they were made in.
   void RunStepsReversed();
@@ -153,6 +178,7 @@ private:
 
   FileSystem &files_;
   Dialogs &dialogs_;
+  bool journalSynced_ = false; // in the current step
   std::string currentLanguage_;
   std::string gamePath_;
 };

@@ -27,6 +27,9 @@ public:
   virtual int64_t Size() = 0;
   // Cuts or extends the file at the current position.
   virtual bool SetEndOfFile() = 0;
+  // Waits until what was written reaches the disk (its data and the length;
+  // not every time stamp). False on failure.
+  virtual bool Sync() = 0;
 };
 
 } // namespace kindrel

@@ -110,7 +110,8 @@ bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::vector<uint8_t> 
   const std::string target = manager.GamePath() + path;
   if (UndoCondition() && files.FileExists(target)) {
     files.SetAttributes(target, FileAttributes::Normal);
-    if (!WriteFileUndoRecord(target, ShareMode::ReadWrite, pathField, buffer))
+    if (!WriteFileUndoRecord(target, ShareMode::ReadWrite, pathField, buffer) ||
+        !JournalBeforeChange())
       return false; // an original that could not be saved is not deleted
   }
   if (!manager.AutoInstall)

@@ -152,7 +152,8 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, std::vector<uint8_t> &bu
     const bool saved = NoteNewFolders(path) &&
                        (files.FileExists(target)
                             ? WriteFileUndoRecord(target, ShareMode::None, header, buffer)
-                            : NoteNewFile(header));
+                            : NoteNewFile(header)) &&
+                       JournalBeforeChange();
     if (!saved)
       return fail(LastSystemError());
   }

@@ -116,4 +116,16 @@ bool PosixFile::SetEndOfFile() {
   return true;
 }
 
+bool PosixFile::Sync() {
+  int result;
+  do {
+    result = ::fdatasync(fd_);
+  } while (result != 0 && errno == EINTR);
+  if (result != 0) {
+    SetErrno(errno);
+    return false;
+  }
+  return true;
+}
+
 } // namespace kindrel

@@ -19,6 +19,7 @@ public:
   int64_t Position() override;
   int64_t Size() override;
   bool SetEndOfFile() override;
+  bool Sync() override;
 
 private:
   int fd_;

@@ -1,18 +1,10 @@
+#include "GameFolderFixture.h"
 #include "RandomMod.h"
 
 #include "app/ActionSet.h"
 #include "engine/TVxActionManager.h"
 
-#include "platform/posix/PosixFileSystem.h"
-#include "tests/support/FakeDialogs.h"
 #include "tests/support/FaultFileSystem.h"
-#include "tests/support/TempDir.h"
-
-#include <gtest/gtest.h>
-
-#include <algorithm>
-#include <filesystem>
-#include <set>
 
 namespace kindrel {
 namespace {
@@ -20,43 +12,8 @@ namespace {
 // Random mods on random games: whatever a mod does, installing then removing
 // it, or a failure anywhere in its install, gives the game folder back byte
 // for byte, folders included.
-class UndoProperty : public testing::Test {
+class UndoProperty : public GameFolderFixture {
 protected:
-  struct Tree {
-    std::map<std::string, std::string> files;
-    std::set<std::string> folders;
-    bool operator==(const Tree &) const = default;
-  };
-
-  std::string GamePath() const { return dir.PathOf("game") + "/"; }
-  std::string UninstallerPath() const { return GamePath() + "Fennwick\\Uninstall mod.run"; }
-
-  // The game folder as the player sees it: the uninstaller's own folder is
-  // the uninstaller's, and goes with it.
-  Tree Snapshot() const {
-    Tree tree{dir.Snapshot("game"), dir.Folders("game")};
-    std::erase_if(tree.files, [](const auto &file) { return file.first.starts_with("Fennwick/"); });
-    std::erase_if(tree.folders, [](const auto &f) { return f.starts_with("Fennwick"); });
-    return tree;
-  }
-
-  void WriteGame(const std::map<std::string, std::string> &game) {
-    std::filesystem::remove_all(dir.PathOf("game"));
-    for (const auto &[path, bytes] : game) {
-      std::string relative = path;
-      std::replace(relative.begin(), relative.end(), '\\', '/');
-      dir.WriteFile("game/" + relative, bytes);
-    }
-  }
-
-  std::string WriteInstaller(const PackageWriter &writer) {
-    PackageBody image;
-    image.Bytes("#!/bin/false\nprogram image stand-in\n");
-    const std::string path = dir.PathOf("mod.run");
-    EXPECT_EQ(writer.Write(path, image), "");
-    return path;
-  }
-
   // Installs with the program's actions; true when the install completed
   // without a rollback.
   bool Install(const std::string &installer, FileSystem &fs) {
@@ -118,25 +75,10 @@ protected:
         return false;
       }
     }
-    const Tree after = Snapshot();
-    EXPECT_EQ(after.folders, before.folders) << context;
-    for (const auto &[path, bytes] : before.files) {
-      const auto now = after.files.find(path);
-      if (now == after.files.end())
-        ADD_FAILURE() << path << " is gone\n" << context;
-      else if (now->second != bytes)
-        ADD_FAILURE() << path << " differs\n" << context;
-    }
-    for (const auto &[path, bytes] : after.files)
-      if (!before.files.contains(path))
-        ADD_FAILURE() << path << " was left behind\n" << context;
+    const bool same = ExpectSame(before, context);
     EXPECT_FALSE(dir.Exists("game/Fennwick")) << "the uninstaller's folder stays\n" << context;
-    return after == before && !dir.Exists("game/Fennwick");
+    return same && !dir.Exists("game/Fennwick");
   }
-
-  TempDir dir;
-  PosixFileSystem files;
-  FakeDialogs dialogs;
 };
 
 TEST_F(UndoProperty, InstallThenUninstallGivesTheGameBack) {

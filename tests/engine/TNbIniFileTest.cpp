@@ -100,6 +100,7 @@ private:
       bytes_.resize(position_);
       return true;
     }
+    bool Sync() override { return true; } // memory has no disk to reach
 
   private:
     Bytes &bytes_;

@@ -11,6 +11,8 @@ public:
       : owner_(owner), inner_(std::move(inner)) {}
 
   size_t Read(void *buffer, size_t n) override {
+    if (owner_.Dead())
+      return 0;
     if (const auto fault = owner_.Tick(FaultOp::Read)) {
       SetLastSystemError(fault->code);
       return 0;
@@ -19,6 +21,8 @@ public:
   }
 
   size_t Write(const void *buffer, size_t n) override {
+    if (owner_.Dead())
+      return 0;
     const auto fault = owner_.Tick(FaultOp::Write);
     if (!fault) {
       return inner_->Write(buffer, n);
@@ -34,7 +38,8 @@ public:
   int64_t Seek(int64_t offset, SeekOrigin origin) override { return inner_->Seek(offset, origin); }
   int64_t Position() override { return inner_->Position(); }
   int64_t Size() override { return inner_->Size(); }
-  bool SetEndOfFile() override { return inner_->SetEndOfFile(); }
+  bool SetEndOfFile() override { return !owner_.Dead() && inner_->SetEndOfFile(); }
+  bool Sync() override { return !owner_.Dead() && inner_->Sync(); }
 
 private:
   FaultFileSystem &owner_;
@@ -49,6 +54,16 @@ void FaultFileSystem::ShortWriteAt(int k) {
   faults_.push_back({FaultOp::Write, Count(FaultOp::Write) + k, SystemError::DiskFull, true});
 }
 
+void FaultFileSystem::DieAt(FaultOp op, int k) {
+  faults_.push_back({op, Count(op) + k, SystemError::GeneralFailure, false, true});
+}
+
+bool FaultFileSystem::Dead() const {
+  if (dead_)
+    SetLastSystemError(SystemError::GeneralFailure);
+  return dead_;
+}
+
 std::optional<FaultFileSystem::Fault> FaultFileSystem::Tick(FaultOp op) {
   const int count = ++counts_[Index(op)];
   for (auto it = faults_.begin(); it != faults_.end(); ++it) {
@@ -56,6 +71,10 @@ std::optional<FaultFileSystem::Fault> FaultFileSystem::Tick(FaultOp op) {
       const Fault fault = *it;
       faults_.erase(it);
       ++fired_;
+      if (fault.dies) {
+        dead_ = true;
+        throw ProcessDied{};
+      }
       return fault;
     }
   }
@@ -70,6 +89,8 @@ std::unique_ptr<File> FaultFileSystem::Wrap(std::unique_ptr<File> file) {
 }
 
 std::unique_ptr<File> FaultFileSystem::OpenRead(const std::string &path, ShareMode share) {
+  if (Dead())
+    return nullptr;
   if (const auto fault = Tick(FaultOp::Open)) {
     SetLastSystemError(fault->code);
     return nullptr;
@@ -78,6 +99,8 @@ std::unique_ptr<File> FaultFileSystem::OpenRead(const std::string &path, ShareMo
 }
 
 std::unique_ptr<File> FaultFileSystem::OpenReadWrite(const std::string &path, ShareMode share) {
+  if (Dead())
+    return nullptr;
   if (const auto fault = Tick(FaultOp::Open)) {
     SetLastSystemError(fault->code);
     return nullptr;
@@ -86,6 +109,8 @@ std::unique_ptr<File> FaultFileSystem::OpenReadWrite(const std::string &path, Sh
 }
 
 std::unique_ptr<File> FaultFileSystem::Create(const std::string &path, ShareMode share) {
+  if (Dead())
+    return nullptr;
   if (const auto fault = Tick(FaultOp::Create)) {
     SetLastSystemError(fault->code);
     return nullptr;
@@ -94,6 +119,8 @@ std::unique_ptr<File> FaultFileSystem::Create(const std::string &path, ShareMode
 }
 
 bool FaultFileSystem::DeleteFile(const std::string &path) {
+  if (Dead())
+    return false;
   if (const auto fault = Tick(FaultOp::Delete)) {
     SetLastSystemError(fault->code);
     return false;
@@ -110,11 +137,19 @@ bool FaultFileSystem::DirectoryExists(const std::string &path) {
 }
 
 bool FaultFileSystem::ForceDirectories(const std::string &path) {
-  return inner_.ForceDirectories(path);
+  return !Dead() && inner_.ForceDirectories(path);
+}
+
+bool FaultFileSystem::RemoveDirectory(const std::string &path) {
+  return !Dead() && inner_.RemoveDirectory(path);
 }
 
 bool FaultFileSystem::SetAttributes(const std::string &path, FileAttributes attributes) {
-  return inner_.SetAttributes(path, attributes);
+  return !Dead() && inner_.SetAttributes(path, attributes);
+}
+
+bool FaultFileSystem::SetExecutable(const std::string &path) {
+  return !Dead() && inner_.SetExecutable(path);
 }
 
 bool FaultFileSystem::GetAttributes(const std::string &path, FileAttributes &attributes) {

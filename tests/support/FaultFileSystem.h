@@ -36,6 +36,13 @@ public:
   // The k-th write from now writes only part of its bytes (half, rounded
   // down) and fails with 112, as on a full disk.
   void ShortWriteAt(int k);
+  // The k-th call of op from now is where the process dies: that call
+  // throws ProcessDied without reaching the disk, and from then on nothing
+  // more reaches it (every call fails with 31) — as after a kill, no
+  // destructor or handler that runs afterwards changes the disk.
+  struct ProcessDied {};
+  void DieAt(FaultOp op, int k);
+  bool Died() const { return dead_; }
   // Drops every fault not fired yet.
   void Disarm() { faults_.clear(); }
 
@@ -51,9 +58,9 @@ public:
   bool FileExists(const std::string &path) override;
   bool DirectoryExists(const std::string &path) override;
   bool ForceDirectories(const std::string &path) override;
-  bool RemoveDirectory(const std::string &path) override { return inner_.RemoveDirectory(path); }
+  bool RemoveDirectory(const std::string &path) override;
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
-  bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
+  bool SetExecutable(const std::string &path) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
 
 private:
@@ -64,17 +71,22 @@ private:
     int at; // the count of op at which it fires
     uint32_t code;
     bool shortWrite;
+    bool dies = false;
   };
 
   static size_t Index(FaultOp op) { return static_cast<size_t>(op); }
-  // Counts a call; the fault it hits, if any, is removed and returned.
+  // Counts a call; the fault it hits, if any, is removed and returned. A
+  // death throws here; after one, every call gets a failure.
   std::optional<Fault> Tick(FaultOp op);
+  // True (with error 31 set) once the process has died.
+  bool Dead() const;
   std::unique_ptr<File> Wrap(std::unique_ptr<File> file);
 
   FileSystem &inner_;
   std::array<int, 5> counts_{};
   std::vector<Fault> faults_;
   int fired_ = 0;
+  bool dead_ = false;
 };
 
 } // namespace kindrel

@@ -1,0 +1,70 @@
+#include "InterruptedRun.h"
+
+#include "ActionSet.h"
+
+#include "engine/TVxActionManager.h"
+
+namespace kindrel {
+
+InterruptedRun::InterruptedRun(FileSystem &files, Dialogs &dialogs, GameFolderLock &lock,
+                               std::FILE *log)
+    : files_(files), dialogs_(dialogs), lock_(lock), log_(log) {}
+
+bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
+  if (recovered)
+    *recovered = false;
+  uint32_t packageOffset = 0;
+  std::string journal;
+  if (!lock_.ReadJournal(packageOffset, journal))
+    return true;
+  TVxActionManager::JournalState state;
+  {
+    TVxActionManager repair(files_, dialogs_);
+    ActionSet actions(repair);
+    repair.SelfDelete = false;
+    state = repair.RepairJournal(journal, packageOffset);
+  }
+  switch (state) {
+  case TVxActionManager::JournalState::Missing:
+    break;
+  case TVxActionManager::JournalState::Complete:
+    // The run had finished: its uninstaller stays, unless it was the
+    // temporary one of a reinstall.
+    if (journal.ends_with(".rollback"))
+      files_.DeleteFile(journal);
+    break;
+  case TVxActionManager::JournalState::Unusable:
+    files_.DeleteFile(journal);
+    break;
+  case TVxActionManager::JournalState::Repaired:
+    if (recovered)
+      *recovered = true;
+    if (!Undo(journal, language)) {
+      std::fprintf(log_, "kindrel: %s: the interrupted installation could not be undone whole\n",
+                   journal.c_str());
+      return false;
+    }
+    files_.DeleteFile(journal);
+    std::fprintf(log_, "%s\n", RolledBack);
+    dialogs_.MessageBox("", RolledBack, MessageIcon::Information, MessageButtons::Ok, true);
+    break;
+  }
+  return lock_.ClearJournal();
+}
+
+bool InterruptedRun::Undo(const std::string &journal, const std::string &language) {
+  TVxActionManager manager(files_, dialogs_);
+  ActionSet actions(manager);
+  manager.FileName = journal;
+  const bool loaded = manager.LoadData();
+  manager.SelfDelete = false;
+  if (!loaded)
+    return false;
+  manager.CurrentLanguage(language);
+  manager.AutoInstall = true;
+  // The folder the lock is in, whatever the uninstaller's own record says.
+  manager.GamePath(lock_.GamePath());
+  return manager.Start();
+}
+
+} // namespace kindrel
