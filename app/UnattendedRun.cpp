@@ -29,6 +29,10 @@ UnattendedRun::UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &pro
       log_(log) {}
 
 int UnattendedRun::Execute(const std::string &programPath, const Options &options) {
+  // An uninstaller that an interrupted run left half-written is the journal
+  // of that run: started, it undoes the run, whatever its torn end says.
+  if (RecoverOwnJournal(programPath, options.language))
+    return Installed;
   // Released after the manager is gone: an uninstaller deletes itself first.
   std::optional<GameFolderLock> lock;
   TVxActionManager manager(files_, dialogs_);
@@ -47,10 +51,6 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   else if (loaded && actions.modDescription.GetDataSize() == 0)
     damage = "it holds no mod description (V1)";
   if (!damage.empty()) {
-    // An uninstaller that an interrupted run left half-written is not
-    // damaged: it is the journal of that run, and undoes it.
-    if (RecoverOwnJournal(programPath, options.language))
-      return Installed;
     std::fprintf(log_, "kindrel: the installer is damaged: %s\n", damage.c_str());
     return CouldNotStart;
   }
@@ -154,8 +154,9 @@ bool UnattendedRun::RecoverOwnJournal(const std::string &programPath,
   if (!lock.Acquire() || !lock.ReadJournal(packageOffset, journal) ||
       FileNameOf(journal) != FileNameOf(programPath))
     return false;
-  bool recovered = false;
-  if (!InterruptedRun(files_, dialogs_, lock, log_).Recover(language, &recovered) || !recovered)
+  // Whether or not its run had changed anything yet, the file has done its
+  // job once the folder is back as it was.
+  if (!InterruptedRun(files_, dialogs_, lock, log_).Recover(language))
     return false;
   std::fprintf(log_, "Removal successfully completed! Enjoy the game!\n");
   return true;

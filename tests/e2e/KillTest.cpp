@@ -1,0 +1,125 @@
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <iostream>
+#include <set>
+
+namespace kindrel {
+namespace {
+
+namespace fs = std::filesystem;
+
+// The example mod (files, archive entries, text edits) killed with SIGKILL
+// at points spread over its package: whatever the point, the next start of
+// the installer — or of the half-written uninstaller — gives the game folder
+// back byte for byte before it does anything else.
+class Kill : public testing::Test {
+protected:
+  using Files = std::map<std::string, std::string>;
+
+  void SetUp() override {
+    Run({KINDREL_PACK_PROGRAM, "pack", KINDREL_SOURCE_DIR "/examples/sample-mod/manifest.json",
+         "-o", dir.PathOf("oceanic.run")},
+        {}, 0);
+  }
+
+  ChildProcess Run(const std::vector<std::string> &argv,
+                   std::map<std::string, std::string> env, int expectedExit) {
+    env["KINDREL_REGISTRY"] = dir.PathOf("registry.sqlite3");
+    env["LANG"] = "C";
+    ChildProcess child = ChildProcess::Run(argv, env);
+    EXPECT_EQ(child.exitCode, expectedExit) << argv[0] << "\n" << child.out << child.err;
+    return child;
+  }
+
+  ChildProcess StartStopped(const std::string &game, int64_t at) {
+    return ChildProcess::Start({dir.PathOf("oceanic.run"), "--unattended", "--game-dir",
+                                dir.PathOf(game)},
+                               {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
+                                {"LANG", "C"},
+                                {"KINDREL_STOP_AT_PROGRESS", std::to_string(at)}});
+  }
+
+  // The folder as the player sees it: files and folders, the uninstallers'
+  // own folder left out.
+  std::pair<Files, std::set<std::string>> Game(const std::string &game) const {
+    Files files = dir.Snapshot(game);
+    std::erase_if(files, [](const auto &file) { return file.first.starts_with("Fennwick/"); });
+    std::set<std::string> folders = dir.Folders(game);
+    std::erase_if(folders, [](const auto &folder) { return folder.starts_with("Fennwick"); });
+    return {files, folders};
+  }
+
+  // What differs between two states of a folder, a line per path; empty
+  // when they are the same.
+  static std::string Differences(const std::pair<Files, std::set<std::string>> &before,
+                                 const std::pair<Files, std::set<std::string>> &after) {
+    std::string lines;
+    for (const auto &[path, bytes] : before.first) {
+      const auto now = after.first.find(path);
+      if (now == after.first.end())
+        lines += "  " + path + " is gone\n";
+      else if (now->second != bytes)
+        lines += "  " + path + " differs\n";
+    }
+    for (const auto &[path, bytes] : after.first)
+      if (!before.first.contains(path))
+        lines += "  " + path + " was left behind\n";
+    if (before.second != after.second)
+      lines += "  the folders differ\n";
+    return lines;
+  }
+
+  TempDir dir;
+};
+
+TEST_F(Kill, AtAnyPointTheNextStartGivesTheFolderBackFirst) {
+  std::string table;
+  for (int64_t at : {1, 200, 1100, 2300, 3500, 5000, 7000, 9000, 12000, 16000, 24000, 40000,
+                     80000, 160000}) {
+    fs::remove_all(dir.PathOf("game"));
+    fs::remove_all(dir.PathOf("copy"));
+    Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, {}, 0);
+    const auto before = Game("game");
+
+    ChildProcess killed = StartStopped("game", at);
+    if (!killed.WaitStopped()) {
+      killed.Wait();
+      table += "  " + std::to_string(at) + ": past the end of the package\n";
+      break;
+    }
+    killed.Kill();
+    killed.Wait();
+    ASSERT_EQ(killed.signal, SIGKILL);
+    fs::copy(dir.PathOf("game"), dir.PathOf("copy"), fs::copy_options::recursive);
+
+    // The installer again: stopped at its own first step, the folder is as
+    // before; let go, it installs, and its uninstaller removes the mod.
+    ChildProcess again = StartStopped("game", 1);
+    ASSERT_TRUE(again.WaitStopped()) << at;
+    const std::string restarted = Differences(before, Game("game"));
+    EXPECT_EQ(restarted, "") << "killed at " << at << ", installer restarted";
+    again.Continue();
+    again.Wait();
+    EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
+    Run({dir.PathOf("game/Fennwick/Uninstall oceanic.run"), "--unattended"}, {}, 0);
+    EXPECT_EQ(Differences(before, Game("game")), "") << "killed at " << at << ", reinstalled";
+    EXPECT_FALSE(dir.Exists("game/Fennwick")) << at;
+
+    // The half-written uninstaller, started instead, undoes the install.
+    Run({dir.PathOf("copy/Fennwick/Uninstall oceanic.run"), "--unattended"}, {}, 0);
+    const std::string uninstalled = Differences(before, Game("copy"));
+    EXPECT_EQ(uninstalled, "") << "killed at " << at << ", uninstaller started";
+    EXPECT_FALSE(dir.Exists("copy/Fennwick")) << at;
+    table += "  " + std::to_string(at) + ": installer " +
+             (restarted.empty() ? "gave it back" : "FAILED") + ", uninstaller " +
+             (uninstalled.empty() ? "gave it back" : "FAILED") + "\n";
+  }
+  std::cout << "kill points (bytes of the package read):\n" << table;
+}
+
+} // namespace
+} // namespace kindrel
