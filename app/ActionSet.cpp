@@ -15,6 +15,7 @@ ActionSet::ActionSet(TVxActionManager &manager) {
   archiveDelete.ActionManager(&manager);
   replaseString.ActionManager(&manager);
   removeFolder.ActionManager(&manager);
+  restoreLines.ActionManager(&manager);
 }
 
 } // namespace kindrel

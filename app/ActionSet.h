@@ -8,6 +8,7 @@
 #include "actions/info/TVxModDescriptionData.h"
 #include "actions/text/TVxActionGTASettings.h"
 #include "actions/text/TVxActionReplaseString.h"
+#include "actions/text/TVxActionRestoreLines.h"
 
 namespace kindrel {
 
@@ -28,6 +29,7 @@ public:
   TVxActionReplaseString replaseString;
   // Kinds only uninstallers hold, after the package's own.
   TVxActionRemoveFolder removeFolder;
+  TVxActionRestoreLines restoreLines;
 };
 
 } // namespace kindrel

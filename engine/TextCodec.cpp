@@ -91,8 +91,8 @@ bool IsByteEscape(char16_t u) {
 bool RawByteComesBack(std::u16string_view units, size_t i) {
   uint8_t bytes[4] = {uint8_t(units[i] - EscapeBase)};
   size_t n = 1;
-  for (size_t j = i + 1; j < units.size() && n < 4 && units[j] >= EscapeBase + 0x80 &&
-                         units[j] <= EscapeBase + 0xBF;
+  for (size_t j = i + 1;
+       j < units.size() && n < 4 && units[j] >= EscapeBase + 0x80 && units[j] <= EscapeBase + 0xBF;
        ++j)
     bytes[n++] = uint8_t(units[j] - EscapeBase);
   uint32_t codePoint = 0;

@@ -1,7 +1,7 @@
 #include "TVxActionGTASettings.h"
 
-#include "engine/LittleEndian.h"
 #include "engine/TVxActionManager.h"
+#include "engine/UndoRecordIds.h"
 
 #include "platform/SystemError.h"
 
@@ -65,7 +65,11 @@ TVxActionGTASettings::TVxActionGTASettings() {
 }
 
 void TVxActionGTASettings::GetLinks() {
-  Links = {6};
+  Links = {6, int32_t(UndoRecordIds::RestoreLines)};
+}
+
+bool TVxActionGTASettings::ReadPastBody() {
+  return ReadPastRecordList(RecordSize);
 }
 
 std::string TVxActionGTASettings::GetDiscriptionAction() {
@@ -115,34 +119,20 @@ bool TVxActionGTASettings::ApplyModelOverride() {
 }
 
 bool TVxActionGTASettings::ReplaceStr(const std::string &key, const std::string &value) {
-  const std::string path = ActionManager()->GamePath() + Field(Record.data(), 0);
+  const std::string path = Field(Record.data(), 0);
   const std::string sk = DeleteSpecSimbo(key);
   const std::string newLine = key + " " + value;
-  const UndoMark mark = MarkUndo();
-  undoFailure_ = SystemError::Success;
-  std::vector<std::string> lines = FileLines;
-  for (std::string &line : lines) {
+  LineEdits.clear();
+  for (size_t i = 0; i < FileLines.size(); ++i) {
+    const std::string &line = FileLines[i];
     if (!StartsWithKey(line, sk))
       continue;
-    const std::string old = OldValue(line, sk);
-    line = newLine;
+    // Not recorded until the handler notes it.
+    LineEdits.push_back({i, {newLine}, TextFile::NoLine, false});
     if (OnNewFindedString)
-      OnNewFindedString(this, sk, old);
-    if (undoFailure_ != SystemError::Success) {
-      // Nothing was written to the file yet: its undo blocks go as well.
-      CutUndoBack(mark);
-      SetLastSystemError(undoFailure_);
-      return false;
-    }
+      OnNewFindedString(this, sk, OldValue(line, sk));
   }
-  bool intact = true;
-  if (SaveLines(path, lines, TextEncoding::None, intact))
-    return true;
-  const uint32_t code = LastSystemError();
-  if (intact)
-    CutUndoBack(mark);
-  SetLastSystemError(code);
-  return false;
+  return CommitEdits(path, ActionManager()->GamePath() + path);
 }
 
 int TVxActionGTASettings::GetKeyCount(std::string_view line, std::string_view key) {
@@ -186,22 +176,11 @@ std::string TVxActionGTASettings::OldValue(std::string_view line, std::string_vi
   return std::string(line.substr(end));
 }
 
-void TVxActionGTASettings::NewFindedString(TVxLangSource * /*Sender*/, const std::string &wPath,
-                                           const std::string &wData) {
-  if (!UndoCondition())
-    return;
-  std::array<uint8_t, RecordSize> undo = Record;
-  PutField(undo.data(), SearchKeyOffset, wPath);
-  PutField(undo.data(), ReplaceValueOffset, wData);
-  uint8_t count[4];
-  LittleEndian::WriteU32(count, 1);
-  if (BeginUndoRecord(0) && WriteUndo(count, 4) && WriteUndo(undo.data(), RecordSize)) {
-    CommitUndoRecord();
-    return;
-  }
-  const uint32_t code = LastSystemError();
-  AbandonUndoRecord();
-  undoFailure_ = code != SystemError::Success ? code : SystemError::GeneralFailure;
+void TVxActionGTASettings::NewFindedString(TVxLangSource * /*Sender*/,
+                                           const std::string & /*wPath*/,
+                                           const std::string & /*wData*/) {
+  if (UndoCondition() && !LineEdits.empty())
+    LineEdits.back().recorded = true;
 }
 
 void TVxActionGTASettings::NoteManualEdit(const std::string &key, const std::string &value,

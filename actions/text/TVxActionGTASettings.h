@@ -13,9 +13,11 @@ namespace kindrel {
 // vehicles.ide, carcols.dat, carmods.dat). A line is found by the key at its
 // start, blanks and tabs ignored, and becomes the key, one blank and the new
 // values. The key may be overridden by the vehicle chosen in the
-// replace-model picker (DataConfig section "N6"). While an uninstaller is
-// written, each replaced line gets an undo block addressed to this action;
-// in manual mode the edits are noted for the readme instead.
+// replace-model picker (DataConfig section "N6"). Only the replaced lines
+// change, and a file without a matching line is not written. While an
+// uninstaller is written, the lines noted by NewFindedString go into an
+// undo record (N8) that puts them back as they were; in manual mode the
+// edits are noted for the readme instead.
 class TVxActionGTASettings : public TextEditAction {
 public:
   // (Sender, found key without blanks and tabs, text that followed it).
@@ -30,21 +32,24 @@ public:
 
   TVxActionGTASettings();
 
-  // Bound to NewFindedString; a host that assigns another handler takes
-  // over the undo recording.
+  // Fired for each matching line, before the file is written. Bound to
+  // NewFindedString; a host that assigns another handler takes over the
+  // undo recording.
   TNewFindedStringEvent OnNewFindedString;
 
   void InstallMod() override;
+  bool ReadPastBody() override;
   void GetLinks() override;
   void WriteToReadme() override;
   std::string GetDiscriptionAction() override;
 
   // Replaces every loaded line that starts with the key (blanks and tabs
   // ignored, letter case kept) by key + " " + value, fires
-  // OnNewFindedString for each, and writes the lines to the current
-  // record's file in the single-byte code page with CR LF. False, with the
-  // system error set, when an undo block or the file could not be written;
-  // the file is then left as it was wherever possible.
+  // OnNewFindedString for each, and writes the current record's file when a
+  // line changed, each replaced line keeping its line end and every other
+  // line its bytes. False, with the system error set, when the undo record
+  // or the file could not be written; the file is then left as it was
+  // wherever possible.
   bool ReplaceStr(const std::string &key, const std::string &value);
   // How many leading characters of the line the key (without blanks and
   // tabs) covers, with the blanks and tabs in, before and after it; the
@@ -52,11 +57,12 @@ public:
   static int GetKeyCount(std::string_view line, std::string_view key);
   // The text without blanks and tabs.
   static std::string DeleteSpecSimbo(std::string_view text);
-  // What the undo block keeps of a matching line (key without blanks and
-  // tabs): the text after the key, less the one blank that the restored
-  // line puts back; empty for a line that ends within the key.
+  // The old value OnNewFindedString reports for a matching line (key
+  // without blanks and tabs): the text after the key, less the one blank
+  // that followed it; empty for a line that ends within the key.
   static std::string OldValue(std::string_view line, std::string_view key);
-  // Writes one undo block while an uninstaller is written.
+  // While an uninstaller is written, notes the line just found for the
+  // record's undo record.
   void NewFindedString(TVxLangSource *Sender, const std::string &wPath, const std::string &wData);
 
   // The record being carried out.
@@ -67,8 +73,6 @@ private:
   // fit the field (the record is refused).
   bool ApplyModelOverride();
   void NoteManualEdit(const std::string &key, const std::string &value, const std::string &path);
-
-  uint32_t undoFailure_ = 0;
 };
 
 } // namespace kindrel

@@ -2,6 +2,7 @@
 
 #include "engine/LittleEndian.h"
 #include "engine/TVxActionManager.h"
+#include "engine/UndoRecordIds.h"
 
 #include "platform/SystemError.h"
 
@@ -85,7 +86,7 @@ TVxActionReplaseString::TVxActionReplaseString() {
 }
 
 void TVxActionReplaseString::GetLinks() {
-  Links = {5};
+  Links = {5, int32_t(UndoRecordIds::RestoreLines)};
 }
 
 std::string TVxActionReplaseString::GetDiscriptionAction() {
@@ -116,26 +117,17 @@ void TVxActionReplaseString::InstallMod() {
       return;
     if (target == Target::SkipRecord)
       continue;
-    // The undo block goes first, whether or not a line will match.
-    const UndoMark mark = MarkUndo();
-    if (UndoCondition() && !WriteUndoBlock()) {
-      if (Fail(LastSystemError()))
-        return;
-      continue;
-    }
     FindString(search, replace,
                TSearchType(LittleEndian::ReadU32(Record.data() + SearchTypeOffset)),
                TReplaseType(LittleEndian::ReadU32(Record.data() + ReplaseTypeOffset)),
                Record[InsertingOffset] != 0);
-    bool intact = true;
-    if (SaveLines(full, FileLines, FileEncoding, intact))
-      continue;
-    const uint32_t code = LastSystemError();
-    if (intact)
-      CutUndoBack(mark);
-    if (Fail(code))
+    if (!CommitEdits(path, full) && Fail(LastSystemError()))
       return;
   }
+}
+
+bool TVxActionReplaseString::ReadPastBody() {
+  return ReadPastRecordList(RecordSize);
 }
 
 void TVxActionReplaseString::FindString(const std::string &search, const std::string &replace,
@@ -146,25 +138,33 @@ void TVxActionReplaseString::FindString(const std::string &search, const std::st
   std::vector<std::string> snapshot = std::move(FileLines);
   FileLines.clear();
   FileLines.reserve(snapshot.size());
-  for (std::string &line : snapshot) {
+  LineEdits.clear();
+  for (size_t i = 0; i < snapshot.size(); ++i) {
+    std::string &line = snapshot[i];
     size_t last = 1;
     const size_t matches = CountMatches(line, search, searchType, last);
     if (matches == 0) {
       FileLines.push_back(std::move(line));
-    } else if (!inserting) {
-      // Every edit starts again from the unedited line: the last one stays.
-      FileLines.push_back(ReplaseString(line, replace, replaseType, last, search.size()));
-    } else if (replaseType == TReplaseType::rtReplaceLine) {
-      FileLines.push_back(replace);
-    } else if (replaseType == TReplaseType::rtInsertBefore) {
-      FileLines.insert(FileLines.end(), matches, replace);
-      FileLines.push_back(std::move(line));
-    } else if (replaseType == TReplaseType::rtInsertAfter) {
-      FileLines.push_back(std::move(line));
-      FileLines.insert(FileLines.end(), matches, replace);
+      continue;
     }
-    // Any other type deletes the line: so the undo block of an inserted line
-    // (whole line, rtClearLine) takes it out again.
+    TextFile::LineEdit &edit = LineEdits.emplace_back();
+    edit.line = i;
+    if (!inserting) {
+      // Every edit starts again from the unedited line: the last one stays.
+      edit.texts = {ReplaseString(line, replace, replaseType, last, search.size())};
+    } else if (replaseType == TReplaseType::rtReplaceLine) {
+      edit.texts = {replace};
+    } else if (replaseType == TReplaseType::rtInsertBefore) {
+      edit.texts.assign(matches, replace);
+      edit.kept = edit.texts.size();
+      edit.texts.push_back(line);
+    } else if (replaseType == TReplaseType::rtInsertAfter) {
+      edit.texts.assign(matches + 1, replace);
+      edit.kept = 0;
+      edit.texts[0] = line;
+    }
+    // Any other type deletes the line.
+    FileLines.insert(FileLines.end(), edit.texts.begin(), edit.texts.end());
   }
 }
 
@@ -183,32 +183,6 @@ std::string TVxActionReplaseString::ReplaseString(const std::string &line,
     break;
   }
   return {};
-}
-
-bool TVxActionReplaseString::WriteUndoBlock() {
-  std::array<uint8_t, RecordSize> undo = Record;
-  uint8_t *searchText = undo.data() + SearchTextOffset;
-  uint8_t *replaseText = undo.data() + ReplaseTextOffset;
-  if (LittleEndian::ReadU32(undo.data() + ReplaseTypeOffset) ==
-      uint32_t(TReplaseType::rtReplaceLine)) {
-    // A replaced line is found again by its new text and given the old.
-    std::swap_ranges(searchText, searchText + TextFieldSize, replaseText);
-  } else {
-    // Anything else is undone by clearing the lines equal to the new text.
-    LittleEndian::WriteU32(undo.data() + SearchTypeOffset, uint32_t(TSearchType::stWholeLine));
-    LittleEndian::WriteU32(undo.data() + ReplaseTypeOffset, uint32_t(TReplaseType::rtClearLine));
-    std::copy(replaseText, replaseText + TextFieldSize, searchText);
-  }
-  uint8_t count[4];
-  LittleEndian::WriteU32(count, 1);
-  if (BeginUndoRecord(0) && WriteUndo(count, 4) && WriteUndo(undo.data(), RecordSize)) {
-    CommitUndoRecord();
-    return true;
-  }
-  const uint32_t code = LastSystemError();
-  AbandonUndoRecord();
-  SetLastSystemError(code != SystemError::Success ? code : SystemError::GeneralFailure);
-  return false;
 }
 
 void TVxActionReplaseString::NoteManualEdit() {

@@ -27,12 +27,12 @@ enum class TReplaseType : uint32_t {
 
 // "N5": edits lines of any text file below the game folder. Each record
 // names the file, the search text, the kind of match and the edit: replace
-// the line, insert a line before or after it, or clear it (line-insert
-// mode), or edit the line in place. The file keeps the encoding it was
-// loaded in (UTF-8 or UTF-16 with their byte-order mark, else single-byte)
-// and gets CR LF line ends. While an uninstaller is written, each record
-// gets one undo block addressed to this action; in manual mode the edits
-// are noted for the readme instead.
+// the line, insert a line before or after it, or delete it (line-insert
+// mode), or edit the line in place. Only the lines it edits change; a file
+// in which nothing matched is not written. While an uninstaller is written,
+// a record that changed its file gets an undo record (N8) that puts the
+// former lines back; in manual mode the edits are noted for the readme
+// instead.
 class TVxActionReplaseString : public TextEditAction {
 public:
   // Record layout.
@@ -47,15 +47,17 @@ public:
   TVxActionReplaseString();
 
   void InstallMod() override;
+  bool ReadPastBody() override;
   void GetLinks() override;
   void WriteToReadme() override;
   std::string GetDiscriptionAction() override;
 
-  // Edits FileLines. Matching is done on the lines as they were before the
-  // call, exactly and with letter case. Line-insert mode: rtReplaceLine
-  // replaces a matching line, the insert types add one line per match
-  // before or after it, any other type deletes it. In-line mode: each
-  // matching line becomes ReplaseString of its last match.
+  // Edits FileLines, and notes each matching line's edit in LineEdits.
+  // Matching is done on the lines as they were before the call, exactly and
+  // with letter case. Line-insert mode: rtReplaceLine replaces a matching
+  // line, the insert types add one line per match before or after it, any
+  // other type deletes it. In-line mode: each matching line becomes
+  // ReplaseString of its last match.
   void FindString(const std::string &search, const std::string &replace, TSearchType searchType,
                   TReplaseType replaseType, bool inserting);
   // The in-line edit of one line for a match at position p (from 1) of a
@@ -70,8 +72,6 @@ public:
   std::array<uint8_t, RecordSize> Record{};
 
 private:
-  // Writes the record's undo block; false with the system error set.
-  bool WriteUndoBlock();
   void NoteManualEdit();
 };
 

@@ -1,5 +1,7 @@
 #include "TextEditAction.h"
 
+#include "TVxActionRestoreLines.h"
+
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
@@ -64,6 +66,7 @@ bool WriteAll(File &file, const void *data, size_t n) {
 bool TextEditAction::LoadFile(const std::string &path) {
   FileLines.clear();
   FileEncoding = TextEncoding::None;
+  LoadedFile = TextFile();
   loadedBytes_.clear();
   LoadError = SystemError::Success;
   auto file = ActionManager()->Files().OpenRead(path, ShareMode::Read);
@@ -85,41 +88,42 @@ bool TextEditAction::LoadFile(const std::string &path) {
     }
     got += n;
   }
-  size_t bom = 0;
-  FileEncoding = TextCodec::DetectByteOrderMark(loadedBytes_.data(), loadedBytes_.size(), bom);
-  const auto *text = reinterpret_cast<const char *>(loadedBytes_.data()) + bom;
-  const size_t length = loadedBytes_.size() - bom;
-  if (FileEncoding == TextEncoding::Utf16LE || FileEncoding == TextEncoding::Utf16BE)
-    FileLines =
-        TextCodec::SplitLines(TextCodec::Decode(loadedBytes_.data() + bom, length, FileEncoding));
-  else
-    FileLines = TextCodec::SplitLines(std::string_view(text, length));
+  FileLines = LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size());
+  FileEncoding = LoadedFile.Encoding();
   return !FileLines.empty();
 }
 
-bool TextEditAction::SaveLines(const std::string &path, const std::vector<std::string> &lines,
-                               TextEncoding encoding, bool &intact) {
-  // The buffer is kept from record to record: a settings step rewrites one
-  // file once per record.
-  std::string &out = saveBuffer_;
-  const std::vector<uint8_t> bom = TextCodec::ByteOrderMark(encoding);
-  out.assign(bom.begin(), bom.end());
-  const bool wide = encoding == TextEncoding::Utf16LE || encoding == TextEncoding::Utf16BE;
-  std::string text;
-  std::string &target = wide ? text : out;
-  size_t length = target.size();
-  for (const std::string &line : lines)
-    length += line.size() + 2;
-  target.reserve(length);
-  for (const std::string &line : lines) {
-    target += line;
-    target += "\r\n";
+bool TextEditAction::CommitEdits(const std::string &path, const std::string &full) {
+  bool changed = false;
+  const std::vector<TextFile::Hunk> hunks = LoadedFile.Apply(LineEdits, changed);
+  if (!changed)
+    return true;
+  const UndoMark mark = MarkUndo();
+  if (UndoCondition() && !hunks.empty()) {
+    const std::vector<uint8_t> body =
+        TVxActionRestoreLines::Body(path, LoadedFile.Encoding(), hunks);
+    if (!BeginUndoRecord(RestoreLink) || !WriteUndo(body.data(), body.size())) {
+      const uint32_t code = LastSystemError();
+      AbandonUndoRecord();
+      SetLastSystemError(code != SystemError::Success ? code : SystemError::GeneralFailure);
+      return false;
+    }
+    CommitUndoRecord();
   }
-  if (wide) {
-    const std::vector<uint8_t> encoded = TextCodec::Encode(text, encoding);
-    out.append(encoded.begin(), encoded.end());
-  }
+  bool intact = true;
+  if (SaveFile(full, intact))
+    return true;
+  const uint32_t code = LastSystemError();
+  // A file left as it was needs no undo; one that broke off keeps its record.
+  if (intact)
+    CutUndoBack(mark);
+  SetLastSystemError(code);
+  return false;
+}
 
+bool TextEditAction::SaveFile(const std::string &path, bool &intact) {
+  std::string &out = saveBuffer_;
+  LoadedFile.Bytes(out);
   intact = true;
   auto file = ActionManager()->Files().Create(path, ShareMode::None);
   if (!file)
@@ -127,7 +131,7 @@ bool TextEditAction::SaveLines(const std::string &path, const std::vector<std::s
   if (WriteAll(*file, out.data(), out.size()))
     return true;
   // The file was emptied and partly written: put its former bytes back, so a
-  // failed edit leaves the file as the undo blocks expect it.
+  // failed edit leaves the file as the undo records expect it.
   const uint32_t code = LastSystemError();
   intact = file->Seek(0, SeekOrigin::Begin) == 0 &&
            WriteAll(*file, loadedBytes_.data(), loadedBytes_.size()) && file->SetEndOfFile();
@@ -178,12 +182,17 @@ void TextEditAction::ReadPastRecords(uint64_t records, size_t size) {
     SkipPackage(records * size);
 }
 
+bool TextEditAction::ReadPastRecordList(size_t size) {
+  uint8_t count[4] = {};
+  return ScanPackage(count, 4) && PassPackage(uint64_t(LittleEndian::ReadU32(count)) * size);
+}
+
 TextEditAction::Target TextEditAction::LoadTarget(const std::string &path, uint64_t recordsLeft,
                                                   size_t recordSize, std::string &full) {
   if (!TargetPath(path, full))
     return Fail(SystemError::InvalidName, path) ? Target::StopStep : Target::SkipRecord;
   if (LoadFile(full))
-    return Target::Loaded;
+    return LoadedFile.IsText() ? Target::Loaded : Target::SkipRecord;
   if (LoadError != SystemError::Success)
     return Fail(LoadError) ? Target::StopStep : Target::SkipRecord;
   ReadPastRecords(recordsLeft, recordSize);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "TextFile.h"
+
 #include "engine/TVxAction.h"
 #include "engine/TextCodec.h"
 
@@ -11,10 +13,11 @@
 
 namespace kindrel {
 
-// What the two text edit actions share: a target text file loaded whole as
-// lines and written back whole, the error box they show when a file fails
-// while an uninstaller is written, the reading of their record lists and the
-// numbering of their manual-mode notes.
+// What the text actions share: a target text file loaded whole as lines and
+// written back with only its changed lines changed, the undo record of an
+// edit, the error box they show when a file fails while an uninstaller is
+// written, the reading of their record lists and the numbering of their
+// manual-mode notes.
 class TextEditAction : public TVxAction {
 public:
   static constexpr size_t TextFieldSize = 1024;
@@ -27,28 +30,43 @@ public:
   // Why the last LoadFile could not read its file; Success when it could.
   uint32_t LoadError = 0;
 
-  // Loads FileLines (lines end at CR LF, LF or CR). True when the file holds
-  // at least one line; false for an empty file (LoadError Success) and for a
-  // file that cannot be opened or read (LoadError set).
+  // Loads FileLines (lines end at CR LF, LF or CR) and LoadedFile. True
+  // when the file holds at least one line; false for an empty file
+  // (LoadError Success) and for a file that cannot be opened or read
+  // (LoadError set).
   bool LoadFile(const std::string &path);
 
 protected:
-  // Where the uninstaller stood before a record's undo blocks.
+  // Links index of the undo record that puts edited lines back.
+  static constexpr size_t RestoreLink = 1;
+
+  // The file LoadFile read, line by line with its bytes.
+  TextFile LoadedFile;
+  // What the record being carried out does to the lines of LoadedFile.
+  std::vector<TextFile::LineEdit> LineEdits;
+
+  // Where the uninstaller stood before a record's undo record.
   struct UndoMark {
     int64_t position = -1; // -1: no uninstaller is written
     uint32_t count = 0;
   };
 
-  // Writes the lines to path in the encoding, its byte-order mark first and
-  // each line followed by CR LF, replacing the file. False with the system
+  // Applies LineEdits to LoadedFile and, when that changes its bytes,
+  // writes the undo record of the recorded edits (while an uninstaller is
+  // written and any were recorded) and then the file at full; path is the
+  // record's path for the undo record. A file the edits leave as it was is
+  // not written. False with the system error set when the undo record or
+  // the file could not be written; the file is then left as it was
+  // wherever possible, and so is the uninstaller.
+  bool CommitEdits(const std::string &path, const std::string &full);
+  // Writes LoadedFile to path, replacing the file. False with the system
   // error set when it could not be written; intact then tells whether the
   // file holds the bytes LoadFile read from it (it is put back when a write
   // breaks off).
-  bool SaveLines(const std::string &path, const std::vector<std::string> &lines,
-                 TextEncoding encoding, bool &intact);
+  bool SaveFile(const std::string &path, bool &intact);
 
   UndoMark MarkUndo() const;
-  // Drops the undo blocks written since the mark: the file they would undo
+  // Drops the undo records written since the mark: the file they would undo
   // was left as it was.
   void CutUndoBack(const UndoMark &mark);
 
@@ -59,11 +77,14 @@ protected:
   // Reads past the remaining records of a step that stopped early, so the
   // steps after it are read in step.
   void ReadPastRecords(uint64_t records, size_t size);
+  // ReadPastBody of a body that is a record count and records of one size.
+  bool ReadPastRecordList(size_t size);
 
   enum class Target { Loaded, SkipRecord, StopStep };
   // Finds and loads a record's target file into FileLines (full: its path).
   // A failure is reported (StopStep) or skipped (SkipRecord); an empty file
-  // reads past the step's remaining records and stops it.
+  // reads past the step's remaining records and stops it; a file that is
+  // not text (an archive, say) is left alone (SkipRecord).
   Target LoadTarget(const std::string &path, uint64_t recordsLeft, size_t recordSize,
                     std::string &full);
   // The record's file in the game folder, its attributes set to normal.

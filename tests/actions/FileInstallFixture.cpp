@@ -12,9 +12,8 @@ namespace {
 
 struct FileActions {
   explicit FileActions(TVxActionManager &manager) {
-    for (TVxAction *action :
-         std::initializer_list<TVxAction *>{&copy, &remove, &description, &settings, &strings,
-                                            &removeFolder, &restoreLines})
+    for (TVxAction *action : std::initializer_list<TVxAction *>{
+             &copy, &remove, &description, &settings, &strings, &removeFolder, &restoreLines})
       action->ActionManager(&manager);
   }
   TVxCopyAction copy;

@@ -15,18 +15,6 @@ std::string CrLf(const std::vector<std::string> &lines) {
   return text;
 }
 
-// The fields of a settings record as they were written into a body.
-struct SettingsRecord {
-  std::string path, key, value;
-  uint8_t modelLink;
-};
-
-SettingsRecord RecordAt(const std::string &body, size_t index) {
-  const size_t at = 4 + index * TVxActionGTASettings::RecordSize;
-  auto text = [&](size_t offset) { return std::string(body.c_str() + at + offset); };
-  return {text(0), text(1025), text(2049), uint8_t(body[at + 1024])};
-}
-
 TEST(TVxActionGTASettings, KeyCountAndTheOldValueOfALine) {
   struct Case {
     std::string line, key;
@@ -75,7 +63,7 @@ TEST_F(SettingsEdit, FindsLinesByTheirKeyAcrossBlanksAndTabs) {
     std::string file;
     std::string key, value;
     std::string expected;
-    size_t blocks;
+    size_t hunks; // in the record's one undo record; 0: none written
   };
   const Case cases[] = {
       {"blanks and tabs differ", CrLf({"# cars", "467,oceanic,oceanic,car,OCEANIC,X", "end"}),
@@ -84,9 +72,9 @@ TEST_F(SettingsEdit, FindsLinesByTheirKeyAcrossBlanksAndTabs) {
       {"prefix of the stripped line", CrLf({"BUSX 1 2", "BU 3"}), "BUS", "9",
        CrLf({"BUS 9", "BU 3"}), 1},
       {"letter case counts", CrLf({"OCEANIC, 1"}), "oceanic,", "2", CrLf({"OCEANIC, 1"}), 0},
-      {"every matching line", CrLf({"BUS 1 2", "TAXI 5", "\tBUS  3 4"}), "BUS", "7 7",
-       CrLf({"BUS 7 7", "TAXI 5", "BUS 7 7"}), 2},
-      {"no match rewrites with CR LF", "a 1\nb 2\rc 3", "D", "4", CrLf({"a 1", "b 2", "c 3"}), 0},
+      {"every matching line", "BUS 1 2\nTAXI 5\r\n\tBUS  3 4", "BUS", "7 7",
+       "BUS 7 7\nTAXI 5\r\nBUS 7 7", 2},
+      {"no match leaves the file as it was", "a 1\nb 2\rc 3", "D", "4", "a 1\nb 2\rc 3", 0},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -97,26 +85,31 @@ TEST_F(SettingsEdit, FindsLinesByTheirKeyAcrossBlanksAndTabs) {
     const auto outcome = Install(installer);
     EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
     EXPECT_EQ(GameFile("data/test.cfg"), c.expected);
-    EXPECT_EQ(Blocks(UninstallerPath()).size(), c.blocks);
+    const auto blocks = Blocks(UninstallerPath());
+    ASSERT_EQ(blocks.size(), c.hunks == 0 ? 0u : 1u);
+    if (c.hunks != 0) {
+      EXPECT_EQ(RestoreOf(blocks[0]).hunks.size(), c.hunks);
+    }
   }
 }
 
-TEST_F(SettingsEdit, EachReplacedLineGetsAnUndoBlockWithItsOldValue) {
+TEST_F(SettingsEdit, TheReplacedLinesGoIntoOneUndoRecordAsTheyWere) {
   ResetGame();
-  WriteGameFile("data\\handling.cfg", CrLf({"BUS  1 2", "BUSX\t3 4", "TAXI 5"}));
+  WriteGameFile("data/handling.cfg", CrLf({"BUS  1 2", "TAXI 5", "BUSX\t3 4"}));
   Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 4, " B U S", "9"}})}}));
   const auto blocks = Blocks(UninstallerPath());
-  ASSERT_EQ(blocks.size(), 2u);
-  const std::string olds[] = {" 1 2", "X\t3 4"};
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    EXPECT_EQ(blocks[i].id, "N6");
-    ASSERT_EQ(blocks[i].body.size(), 4u + TVxActionGTASettings::RecordSize);
-    EXPECT_EQ(blocks[i].body.substr(0, 4), std::string("\1\0\0\0", 4)); // one record
-    const SettingsRecord record = RecordAt(blocks[i].body, 0);
-    EXPECT_EQ(record.path, "data\\handling.cfg");
-    EXPECT_EQ(record.modelLink, 4);
-    EXPECT_EQ(record.key, "BUS") << "the found key, without blanks";
-    EXPECT_EQ(record.value, olds[i]);
+  ASSERT_EQ(blocks.size(), 1u);
+  EXPECT_EQ(blocks[0].id, "N8");
+  const Restore restore = RestoreOf(blocks[0]);
+  EXPECT_EQ(restore.path, "data\\handling.cfg");
+  EXPECT_EQ(restore.encoding, 0) << "single-byte";
+  ASSERT_EQ(restore.hunks.size(), 2u);
+  const uint32_t positions[] = {0, 2};
+  const std::string olds[] = {"BUS  1 2\r\n", "BUSX\t3 4\r\n"};
+  for (size_t i = 0; i < restore.hunks.size(); ++i) {
+    EXPECT_EQ(restore.hunks[i].position, positions[i]);
+    EXPECT_EQ(restore.hunks[i].after, std::vector<std::string>{" B U S 9\r\n"});
+    EXPECT_EQ(restore.hunks[i].before, std::vector<std::string>{olds[i]});
   }
 }
 
@@ -161,10 +154,14 @@ TEST_F(SettingsEdit, TheChosenVehicleOverridesTheKeyOfItsModelLink) {
             CrLf({"ADMIRAL 20", "OCEANIC 2", "PREMIER 30", "LANDSTAL 4"}));
   const auto blocks = Blocks(UninstallerPath());
   ASSERT_EQ(blocks.size(), 2u);
-  EXPECT_EQ(RecordAt(blocks[0].body, 0).key, "ADMIRAL");
-  EXPECT_EQ(RecordAt(blocks[0].body, 0).value, "1");
+  const Restore admiral = RestoreOf(blocks[0]);
+  ASSERT_EQ(admiral.hunks.size(), 1u);
+  EXPECT_EQ(admiral.hunks[0].after, std::vector<std::string>{"ADMIRAL 20\r\n"});
+  EXPECT_EQ(admiral.hunks[0].before, std::vector<std::string>{"ADMIRAL 1\r\n"});
 
-  Uninstall(UninstallerPath(), files, chooseAdmiral);
+  // The undo records hold the lines themselves: no vehicle choice is needed
+  // to give them back.
+  Uninstall();
   EXPECT_EQ(GameFile("data/handling.cfg"), before);
 }
 
@@ -189,7 +186,7 @@ TEST_F(SettingsEdit, RecordsThatCannotBeCarriedOutLeaveTheRestOfTheStepInStep) {
   const auto outcome = Install(installer);
   EXPECT_TRUE(outcome.complete && !outcome.rolledBack) << outcome.packageError;
   EXPECT_TRUE(dialogs.boxes.empty());
-  EXPECT_EQ(GameFile("data/a.cfg"), CrLf({"OCEANIC 1", "ADMIRAL 20"}));
+  EXPECT_EQ(GameFile("data/a.cfg"), "OCEANIC 1\nADMIRAL 20\n");
   EXPECT_EQ(GameFile("data/b.cfg"), lf) << "not even rewritten";
   EXPECT_EQ(GameFile("data/empty.cfg"), "");
   EXPECT_EQ(GameFile("data/after.txt"), "copied") << "the next step was read in step";

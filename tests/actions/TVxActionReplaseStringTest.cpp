@@ -3,6 +3,7 @@
 #include "actions/text/TVxActionReplaseString.h"
 
 #include <filesystem>
+#include <functional>
 
 namespace kindrel {
 namespace {
@@ -158,24 +159,27 @@ std::string Utf16(const std::string &ascii_or_utf8, bool bigEndian) {
   return std::string(bytes.begin(), bytes.end());
 }
 
-TEST_F(StringEdit, TheFileKeepsItsEncodingAndGetsCrLf) {
-  const std::string before = "alpha\r\nключ=1\r\nomega";
-  const std::string after = "alpha\r\nключ=2\r\nomega\r\n";
+TEST_F(StringEdit, OnlyTheEditedLineChangesWhateverTheEncoding) {
   struct Case {
     std::string name, file, expected;
     std::string search, replace;
   };
+  const auto le = [](const std::string &text) { return "\xFF\xFE" + Utf16(text, false); };
+  const auto be = [](const std::string &text) { return "\xFE\xFF" + Utf16(text, true); };
   const Case cases[] = {
-      {"UTF-8 with its mark", "\xEF\xBB\xBF" + before, "\xEF\xBB\xBF" + after, "ключ=1", "ключ=2"},
-      {"UTF-16 LE", "\xFF\xFE" + Utf16(before, false), "\xFF\xFE" + Utf16(after, false), "ключ=1",
+      {"UTF-8 with its mark",
+       "\xEF\xBB\xBF"
+       "alpha\r\nключ=1\nomega",
+       "\xEF\xBB\xBF"
+       "alpha\r\nключ=2\nomega",
+       "ключ=1", "ключ=2"},
+      {"UTF-16 LE", le("alpha\r\nключ=1\r\nomega"), le("alpha\r\nключ=2\r\nomega"), "ключ=1",
        "ключ=2"},
-      {"UTF-16 BE", "\xFE\xFF" + Utf16(before, true), "\xFE\xFF" + Utf16(after, true), "ключ=1",
-       "ключ=2"},
+      {"UTF-16 BE", be("alpha\nключ=1\nomega\n"), be("alpha\nключ=2\nomega\n"), "ключ=1", "ключ=2"},
       // Single-byte text (here Windows-1251) is taken byte for byte.
-      {"single-byte", "alpha\n\xEA\xEB\xFE\xF7=1\nomega",
-       "alpha\r\n\xEA\xEB\xFE\xF7=2\r\nomega\r\n", "\xEA\xEB\xFE\xF7=1", "\xEA\xEB\xFE\xF7=2"},
-      {"UTF-8 without a mark", "alpha\rключ=1\rомега", "alpha\r\nключ=2\r\nомега\r\n", "ключ=1",
-       "ключ=2"},
+      {"single-byte", "alpha\n\xEA\xEB\xFE\xF7=1\nomega", "alpha\n\xEA\xEB\xFE\xF7=2\nomega",
+       "\xEA\xEB\xFE\xF7=1", "\xEA\xEB\xFE\xF7=2"},
+      {"UTF-8 without a mark", "alpha\rключ=1\rомега", "alpha\rключ=2\rомега", "ключ=1", "ключ=2"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -184,16 +188,48 @@ TEST_F(StringEdit, TheFileKeepsItsEncodingAndGetsCrLf) {
     Install(TextInstaller({{5, Strings({{1, 0, "data\\text.txt", c.search, c.replace, 1}})}}));
     EXPECT_EQ(GameFile("data/text.txt"), c.expected);
     Uninstall();
-    // Back, apart from the line end the file now has at its end.
-    EXPECT_EQ(GameFile("data/text.txt"), c.name.starts_with("UTF-16")
-                                             ? c.file + Utf16("\r\n", c.name.ends_with("BE"))
-                                             : c.expected.substr(0, c.expected.find("2\r\n")) +
-                                                   "1\r\n" +
-                                                   c.expected.substr(c.expected.find("2\r\n") + 3));
+    EXPECT_EQ(GameFile("data/text.txt"), c.file);
   }
 }
 
-TEST_F(StringEdit, EveryRecordWritesItsUndoBlockFirst) {
+// Passes everything on, and calls `seen` before a file whose path ends with
+// `name` is created.
+class CreateWatch : public FileSystem {
+public:
+  CreateWatch(FileSystem &inner, std::string name, std::function<void()> seen)
+      : inner_(inner), name_(std::move(name)), seen_(std::move(seen)) {}
+
+  std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override {
+    return inner_.OpenRead(path, share);
+  }
+  std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) override {
+    return inner_.OpenReadWrite(path, share);
+  }
+  std::unique_ptr<File> Create(const std::string &path, ShareMode share) override {
+    if (path.ends_with(name_))
+      seen_();
+    return inner_.Create(path, share);
+  }
+  bool DeleteFile(const std::string &path) override { return inner_.DeleteFile(path); }
+  bool FileExists(const std::string &path) override { return inner_.FileExists(path); }
+  bool DirectoryExists(const std::string &path) override { return inner_.DirectoryExists(path); }
+  bool ForceDirectories(const std::string &path) override { return inner_.ForceDirectories(path); }
+  bool RemoveDirectory(const std::string &path) override { return inner_.RemoveDirectory(path); }
+  bool SetAttributes(const std::string &path, FileAttributes attributes) override {
+    return inner_.SetAttributes(path, attributes);
+  }
+  bool GetAttributes(const std::string &path, FileAttributes &attributes) override {
+    return inner_.GetAttributes(path, attributes);
+  }
+  bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
+
+private:
+  FileSystem &inner_;
+  std::string name_;
+  std::function<void()> seen_;
+};
+
+TEST_F(StringEdit, ARecordThatChangesItsFileWritesItsUndoRecordBeforeTheFile) {
   ResetGame();
   const std::string before = CrLf({"IMG DATA\\GTA3.IMG", "end"});
   WriteGameFile("data/gta.dat", before);
@@ -207,36 +243,26 @@ TEST_F(StringEdit, EveryRecordWritesItsUndoBlockFirst) {
       {5,
        Strings({{1, 1, "data\\empty.txt", "x", "y", 1}, {1, 1, "data\\gta.dat", "end", "y", 1}})},
   });
-  Install(installer);
+  // The uninstaller as it stands each time gta.dat is about to be written.
+  std::vector<std::string> journal;
+  CreateWatch watch(files, "gta.dat",
+                    [&] { journal.push_back(dir.ReadFile("game/Fennwick/Uninstall mod.run")); });
+  Install(installer, watch, {});
   EXPECT_EQ(GameFile("data/gta.dat"), CrLf({"IMG DATA\\GTA3.IMG ; kept", "end"}));
   EXPECT_EQ(GameFile("data/empty.txt"), "");
 
   const auto blocks = Blocks(UninstallerPath());
-  ASSERT_EQ(blocks.size(), 2u) << "a record that matches nothing still has its block";
-  struct Field {
-    uint32_t searchType, replaseType;
-    std::string search, replace;
-  };
-  const Field expected[] = {
-      {1, 0, "IMG DATA\\GTA3.IMG ; kept", "IMG DATA\\GTA3.IMG"}, // texts swapped
-      {1, 3, "IMG DATA\\X.IMG", "IMG DATA\\X.IMG"}, // clear lines equal to the new text
-  };
-  for (size_t i = 0; i < blocks.size(); ++i) {
-    const std::string &body = blocks[i].body;
-    EXPECT_EQ(blocks[i].id, "N5");
-    ASSERT_EQ(body.size(), 4u + TVxActionReplaseString::RecordSize);
-    auto u32 = [&](size_t at) {
-      return uint32_t(uint8_t(body[at])) | uint32_t(uint8_t(body[at + 1])) << 8 |
-             uint32_t(uint8_t(body[at + 2])) << 16 | uint32_t(uint8_t(body[at + 3])) << 24;
-    };
-    EXPECT_EQ(u32(0), 1u);
-    EXPECT_EQ(u32(4), expected[i].searchType);
-    EXPECT_EQ(u32(8), expected[i].replaseType);
-    EXPECT_EQ(std::string(body.c_str() + 12), "data\\gta.dat");
-    EXPECT_EQ(std::string(body.c_str() + 1036), expected[i].search);
-    EXPECT_EQ(std::string(body.c_str() + 2060), expected[i].replace);
-    EXPECT_EQ(body[3084], 1) << "the mode stays";
-  }
+  ASSERT_EQ(blocks.size(), 1u) << "a record that matches nothing writes no undo record";
+  const Restore restore = RestoreOf(blocks[0]);
+  EXPECT_EQ(restore.path, "data\\gta.dat");
+  ASSERT_EQ(restore.hunks.size(), 1u);
+  EXPECT_EQ(restore.hunks[0].position, 0u);
+  EXPECT_EQ(restore.hunks[0].after, Lines{"IMG DATA\\GTA3.IMG ; kept\r\n"});
+  EXPECT_EQ(restore.hunks[0].before, Lines{"IMG DATA\\GTA3.IMG\r\n"});
+  ASSERT_EQ(journal.size(), 1u) << "the file is written once, by the record that changed it";
+  EXPECT_NE(journal[0].find(std::string("N\x08\0\0\0", 5) + blocks[0].body), std::string::npos)
+      << "its undo record is in the uninstaller first";
+
   Uninstall();
   EXPECT_EQ(GameFile("data/gta.dat"), before);
 }

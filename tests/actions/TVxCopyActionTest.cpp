@@ -129,7 +129,7 @@ TEST_F(CopyAction, AReinstallKeepsTheFirstUninstallerAndRollsBackToTheFormerInst
   again.AddStepRecord(1, TestBodies::Copy({{"a.txt", "mod a"}, {"..\\escape.txt", "x"}}));
   RunOptions reinstall;
   reinstall.creatingBacup = false;
-  const auto outcome = Install(WriteInstaller(again), files, reinstall);
+  const auto outcome = Install(WriteInstaller(again, "again.run"), files, reinstall);
   EXPECT_TRUE(outcome.rolledBack);
   EXPECT_EQ(GameFiles(), beforeReinstall);
   EXPECT_EQ(dir.ReadFile("game/Fennwick/Uninstall mod.run"), first);

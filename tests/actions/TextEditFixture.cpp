@@ -2,6 +2,7 @@
 
 #include "actions/text/TVxActionGTASettings.h"
 #include "actions/text/TVxActionReplaseString.h"
+#include "actions/text/TVxActionRestoreLines.h"
 
 namespace kindrel {
 
@@ -19,8 +20,22 @@ size_t BodySize(const std::string &id, const std::string &bytes, size_t at) {
   if (id == "V1")
     return TVxModDescriptionData::RecordSize + U32At(bytes, at + 2062);
   const uint32_t count = U32At(bytes, at);
-  if (id == "N2")
+  if (id == "N2" || id == "N7")
     return 4 + size_t(count) * 1024;
+  if (id == "N8") {
+    size_t size = 4;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t hunks = U32At(bytes, at + size + TVxActionRestoreLines::FileHeaderSize - 4);
+      size += TVxActionRestoreLines::FileHeaderSize;
+      for (uint32_t h = 0; h < hunks; ++h) {
+        const uint64_t lines = uint64_t(U32At(bytes, at + size + 4)) + U32At(bytes, at + size + 8);
+        size += TVxActionRestoreLines::HunkHeaderSize;
+        for (uint64_t l = 0; l < lines; ++l)
+          size += 4 + U32At(bytes, at + size);
+      }
+    }
+    return size;
+  }
   if (id == "N5")
     return 4 + size_t(count) * TVxActionReplaseString::RecordSize;
   if (id == "N6")
@@ -66,6 +81,36 @@ TextEditFixture::TextInstaller(const std::vector<std::pair<uint32_t, PackageBody
   for (const auto &[number, body] : steps)
     writer.AddStepRecord(number, body);
   return WriteInstaller(writer);
+}
+
+TextEditFixture::Restore TextEditFixture::RestoreOf(const Block &block) {
+  EXPECT_EQ(block.id, "N8");
+  const std::string &body = block.body;
+  Restore restore;
+  EXPECT_EQ(U32At(body, 0), 1u) << "one file per record";
+  restore.path = std::string(body.c_str() + 4);
+  restore.encoding = uint8_t(body.at(4 + 1024));
+  size_t at = 4 + TVxActionRestoreLines::FileHeaderSize;
+  const uint32_t hunks = U32At(body, at - 4);
+  const auto lines = [&](uint32_t count) {
+    std::vector<std::string> read;
+    for (uint32_t i = 0; i < count; ++i) {
+      const uint32_t size = U32At(body, at);
+      read.push_back(body.substr(at + 4, size));
+      at += 4 + size;
+    }
+    return read;
+  };
+  for (uint32_t h = 0; h < hunks; ++h) {
+    TextFile::Hunk &hunk = restore.hunks.emplace_back();
+    hunk.position = U32At(body, at);
+    const uint32_t after = U32At(body, at + 4), before = U32At(body, at + 8);
+    at += TVxActionRestoreLines::HunkHeaderSize;
+    hunk.after = lines(after);
+    hunk.before = lines(before);
+  }
+  EXPECT_EQ(at, body.size()) << "the body holds nothing else";
+  return restore;
 }
 
 std::vector<TextEditFixture::Block> TextEditFixture::Blocks(const std::string &path) const {

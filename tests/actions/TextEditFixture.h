@@ -2,6 +2,8 @@
 
 #include "FileInstallFixture.h"
 
+#include "actions/text/TextFile.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
@@ -27,10 +29,16 @@ protected:
     std::string replace;
     uint8_t inserting = 1;
   };
-  // A step record of an uninstaller: "N6" and its body.
+  // A step record of an uninstaller: "N8" and its body.
   struct Block {
     std::string id;
     std::string body;
+  };
+  // The fields of an N8 body.
+  struct Restore {
+    std::string path;
+    uint8_t encoding = 0;
+    std::vector<TextFile::Hunk> hunks;
   };
 
   // N6 and N5 bodies, field by field.
@@ -41,8 +49,10 @@ protected:
   std::string TextInstaller(const std::vector<std::pair<uint32_t, PackageBody>> &steps);
 
   // The step records of an installer or uninstaller file. Knows the bodies
-  // of V1, N1, N2, N5 and N6; fails the test on anything else.
+  // of V1, N1, N2, N5, N6, N7 and N8; fails the test on anything else.
   std::vector<Block> Blocks(const std::string &path) const;
+  // Reads an N8 body field by field.
+  static Restore RestoreOf(const Block &block);
 
   // A game file, by its path below game/.
   std::string GameFile(const std::string &relative) const {

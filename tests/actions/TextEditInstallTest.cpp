@@ -1,6 +1,5 @@
 // Install then uninstall through the real installer and uninstaller files:
-// what the undo blocks give back, byte for byte where their restore rule
-// can, and what it cannot.
+// the edits as they are made, and the game folder given back byte for byte.
 #include "TextEditFixture.h"
 
 #include "actions/text/TVxActionGTASettings.h"
@@ -65,81 +64,64 @@ TEST_F(TextEditRoundTrip, SettingsOfTheFourDataFilesComeBack) {
   EXPECT_EQ(GameFile("data/carmods.dat"), CrLf({"mods", "oceanic, nto_b_tw", "end"}));
 
   ASSERT_TRUE(Uninstall().complete);
-  Files after = GameFiles();
-  // A key's own blanks and tabs are not kept by its undo block, and a tab
-  // cannot follow the key in a restored line: that line comes back with the
-  // same fields, laid out as the restore rule lays it out.
-  EXPECT_EQ(after["data/vehicles.ide"],
-            ideHead + "467,oceanic,oceanic,car,OCEANIC,OCEANIC, \tnull,\tnormal,\t10\r\nend\r\n");
-  EXPECT_EQ(TVxActionGTASettings::DeleteSpecSimbo(after["data/vehicles.ide"]),
-            TVxActionGTASettings::DeleteSpecSimbo(before.at("data/vehicles.ide")));
-  after["data/vehicles.ide"] = before.at("data/vehicles.ide");
-  EXPECT_EQ(after, before) << "every other file byte for byte";
+  EXPECT_EQ(GameFiles(), before);
 }
 
-TEST_F(TextEditRoundTrip, SeveralMatchingLinesComeBackAlikeOnly) {
+TEST_F(TextEditRoundTrip, SeveralMatchingLinesComeBackEachAsItWas) {
   struct Case {
-    std::string name;
-    Lines file;
-    Lines uninstalled;
+    Lines file, installed;
   };
   const Case cases[] = {
-      {"equal lines", {"BUS 1 2", "TAXI 3", "BUS 1 2"}, {"BUS 1 2", "TAXI 3", "BUS 1 2"}},
-      // Each block restores every line that starts with its key, and the
-      // last block runs last: lines that differed all get the last one's
-      // values.
-      {"different lines", {"BUS 1 2", "TAXI 3", "BUS 3 4"}, {"BUS 3 4", "TAXI 3", "BUS 3 4"}},
-      {"a longer key that shares the prefix", {"BUSX 1", "BUS 2"}, {"BUS 2", "BUS 2"}},
+      {{"BUS 1 2", "TAXI 3", "BUS 1 2"}, {"BUS 9", "TAXI 3", "BUS 9"}},
+      {{"BUS 1 2", "TAXI 3", "BUS 3 4"}, {"BUS 9", "TAXI 3", "BUS 9"}},
+      {{"BUSX 1", "BUS 2"}, {"BUS 9", "BUS 9"}},
+      {{"\tBUS\t1", " B U S  2", "BUS"}, {"BUS 9", "BUS 9", "BUS 9"}},
   };
   for (const Case &c : cases) {
-    SCOPED_TRACE(c.name);
+    SCOPED_TRACE(c.file[0]);
     ResetGame();
     WriteGameFile("data/handling.cfg", CrLf(c.file));
     Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "BUS", "9"}})}}));
+    EXPECT_EQ(GameFile("data/handling.cfg"), CrLf(c.installed));
     ASSERT_TRUE(Uninstall().complete);
-    EXPECT_EQ(GameFile("data/handling.cfg"), CrLf(c.uninstalled));
+    EXPECT_EQ(GameFile("data/handling.cfg"), CrLf(c.file));
   }
 }
 
 TEST_F(TextEditRoundTrip, StringEditsOfEveryKindInBothModes) {
   const Lines base = {"# head", "key=", "key=1 ; old", "end"};
-  const Lines none; // stands for "as the install left it"
   struct Case {
     uint32_t searchType, replaseType;
     uint8_t inserting;
-    Lines installed, uninstalled;
+    Lines installed;
   };
   const Case cases[] = {
-      // Line-insert mode: inserted lines are taken out again, and a whole
-      // line that was replaced is put back; a replaced or deleted line whose
-      // text is not the search text itself is lost.
-      {0, 0, 1, {"# head", "key=5", "key=5", "end"}, {"# head", "key=", "key=", "end"}},
-      {0, 1, 1, {"# head", "key=5", "key=", "key=5", "key=1 ; old", "end"}, base},
-      {0, 2, 1, {"# head", "key=", "key=5", "key=1 ; old", "key=5", "end"}, base},
-      {0, 3, 1, {"# head", "end"}, none},
-      {1, 0, 1, {"# head", "key=5", "key=1 ; old", "end"}, base},
-      {1, 1, 1, {"# head", "key=5", "key=", "key=1 ; old", "end"}, base},
-      {1, 2, 1, {"# head", "key=", "key=5", "key=1 ; old", "end"}, base},
-      {1, 3, 1, {"# head", "key=1 ; old", "end"}, none},
-      {2, 0, 1, {"# head", "key=5", "key=5", "end"}, {"# head", "key=", "key=", "end"}},
-      {2, 1, 1, {"# head", "key=5", "key=", "key=5", "key=1 ; old", "end"}, base},
-      {2, 2, 1, {"# head", "key=", "key=5", "key=1 ; old", "key=5", "end"}, base},
-      {2, 3, 1, {"# head", "end"}, none},
-      // In-line mode: only a whole line replaced comes back; the blocks of
-      // the other edits look for lines equal to the new text, and there are
-      // none.
-      {0, 0, 0, {"# head", "key=5", "key=5", "end"}, {"# head", "key=", "key=", "end"}},
-      {0, 1, 0, {"# head", "key=5key=", "key=5key=1 ; old", "end"}, none},
-      {0, 2, 0, {"# head", "key=key=5", "key=key=5", "end"}, none},
-      {0, 3, 0, {"# head", "", "", "end"}, none},
-      {1, 0, 0, {"# head", "key=5", "key=1 ; old", "end"}, base},
-      {1, 1, 0, {"# head", "key=5key=", "key=1 ; old", "end"}, none},
-      {1, 2, 0, {"# head", "key=key=5", "key=1 ; old", "end"}, none},
-      {1, 3, 0, {"# head", "", "key=1 ; old", "end"}, none},
-      {2, 0, 0, {"# head", "key=5", "key=5", "end"}, {"# head", "key=", "key=", "end"}},
-      {2, 1, 0, {"# head", "key=5key=", "key=5key=1 ; old", "end"}, none},
-      {2, 2, 0, {"# head", "key=key=5", "key=key=5", "end"}, none},
-      {2, 3, 0, {"# head", "", "", "end"}, none},
+      // Line-insert mode.
+      {0, 0, 1, {"# head", "key=5", "key=5", "end"}},
+      {0, 1, 1, {"# head", "key=5", "key=", "key=5", "key=1 ; old", "end"}},
+      {0, 2, 1, {"# head", "key=", "key=5", "key=1 ; old", "key=5", "end"}},
+      {0, 3, 1, {"# head", "end"}},
+      {1, 0, 1, {"# head", "key=5", "key=1 ; old", "end"}},
+      {1, 1, 1, {"# head", "key=5", "key=", "key=1 ; old", "end"}},
+      {1, 2, 1, {"# head", "key=", "key=5", "key=1 ; old", "end"}},
+      {1, 3, 1, {"# head", "key=1 ; old", "end"}},
+      {2, 0, 1, {"# head", "key=5", "key=5", "end"}},
+      {2, 1, 1, {"# head", "key=5", "key=", "key=5", "key=1 ; old", "end"}},
+      {2, 2, 1, {"# head", "key=", "key=5", "key=1 ; old", "key=5", "end"}},
+      {2, 3, 1, {"# head", "end"}},
+      // In-line mode.
+      {0, 0, 0, {"# head", "key=5", "key=5", "end"}},
+      {0, 1, 0, {"# head", "key=5key=", "key=5key=1 ; old", "end"}},
+      {0, 2, 0, {"# head", "key=key=5", "key=key=5", "end"}},
+      {0, 3, 0, {"# head", "", "", "end"}},
+      {1, 0, 0, {"# head", "key=5", "key=1 ; old", "end"}},
+      {1, 1, 0, {"# head", "key=5key=", "key=1 ; old", "end"}},
+      {1, 2, 0, {"# head", "key=key=5", "key=1 ; old", "end"}},
+      {1, 3, 0, {"# head", "", "key=1 ; old", "end"}},
+      {2, 0, 0, {"# head", "key=5", "key=5", "end"}},
+      {2, 1, 0, {"# head", "key=5key=", "key=5key=1 ; old", "end"}},
+      {2, 2, 0, {"# head", "key=key=5", "key=key=5", "end"}},
+      {2, 3, 0, {"# head", "", "", "end"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE("search type " + std::to_string(c.searchType) + ", replace type " +
@@ -150,7 +132,7 @@ TEST_F(TextEditRoundTrip, StringEditsOfEveryKindInBothModes) {
                                          "key=", "key=5", c.inserting}})}}));
     EXPECT_EQ(GameFile("data/text.txt"), CrLf(c.installed));
     ASSERT_TRUE(Uninstall().complete);
-    EXPECT_EQ(GameFile("data/text.txt"), CrLf(c.uninstalled.empty() ? c.installed : c.uninstalled));
+    EXPECT_EQ(GameFile("data/text.txt"), CrLf(base));
   }
 }
 

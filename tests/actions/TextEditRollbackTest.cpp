@@ -35,6 +35,7 @@ public:
   bool FileExists(const std::string &path) override { return inner_.FileExists(path); }
   bool DirectoryExists(const std::string &path) override { return inner_.DirectoryExists(path); }
   bool ForceDirectories(const std::string &path) override { return inner_.ForceDirectories(path); }
+  bool RemoveDirectory(const std::string &path) override { return inner_.RemoveDirectory(path); }
   bool SetAttributes(const std::string &path, FileAttributes attributes) override {
     return inner_.SetAttributes(path, attributes);
   }
@@ -160,9 +161,9 @@ TEST_F(TextEditFailure, TheErrorBoxNamesTheCauseInTheLanguageSet) {
   }
 }
 
-TEST_F(TextEditFailure, AFileThatCouldNotBeWrittenKeepsNoUndoBlocks) {
-  // Undoing these files unchanged would change them: a tab cannot follow
-  // a restored key, and the line "B" is there before the edit.
+TEST_F(TextEditFailure, AFileThatCouldNotBeWrittenKeepsNoUndoRecord) {
+  // Undoing this file unchanged would change it: the lines the edits write,
+  // "B" and "OCEANIC 1", are in it before the edits.
   struct Case {
     uint32_t step;
     PackageBody body;
@@ -174,7 +175,7 @@ TEST_F(TextEditFailure, AFileThatCouldNotBeWrittenKeepsNoUndoBlocks) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.step);
     ResetGame();
-    WriteGameFile("data/x.cfg", CrLf({"OCEANIC\t1900.0", "A", "B"}));
+    WriteGameFile("data/x.cfg", CrLf({"OCEANIC\t1900.0", "A", "B", "OCEANIC 1"}));
     const Files before = GameFiles();
     PathFaults faulty(files, FaultOp::Create, "x.cfg", 112);
     const auto outcome =
@@ -208,9 +209,9 @@ TEST_F(TextEditFailure, WithoutAnUninstallerAFailingRecordIsSkipped) {
                    {1, 0, "data\\gta.dat", "end", "END", 1}})},
   });
   ResetGame();
-  RunOptions options;
-  options.creatingBacup = false;
-  const auto outcome = Install(installer, files, options);
+  const auto outcome = Install(installer, files, {}, [](TVxActionManager &manager) {
+    manager.UninstallerPath.clear(); // no place for undo records
+  });
   EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_EQ(GameFile("data/handling.cfg"), CrLf({"ADMIRAL  1650.0 3851.4", "OCEANIC 1"}));

@@ -66,15 +66,9 @@ TEST_F(TextEditUnattended, TheExampleModRetunesTheHandlingLineAndGivesItBack) {
   }
 
   Run({dir.PathOf("game/Fennwick/Uninstall oceanic.run"), "--unattended"}, 0);
-  Files after = GameFiles();
-  // The sample table separates its values with tabs; a restored line has a
-  // blank after its key, so this one line comes back with that blank added.
-  std::string expected = before.at("data/handling.cfg");
-  expected.replace(expected.find("OCEANIC\t"), 8, "OCEANIC \t");
-  EXPECT_EQ(after["data/handling.cfg"], expected);
-  after["data/handling.cfg"] = before.at("data/handling.cfg");
-  // The data files the mod touches come back; its archive work is not this
-  // test's business.
+  const Files after = GameFiles();
+  // The data files the mod touches come back byte for byte; its archive work
+  // is not this test's business.
   const auto dataFiles = [](Files files) {
     std::erase_if(files, [](const auto &entry) { return !entry.first.starts_with("data/"); });
     return files;

@@ -127,6 +127,68 @@ TEST(TextCodec, Utf16EncodingsRoundTripAndDropAnOddByte) {
       << "raw bytes survive a trip through UTF-16";
 }
 
+TEST(TextCodec, Utf16FileTextComesBackUnitForUnit) {
+  // Units that stress the way back: lone surrogates of every kind, the byte
+  // escapes (some of which spell UTF-8 or a lone surrogate once written as
+  // bytes), a pair's halves, and plain text. Every sequence of up to three
+  // of them is decoded and encoded again.
+  const std::u16string pool = {0xD800, 0xDBFF, 0xDC00, 0xDC7F, 0xDC80, 0xDCA9, 0xDCBF,
+                               0xDCC3, 0xDCE2, 0xDCED, 0xDCF0, 0xDCFF, 0xDD00, 0xDFFF,
+                               0xD83D, 0xDE00, u'a',   0x00E9, 0xFFFD, 0x0000};
+  size_t sequences = 0;
+  for (size_t length = 1; length <= 3; ++length) {
+    std::vector<size_t> pick(length, 0);
+    for (;;) {
+      std::u16string units;
+      for (size_t k : pick)
+        units += pool[k];
+      for (TextEncoding e : {TextEncoding::Utf16LE, TextEncoding::Utf16BE}) {
+        std::vector<uint8_t> bytes;
+        for (char16_t u : units) {
+          const uint8_t high = uint8_t(u >> 8), low = uint8_t(u);
+          bytes.push_back(e == TextEncoding::Utf16BE ? high : low);
+          bytes.push_back(e == TextEncoding::Utf16BE ? low : high);
+        }
+        const std::string text = TextCodec::Decode(bytes.data(), bytes.size(), e);
+        ASSERT_EQ(TextCodec::Encode(text, e), bytes) << "units " << testing::PrintToString(pick);
+      }
+      ++sequences;
+      size_t k = 0;
+      while (k < length && ++pick[k] == pool.size())
+        pick[k++] = 0;
+      if (k == length)
+        break;
+    }
+  }
+  EXPECT_EQ(sequences, 20u + 400u + 8000u);
+}
+
+TEST(TextCodec, Utf16FileTextKeepsTheBytesOfTextThatIsNotUtf8) {
+  struct Case {
+    const char *what;
+    std::string text;
+    std::vector<uint8_t> le; // what Encode writes
+  } cases[] = {
+      {"ANSI letters", "a\xC4\xE4", {'a', 0, 0xC4, 0xDC, 0xE4, 0xDC}},
+      {"stray continuation", "\x80", {0x80, 0xDC}},
+      {"overlong three bytes", "\xE0\x80\x80", {0xE0, 0xDC, 0x80, 0xDC, 0x80, 0xDC}},
+      {"truncated before ASCII", "\xE2\x82x", {0xE2, 0xDC, 0x82, 0xDC, 'x', 0}},
+      {"a lone surrogate as Decode writes it", "\xED\xA0\x80", {0x00, 0xD8}},
+      {"valid text", "\xC3\xA9\xF0\x9F\x98\x80", {0xE9, 0x00, 0x3D, 0xD8, 0x00, 0xDE}},
+  };
+  for (const Case &c : cases) {
+    const std::vector<uint8_t> bytes = TextCodec::Encode(c.text, TextEncoding::Utf16LE);
+    EXPECT_EQ(bytes, c.le) << c.what;
+    EXPECT_EQ(TextCodec::Decode(bytes.data(), bytes.size(), TextEncoding::Utf16LE), c.text)
+        << c.what;
+  }
+  // Escapes that would read as one UTF-8 character once written as raw
+  // bytes are written as lone surrogates instead, and so come back.
+  const std::vector<uint8_t> spelled = {0xC3, 0xDC, 0xA9, 0xDC};
+  EXPECT_EQ(TextCodec::Decode(spelled.data(), spelled.size(), TextEncoding::Utf16LE),
+            "\xED\xB3\x83\xA9");
+}
+
 TEST(TextCodec, SplitLinesAndTrim) {
   using Lines = std::vector<std::string>;
   struct Case {

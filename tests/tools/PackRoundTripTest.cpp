@@ -195,13 +195,17 @@ TEST(PackRoundTrip, InspectShowsEveryFieldOfEveryRecordKindAsWritten) {
   EXPECT_EQ(report["author"], "Author Name");
   EXPECT_EQ(report["uploader"], "uploader_1");
 
-  // The manifest above is meant to cover the whole table of record kinds.
+  // The manifest above is meant to cover the whole table of record kinds a
+  // manifest takes; the kinds only uninstallers hold cannot be packed.
   std::set<std::string> ids;
   for (const char *section : {"info", "steps"})
     for (const json &record : report[section])
       ids.insert(record["id"].get<std::string>());
-  for (const RecordFormat &format : RecordFormats::All())
-    EXPECT_TRUE(ids.count(std::string(format.id))) << format.id;
+  for (const RecordFormat &format : RecordFormats::All()) {
+    if (format.build != nullptr) {
+      EXPECT_TRUE(ids.count(std::string(format.id))) << format.id;
+    }
+  }
 }
 
 TEST(PackRoundTrip, UninstallerShapeWithTheDefaultModelForm) {

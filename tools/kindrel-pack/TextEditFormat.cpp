@@ -3,6 +3,7 @@
 #include "BodyReader.h"
 #include "ManifestNode.h"
 #include "RecordLayout.h"
+#include "engine/TextCodec.h"
 
 #include <array>
 
@@ -16,6 +17,9 @@ using RecordLayout::PathSize;
 constexpr std::array<const char *, 3> SearchTypes = {"stStartsWith", "stWholeLine", "stContains"};
 constexpr std::array<const char *, 4> ReplaseTypes = {"rtReplaceLine", "rtInsertBefore",
                                                       "rtInsertAfter", "rtClearLine"};
+// By the encoding byte of an N8 record.
+constexpr std::array<const char *, 4> RestoreEncodings = {"single-byte", "UTF-8", "UTF-16 LE",
+                                                          "UTF-16 BE"};
 
 // A number, or one of the names, which stands for its position.
 template <size_t N>
@@ -108,6 +112,51 @@ void TextEditFormat::ReadSettings(BodyReader &reader, Json &record) {
     edit["model_link"] = reader.U8(at + ".model_link");
     edit["search_key"] = reader.FixedText(PathSize, at + ".search_key");
     edit["replace_value"] = reader.FixedText(PathSize, at + ".replace_value");
+  }
+}
+
+void TextEditFormat::ReadRestoreLines(BodyReader &reader, Json &record) {
+  constexpr size_t HunkHeaderSize = 12;
+  const uint32_t count =
+      reader.Count(RecordLayout::CountSize, PathSize + 1 + RecordLayout::CountSize, "file count");
+  Json &files = record["files"] = Json::array();
+  for (uint32_t i = 0; i < count; ++i) {
+    reader.CountItem();
+    const std::string at = "files[" + std::to_string(i) + "]";
+    Json &file = files.emplace_back(Json::object());
+    file["path"] = reader.PathText(at + ".path");
+    const uint8_t encoding = reader.U8(at + ".encoding");
+    file["encoding"] = encoding < RestoreEncodings.size()
+                           ? std::string(RestoreEncodings[encoding])
+                           : "unknown (" + std::to_string(encoding) + ")";
+    const TextEncoding textEncoding =
+        encoding < RestoreEncodings.size() ? TextEncoding(encoding) : TextEncoding::None;
+    const uint32_t hunkCount =
+        reader.Count(RecordLayout::CountSize, HunkHeaderSize, at + ".hunk count");
+    Json &hunks = file["hunks"] = Json::array();
+    for (uint32_t h = 0; h < hunkCount; ++h) {
+      reader.CountItem();
+      const std::string where = at + ".hunks[" + std::to_string(h) + "]";
+      Json &hunk = hunks.emplace_back(Json::object());
+      hunk["position"] = reader.U32(where + ".position");
+      const uint32_t after = reader.U32(where + ".after count");
+      const uint32_t before = reader.U32(where + ".before count");
+      for (const auto &[key, lineCount] :
+           {std::pair{"after", after}, std::pair{"before", before}}) {
+        Json &lines = hunk[key] = Json::array();
+        for (uint32_t l = 0; l < lineCount; ++l) {
+          reader.CountItem();
+          const std::string name = where + "." + key + "[" + std::to_string(l) + "]";
+          bool cut = false;
+          const uint32_t size = reader.U32(name + " size");
+          const std::string bytes = reader.Text(size, name, cut);
+          if (cut)
+            reader.Warn(name, "shown cut; the line has " + std::to_string(size) + " bytes");
+          lines.push_back(TextCodec::Decode(reinterpret_cast<const uint8_t *>(bytes.data()),
+                                            bytes.size(), textEncoding));
+        }
+      }
+    }
   }
 }
 

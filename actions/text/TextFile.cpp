@@ -1,0 +1,390 @@
+#include "TextFile.h"
+
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+
+namespace kindrel {
+
+std::vector<std::string> TextFile::Load(const uint8_t *data, size_t size) {
+  size_t bom = 0;
+  encoding_ = TextCodec::DetectByteOrderMark(data, size, bom);
+  const size_t unit = UnitSize();
+  const size_t end = bom + (size - bom) / unit * unit;
+  const std::string_view bytes(reinterpret_cast<const char *>(data), end);
+  head_.assign(bytes.substr(0, bom));
+  tail_.assign(reinterpret_cast<const char *>(data) + end, size - end);
+  // UTF-16 text holds NUL bytes in every ASCII character.
+  text_ = unit == 2 || std::memchr(data + bom, 0, end - bom) == nullptr;
+  lines_.clear();
+  size_t start = bom;
+  for (size_t at = bom; at < end; at += unit) {
+    // Single-byte text is scanned a byte at a time; data files run to
+    // megabytes and are read once per record.
+    if (unit == 1 && bytes[at] != '\r' && bytes[at] != '\n')
+      continue;
+    const char16_t u = UnitAt(bytes, at);
+    if (u != '\r' && u != '\n')
+      continue;
+    size_t next = at + unit;
+    if (u == '\r' && next < end && UnitAt(bytes, next) == '\n')
+      next += unit;
+    lines_.emplace_back(bytes.substr(start, next - start));
+    start = next;
+    at = next - unit;
+  }
+  if (start < end)
+    lines_.emplace_back(bytes.substr(start));
+
+  std::vector<std::string> texts;
+  texts.reserve(lines_.size());
+  for (const std::string &line : lines_) {
+    const size_t length = line.size() - EndSize(line);
+    if (unit == 2)
+      texts.push_back(
+          TextCodec::Decode(reinterpret_cast<const uint8_t *>(line.data()), length, encoding_));
+    else
+      texts.emplace_back(line, 0, length);
+  }
+  return texts;
+}
+
+std::string TextFile::Bytes() const {
+  std::string bytes;
+  Bytes(bytes);
+  return bytes;
+}
+
+void TextFile::Bytes(std::string &bytes) const {
+  size_t size = head_.size() + tail_.size();
+  for (const std::string &line : lines_)
+    size += line.size();
+  bytes.clear();
+  bytes.reserve(size);
+  bytes += head_;
+  for (const std::string &line : lines_)
+    bytes += line;
+  bytes += tail_;
+}
+
+size_t TextFile::UnitSize() const {
+  return encoding_ == TextEncoding::Utf16LE || encoding_ == TextEncoding::Utf16BE ? 2 : 1;
+}
+
+char16_t TextFile::UnitAt(std::string_view bytes, size_t at) const {
+  const auto byte = [&](size_t i) { return char16_t(uint8_t(bytes[i])); };
+  if (encoding_ == TextEncoding::Utf16LE)
+    return char16_t(byte(at) | byte(at + 1) << 8);
+  if (encoding_ == TextEncoding::Utf16BE)
+    return char16_t(byte(at) << 8 | byte(at + 1));
+  return byte(at);
+}
+
+size_t TextFile::EndSize(std::string_view line) const {
+  const size_t unit = UnitSize();
+  if (line.size() < unit || line.size() % unit != 0)
+    return 0;
+  const char16_t last = UnitAt(line, line.size() - unit);
+  if (last == '\r')
+    return unit;
+  if (last != '\n')
+    return 0;
+  return line.size() >= 2 * unit && UnitAt(line, line.size() - 2 * unit) == '\r' ? 2 * unit : unit;
+}
+
+std::string TextFile::Encode(std::string_view text) const {
+  if (UnitSize() == 1)
+    return std::string(text);
+  const std::vector<uint8_t> bytes = TextCodec::Encode(text, encoding_);
+  return std::string(bytes.begin(), bytes.end());
+}
+
+std::string TextFile::LineEnd() const {
+  // Only a last line can lack an end, so the first line has the first end.
+  if (!lines_.empty()) {
+    const size_t size = EndSize(lines_.front());
+    if (size > 0)
+      return lines_.front().substr(lines_.front().size() - size);
+  }
+  return Encode("\r\n");
+}
+
+void TextFile::AppendText(std::vector<std::string> &out, std::string_view text,
+                          const std::string &end) const {
+  size_t start = 0;
+  for (size_t i = 0; i < text.size(); ++i) {
+    if (text[i] != '\r' && text[i] != '\n')
+      continue;
+    const size_t breakSize = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
+    out.push_back(Encode(text.substr(start, i - start)) + Encode(text.substr(i, breakSize)));
+    i += breakSize - 1;
+    start = i + 1;
+  }
+  out.push_back(Encode(text.substr(start)) + end);
+}
+
+std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, bool &changed) {
+  // The edited stretch of one line: its former lines and where the lines it
+  // became stand in the edited file.
+  struct Unit {
+    std::vector<std::string> before;
+    size_t outStart = 0, outEnd = 0;
+    bool recorded = false;
+    bool Empty() const { return outStart == outEnd; }
+  };
+  const std::string end = LineEnd();
+  const bool lastHadEnd = lines_.empty() || EndSize(lines_.back()) > 0;
+  std::vector<std::string> out;
+  out.reserve(lines_.size() + edits.size());
+  std::vector<Unit> units;
+  units.reserve(edits.size());
+  size_t next = 0;
+  for (const LineEdit &edit : edits) {
+    if (edit.line < next || edit.line >= lines_.size())
+      continue;
+    while (next < edit.line)
+      out.push_back(std::move(lines_[next++]));
+    std::string &line = lines_[next++];
+    Unit unit;
+    unit.outStart = out.size();
+    unit.recorded = edit.recorded;
+    const std::string own = line.substr(line.size() - EndSize(line));
+    for (size_t k = 0; k < edit.texts.size(); ++k) {
+      if (k == edit.kept)
+        out.push_back(line);
+      else
+        AppendText(out, edit.texts[k],
+                   edit.kept == NoLine && k + 1 == edit.texts.size() ? own : end);
+    }
+    unit.outEnd = out.size();
+    unit.before.push_back(std::move(line));
+    units.push_back(std::move(unit));
+  }
+  while (next < lines_.size())
+    out.push_back(std::move(lines_[next++]));
+
+  if (!lastHadEnd && !out.empty()) {
+    // A line that is no longer last gets an end; the last line goes without.
+    for (const Unit &unit : units)
+      for (size_t j = unit.outStart; j < unit.outEnd && j + 1 < out.size(); ++j)
+        if (EndSize(out[j]) == 0)
+          out[j] += end;
+    const size_t last = out.size() - 1;
+    if (const size_t size = EndSize(out[last]); size > 0) {
+      const auto holder = std::find_if(units.begin(), units.end(), [&](const Unit &unit) {
+        return unit.outStart <= last && last < unit.outEnd;
+      });
+      if (holder == units.end()) {
+        // An unedited line became last, as the lines after it were deleted:
+        // its change belongs to their stretch.
+        const auto deleted = std::find_if(units.begin(), units.end(),
+                                          [&](const Unit &unit) { return unit.outStart > last; });
+        if (deleted != units.end()) {
+          deleted->before.insert(deleted->before.begin(), out[last]);
+          deleted->outStart = last;
+        }
+      }
+      out[last].resize(out[last].size() - size);
+    }
+    // A cleared last line without an end has no bytes: the end before it
+    // now ends the file.
+    if (out[last].empty()) {
+      out.pop_back();
+      for (Unit &unit : units) {
+        unit.outStart = std::min(unit.outStart, out.size());
+        unit.outEnd = std::min(unit.outEnd, out.size());
+      }
+    }
+  }
+
+  // A line that ends in a lone CR followed by an empty line that ends in LF
+  // reads back as one line that ends in CR LF: they become that one line,
+  // and the stretches they belong to become one, so that hunks hold lines
+  // as the file will be read.
+  for (size_t j = 0; j + 1 < out.size(); ++j) {
+    if (!JoinsNext(out[j], out[j + 1]))
+      continue;
+    Unit merged;
+    merged.outStart = j;
+    merged.outEnd = j + 2;
+    bool holdsLine = false, holdsNext = false, any = false;
+    size_t first = units.size();
+    std::vector<Unit> rest;
+    for (size_t u = 0; u < units.size(); ++u) {
+      Unit &unit = units[u];
+      if (unit.outStart >= j + 2 || unit.outEnd <= j) {
+        rest.push_back(std::move(unit));
+        continue;
+      }
+      if (!any)
+        first = rest.size();
+      any = true;
+      holdsLine = holdsLine || (unit.outStart <= j && j < unit.outEnd);
+      holdsNext = holdsNext || (unit.outStart <= j + 1 && j + 1 < unit.outEnd);
+      merged.outStart = std::min(merged.outStart, unit.outStart);
+      merged.outEnd = std::max(merged.outEnd, unit.outEnd);
+      merged.recorded = merged.recorded || unit.recorded;
+      std::move(unit.before.begin(), unit.before.end(), std::back_inserter(merged.before));
+    }
+    if (!any) {
+      merged.recorded = true;
+      first = rest.size();
+      for (size_t u = 0; u < rest.size(); ++u)
+        if (rest[u].outStart > j) {
+          first = u;
+          break;
+        }
+    }
+    if (!holdsLine)
+      merged.before.insert(merged.before.begin(), out[j]);
+    if (!holdsNext)
+      merged.before.push_back(out[j + 1]);
+    out[j] += out[j + 1];
+    out.erase(out.begin() + std::ptrdiff_t(j + 1));
+    --merged.outEnd;
+    for (Unit &unit : rest)
+      if (unit.outStart > j) {
+        --unit.outStart;
+        --unit.outEnd;
+      }
+    rest.insert(rest.begin() + std::ptrdiff_t(first), std::move(merged));
+    units = std::move(rest);
+  }
+
+  // Lines an edit kept as they were are no part of its stretch.
+  for (Unit &unit : units) {
+    size_t first = 0, stop = unit.before.size();
+    while (first < stop && !unit.Empty() && out[unit.outStart] == unit.before[first]) {
+      ++first;
+      ++unit.outStart;
+    }
+    while (stop > first && !unit.Empty() && out[unit.outEnd - 1] == unit.before[stop - 1]) {
+      --stop;
+      --unit.outEnd;
+    }
+    unit.before.erase(unit.before.begin() + std::ptrdiff_t(stop), unit.before.end());
+    unit.before.erase(unit.before.begin(), unit.before.begin() + std::ptrdiff_t(first));
+  }
+  std::erase_if(units, [](const Unit &unit) { return unit.before.empty() && unit.Empty(); });
+  changed = !units.empty();
+
+  // Deleted lines leave nothing to find them by: they join an adjacent
+  // stretch, or else take the unedited line before them (after them at the
+  // top of the file) as their mark.
+  std::vector<Unit> joined;
+  for (Unit &unit : units) {
+    if (!joined.empty() && joined.back().outEnd == unit.outStart &&
+        (joined.back().Empty() || unit.Empty())) {
+      Unit &previous = joined.back();
+      std::move(unit.before.begin(), unit.before.end(), std::back_inserter(previous.before));
+      previous.outEnd = unit.outEnd;
+      previous.recorded = previous.recorded || unit.recorded;
+    } else {
+      joined.push_back(std::move(unit));
+    }
+  }
+  std::vector<Hunk> hunks;
+  for (Unit &unit : joined) {
+    if (unit.Empty() && unit.outStart > 0) {
+      unit.before.insert(unit.before.begin(), out[--unit.outStart]);
+    } else if (unit.Empty() && unit.outEnd < out.size()) {
+      unit.before.push_back(out[unit.outEnd++]);
+    }
+    if (!unit.recorded)
+      continue;
+    Hunk &hunk = hunks.emplace_back();
+    hunk.position = uint32_t(unit.outStart);
+    hunk.after.assign(out.begin() + std::ptrdiff_t(unit.outStart),
+                      out.begin() + std::ptrdiff_t(unit.outEnd));
+    hunk.before = std::move(unit.before);
+  }
+  lines_ = std::move(out);
+  return hunks;
+}
+
+bool TextFile::JoinsNext(std::string_view line, std::string_view next) const {
+  const size_t unit = UnitSize();
+  return EndSize(line) == unit && UnitAt(line, line.size() - unit) == '\r' && next.size() == unit &&
+         UnitAt(next, 0) == '\n';
+}
+
+void TextFile::JoinAt(size_t at) {
+  if (at + 1 < lines_.size() && JoinsNext(lines_[at], lines_[at + 1])) {
+    lines_[at] += lines_[at + 1];
+    lines_.erase(lines_.begin() + std::ptrdiff_t(at + 1));
+  }
+}
+
+bool TextFile::Matches(size_t at, const std::vector<std::string> &lines) const {
+  if (lines.empty() || at + lines.size() > lines_.size())
+    return false;
+  for (size_t k = 0; k + 1 < lines.size(); ++k)
+    if (lines_[at + k] != lines[k])
+      return false;
+  const std::string_view have = lines_[at + lines.size() - 1];
+  const std::string_view want = lines.back();
+  if (have == want)
+    return true;
+  const size_t haveEnd = EndSize(have), wantEnd = EndSize(want);
+  return (haveEnd == 0 || wantEnd == 0) &&
+         have.substr(0, have.size() - haveEnd) == want.substr(0, want.size() - wantEnd);
+}
+
+bool TextFile::Restore(const Hunk &hunk) {
+  size_t at = std::min<size_t>(hunk.position, lines_.size());
+  if (!hunk.after.empty()) {
+    if (hunk.after.size() > lines_.size())
+      return false;
+    // Nearest first, the earlier of two at the same distance.
+    const size_t last = lines_.size() - hunk.after.size();
+    const size_t from = std::min(at, last);
+    bool found = false;
+    for (size_t d = 0; !found && (d <= from || from + d <= last); ++d) {
+      if (d <= from && Matches(from - d, hunk.after)) {
+        at = from - d;
+        found = true;
+      } else if (d > 0 && from + d <= last && Matches(from + d, hunk.after)) {
+        at = from + d;
+        found = true;
+      }
+    }
+    if (!found)
+      return false;
+  }
+  // Another edit may have added lines after the file's last line, or taken
+  // them away, since the hunk was written: the end its lines' last line
+  // gained or lost goes to the lines that take their place.
+  const size_t stop = at + hunk.after.size();
+  const bool mendLast = !hunk.after.empty() && stop == lines_.size() &&
+                        (EndSize(lines_[stop - 1]) > 0) != (EndSize(hunk.after.back()) > 0);
+  const bool lastHasEnd = !lines_.empty() && EndSize(lines_.back()) > 0;
+  lines_.erase(lines_.begin() + std::ptrdiff_t(at), lines_.begin() + std::ptrdiff_t(stop));
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at), hunk.before.begin(), hunk.before.end());
+  MendEnds(at, at + hunk.before.size(), mendLast, lastHasEnd);
+  // Where other edits moved lines, the edges may now read as one line.
+  if (!hunk.before.empty())
+    JoinAt(at + hunk.before.size() - 1);
+  if (at > 0)
+    JoinAt(at - 1);
+  return true;
+}
+
+void TextFile::MendEnds(size_t from, size_t to, bool mendLast, bool lastHasEnd) {
+  if (lines_.empty())
+    return;
+  const std::string end = LineEnd();
+  // The line before the stretch may have been the last one, without an end.
+  for (size_t j = from > 0 ? from - 1 : 0; j < to && j + 1 < lines_.size(); ++j)
+    if (EndSize(lines_[j]) == 0)
+      lines_[j] += end;
+  if (!mendLast)
+    return;
+  std::string &last = lines_.back();
+  const size_t size = EndSize(last);
+  if (!lastHasEnd && size > 0)
+    last.resize(last.size() - size);
+  else if (lastHasEnd && size == 0)
+    last += end;
+}
+
+} // namespace kindrel

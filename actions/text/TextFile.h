@@ -1,0 +1,103 @@
+#pragma once
+
+#include "engine/TextCodec.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace kindrel {
+
+// A text file held as its lines, each line as the exact bytes it has in the
+// file: its text in the file's encoding followed by its own line end (CR LF,
+// LF, CR, or none for a last line without one). An edit rewrites only the
+// lines it changes and notes each change as a hunk; an undo puts a hunk's
+// former lines back, so the file comes back byte for byte.
+class TextFile {
+public:
+  static constexpr size_t NoLine = SIZE_MAX;
+
+  // What one line of the loaded file becomes: the texts in order (UTF-8,
+  // or the file's own bytes for single-byte text), one of which may be the
+  // line itself, kept with its bytes. No texts: the line is deleted.
+  struct LineEdit {
+    size_t line = 0;
+    std::vector<std::string> texts;
+    size_t kept = NoLine;
+    // Whether the change goes into the hunks that Apply returns.
+    bool recorded = true;
+  };
+
+  // A stretch of changed lines: in the edited file, from line `position` on
+  // (counted from 0), the lines `after` stand where the lines `before` stood.
+  // Lines are file bytes with their line ends.
+  struct Hunk {
+    uint32_t position = 0;
+    std::vector<std::string> after;
+    std::vector<std::string> before;
+  };
+
+  // Takes a file's bytes apart. A UTF-8 or UTF-16 byte-order mark selects
+  // that encoding; anything else is single-byte text taken byte for byte.
+  // Returns the text of each line without its line end (UTF-16 decoded to
+  // UTF-8).
+  std::vector<std::string> Load(const uint8_t *data, size_t size);
+
+  TextEncoding Encoding() const { return encoding_; }
+  // False for a file that is not text: a NUL byte in single-byte or UTF-8.
+  bool IsText() const { return text_; }
+  size_t LineCount() const { return lines_.size(); }
+  // The file's bytes as they stand now; the second form fills a buffer the
+  // caller keeps, as a settings step writes one large file once per record.
+  std::string Bytes() const;
+  void Bytes(std::string &bytes) const;
+
+  // Applies the edits (ordered by line, at most one per line). A new line
+  // takes the file's line end (its first one; CR LF when it has none), a
+  // line replaced by one text keeps its own, and the last line keeps or
+  // lacks its line end as before. Returns the hunks of the recorded edits
+  // that changed bytes, ordered by position; changed tells whether any
+  // byte of the file changed.
+  std::vector<Hunk> Apply(const std::vector<LineEdit> &edits, bool &changed);
+
+  // Puts a hunk's former lines back: where the file holds its lines at its
+  // position, or else where it holds them nearest to it. False, with the
+  // file unchanged, when they are nowhere.
+  bool Restore(const Hunk &hunk);
+
+  // How many bytes of a line of this file are its line end.
+  size_t EndSize(std::string_view line) const;
+
+private:
+  size_t UnitSize() const;
+  char16_t UnitAt(std::string_view bytes, size_t at) const;
+  std::string Encode(std::string_view text) const;
+  // The line end new lines take.
+  std::string LineEnd() const;
+  // The lines a new text makes: breaks inside it end lines of their own;
+  // its last part takes `end`.
+  void AppendText(std::vector<std::string> &out, std::string_view text,
+                  const std::string &end) const;
+  // The lines from `at` match these lines: all of their bytes, except that
+  // one of the last lines may lack the line end the other has (another
+  // edit added or took away lines after the file's last line).
+  bool Matches(size_t at, const std::vector<std::string> &lines) const;
+  // Whether a line that ends in a lone CR and the line after it, a lone
+  // LF, read as one line; JoinAt makes them one.
+  bool JoinsNext(std::string_view line, std::string_view next) const;
+  void JoinAt(size_t at);
+  // Gives every line of the stretch from `from` to `to`, and the line
+  // before it, a line end unless it is the file's last line; with mendLast,
+  // the last line gets an end or loses it as lastHasEnd says.
+  void MendEnds(size_t from, size_t to, bool mendLast, bool lastHasEnd);
+
+  TextEncoding encoding_ = TextEncoding::None;
+  bool text_ = true;
+  std::string head_; // the byte-order mark
+  std::vector<std::string> lines_;
+  std::string tail_; // an odd last byte of UTF-16 data
+};
+
+} // namespace kindrel
