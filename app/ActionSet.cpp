@@ -16,6 +16,7 @@ ActionSet::ActionSet(TVxActionManager &manager) {
   replaseString.ActionManager(&manager);
   removeFolder.ActionManager(&manager);
   restoreLines.ActionManager(&manager);
+  restoreImg.ActionManager(&manager);
 }
 
 } // namespace kindrel

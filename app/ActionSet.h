@@ -2,6 +2,7 @@
 
 #include "actions/archives/TVxActionGTADeleteSA.h"
 #include "actions/archives/TVxActionGTAInstallSA.h"
+#include "actions/archives/TVxActionRestoreImg.h"
 #include "actions/files/TVxActionDelete.h"
 #include "actions/files/TVxActionRemoveFolder.h"
 #include "actions/files/TVxCopyAction.h"
@@ -30,6 +31,7 @@ public:
   // Kinds only uninstallers hold, after the package's own.
   TVxActionRemoveFolder removeFolder;
   TVxActionRestoreLines restoreLines;
+  TVxActionRestoreImg restoreImg;
 };
 
 } // namespace kindrel

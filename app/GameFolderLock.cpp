@@ -38,10 +38,12 @@ bool GameFolderLock::Acquire() {
   return false;
 }
 
-bool GameFolderLock::NoteJournal(uint32_t packageOffset, const std::string &journalPath) {
+bool GameFolderLock::NoteJournal(uint32_t packageOffset, const std::string &journalPath,
+                                 bool undo) {
   const size_t slash = journalPath.find_last_of("\\/");
   const std::string name = slash == std::string::npos ? journalPath : journalPath.substr(slash + 1);
-  const std::string note = std::to_string(packageOffset) + "\t" + name + "\n";
+  const std::string note =
+      std::to_string(packageOffset) + "\t" + name + (undo ? "\tundo" : "") + "\n";
   return lock_->Seek(0, SeekOrigin::Begin) == 0 && lock_->SetEndOfFile() &&
          lock_->Write(note.data(), note.size()) == note.size() && lock_->Sync();
 }
@@ -50,7 +52,7 @@ bool GameFolderLock::ClearJournal() {
   return lock_->Seek(0, SeekOrigin::Begin) == 0 && lock_->SetEndOfFile() && lock_->Sync();
 }
 
-bool GameFolderLock::ReadJournal(uint32_t &packageOffset, std::string &journalPath) {
+bool GameFolderLock::ReadJournal(uint32_t &packageOffset, std::string &journalPath, bool *undo) {
   std::string note(4096, '\0');
   if (lock_->Seek(0, SeekOrigin::Begin) != 0)
     return false;
@@ -65,7 +67,12 @@ bool GameFolderLock::ReadJournal(uint32_t &packageOffset, std::string &journalPa
     return false;
   // The note is only a name: whatever the file holds, no run is sent to a
   // file outside the folder.
-  const std::string name = note.substr(tab + 1, end - tab - 1);
+  std::string name = note.substr(tab + 1, end - tab - 1);
+  const bool undoNoted = name.ends_with("\tundo");
+  if (undoNoted)
+    name.resize(name.size() - 5);
+  if (undo)
+    *undo = undoNoted;
   if (name.empty() || name == "." || name == ".." ||
       name.find_first_of("\\/:") != std::string::npos || name.find('\0') != std::string::npos)
     return false;

@@ -30,12 +30,14 @@ public:
   // run that is killed, crashes or loses power leaves the note behind for
   // the next run to find. The note is on the disk before the call returns;
   // false when it is not.
-  bool NoteJournal(uint32_t packageOffset, const std::string &journalPath);
+  // undo: the run failed and could not roll itself back, so the uninstaller
+  // is to be run even when it is whole.
+  bool NoteJournal(uint32_t packageOffset, const std::string &journalPath, bool undo = false);
   bool ClearJournal();
   // The note left in the lock file, as the uninstaller's full path; false
   // when there is none, or when it names anything but a file directly in
   // the "Fennwick" folder.
-  bool ReadJournal(uint32_t &packageOffset, std::string &journalPath);
+  bool ReadJournal(uint32_t &packageOffset, std::string &journalPath, bool *undo = nullptr);
 
   const std::string &GamePath() const { return gamePath_; }
   std::string Folder() const { return gamePath_ + "Fennwick\\"; }

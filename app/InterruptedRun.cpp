@@ -15,7 +15,8 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     *recovered = false;
   uint32_t packageOffset = 0;
   std::string journal;
-  if (!lock_.ReadJournal(packageOffset, journal))
+  bool undo = false;
+  if (!lock_.ReadJournal(packageOffset, journal, &undo))
     return true;
   TVxActionManager::JournalState state;
   {
@@ -29,7 +30,10 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     break;
   case TVxActionManager::JournalState::Complete:
     // The run had finished: its uninstaller stays, unless it was the
-    // temporary one of a reinstall.
+    // temporary one of a reinstall, or the run had failed without being
+    // able to roll itself back.
+    if (undo)
+      return Undone(journal, language, recovered);
     if (journal.ends_with(".rollback"))
       files_.DeleteFile(journal);
     break;
@@ -37,18 +41,23 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     files_.DeleteFile(journal);
     break;
   case TVxActionManager::JournalState::Repaired:
-    if (recovered)
-      *recovered = true;
-    if (!Undo(journal, language)) {
-      std::fprintf(log_, "kindrel: %s: the interrupted installation could not be undone whole\n",
-                   journal.c_str());
-      return false;
-    }
-    files_.DeleteFile(journal);
-    std::fprintf(log_, "%s\n", RolledBack);
-    dialogs_.MessageBox("", RolledBack, MessageIcon::Information, MessageButtons::Ok, true);
-    break;
+    return Undone(journal, language, recovered);
   }
+  return lock_.ClearJournal();
+}
+
+bool InterruptedRun::Undone(const std::string &journal, const std::string &language,
+                            bool *recovered) {
+  if (recovered)
+    *recovered = true;
+  if (!Undo(journal, language)) {
+    std::fprintf(log_, "kindrel: %s: the interrupted installation could not be undone whole\n",
+                 journal.c_str());
+    return false;
+  }
+  files_.DeleteFile(journal);
+  std::fprintf(log_, "%s\n", RolledBack);
+  dialogs_.MessageBox("", RolledBack, MessageIcon::Information, MessageButtons::Ok, true);
   return lock_.ClearJournal();
 }
 

@@ -28,6 +28,8 @@ public:
   bool Recover(const std::string &language, bool *recovered = nullptr);
 
 private:
+  // Undoes the run with its uninstaller, deletes that and clears the note.
+  bool Undone(const std::string &journal, const std::string &language, bool *recovered);
   // Runs the repaired uninstaller; true when it ran to its end.
   bool Undo(const std::string &journal, const std::string &language);
 

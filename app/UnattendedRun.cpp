@@ -9,6 +9,7 @@
 #include "platform/SystemError.h"
 
 #include <optional>
+#include <vector>
 
 namespace kindrel {
 
@@ -116,8 +117,14 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     return CouldNotStart;
   }
   const bool complete = manager.Start();
-  if (lock)
-    lock->ClearJournal();
+  if (lock) {
+    // A rollback that could not run leaves its uninstaller, and a note that
+    // the next run is to undo it.
+    if (manager.RollbackStarted && files_.FileExists(manager.JournalPath()))
+      lock->NoteJournal(manager.PackageOffset, manager.JournalPath(), true);
+    else
+      lock->ClearJournal();
+  }
   if (!finished) {
     std::fprintf(log_, "kindrel: the run could not start\n");
     return CouldNotStart;
@@ -151,15 +158,34 @@ bool UnattendedRun::RecoverOwnJournal(const std::string &programPath,
   GameFolderLock lock(files_, folder.substr(0, parent + 1));
   uint32_t packageOffset = 0;
   std::string journal;
-  if (!lock.Acquire() || !lock.ReadJournal(packageOffset, journal) ||
+  bool undo = false;
+  if (!lock.Acquire() || !lock.ReadJournal(packageOffset, journal, &undo) ||
       FileNameOf(journal) != FileNameOf(programPath))
+    return false;
+  // A running program's file cannot be written: the repair works on a copy,
+  // which the note names from then on.
+  const std::string copy = journal + ".recover";
+  if (!CopyFile(journal, copy) || !lock.NoteJournal(packageOffset, copy, undo))
     return false;
   // Whether or not its run had changed anything yet, the file has done its
   // job once the folder is back as it was.
   if (!InterruptedRun(files_, dialogs_, lock, log_).Recover(language))
     return false;
+  files_.DeleteFile(journal);
   std::fprintf(log_, "Removal successfully completed! Enjoy the game!\n");
   return true;
+}
+
+bool UnattendedRun::CopyFile(const std::string &from, const std::string &to) {
+  auto source = files_.OpenRead(from, ShareMode::ReadWrite);
+  auto target = source ? files_.Create(to, ShareMode::None) : nullptr;
+  if (!target)
+    return false;
+  std::vector<uint8_t> buffer(0x100000);
+  for (size_t n; (n = source->Read(buffer.data(), buffer.size())) > 0;)
+    if (target->Write(buffer.data(), n) != n)
+      return false;
+  return target->Sync();
 }
 
 } // namespace kindrel

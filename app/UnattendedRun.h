@@ -45,6 +45,8 @@ private:
   // When the running file is the uninstaller that an interrupted run left
   // half-written in a game folder, undoes that run; true when it did.
   bool RecoverOwnJournal(const std::string &programPath, const std::string &language);
+  // Copies a file whole and syncs the copy; false on any failure.
+  bool CopyFile(const std::string &from, const std::string &to);
 
   FileSystem &files_;
   Dialogs &dialogs_;

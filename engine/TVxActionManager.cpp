@@ -317,7 +317,10 @@ bool TVxActionManager::Start() {
     if (rollback) {
       FileName = JournalPath();
       SelfDelete = false;
-      LoadData();
+      // The rollback is the last chance to put the folder back in this run:
+      // a file that is briefly held elsewhere gets a second and third try.
+      for (int attempt = 0; attempt < 3 && !LoadData(); ++attempt) {
+      }
       Installator = false;
     }
     ActionFailed = false;

@@ -1,10 +1,15 @@
 #pragma once
 
+#include "ImgLayout.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace kindrel {
+
+class ImgArchiveWatcher;
 
 // What went wrong with an archive operation: a system error code for the
 // error box, and a line naming the archive when the code alone says little.
@@ -61,9 +66,53 @@ public:
   // Hands size bytes of data from offset to the sink in bounded chunks.
   virtual bool ReadData(const Place &place, const ImgDataSink &sink) = 0;
 
+  // The version, as restore records name it.
+  virtual ImgLayout::RestoreLayout Layout() const = 0;
+  // The number of entries, as Load last found them.
+  virtual int64_t Count() const = 0;
+  // Where the archive's own header and tables end in the data file (0 when
+  // they live in a file of their own).
+  virtual uint64_t HeadEnd() const = 0;
+  // An entry's directory record as the archive stores it (32 bytes; 16 for
+  // the IV layout).
+  virtual std::vector<uint8_t> RecordOf(int64_t index) const = 0;
+  // Puts an entry back as its former directory record (from RecordOf) says,
+  // with the record's data size taken from source: into the sectors the
+  // record names when no table and no other entry uses them now, else where
+  // ReplaseFile or WriteNewFile would put it. The entry of that name is
+  // replaced, or added when there is none.
+  virtual bool RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
+                            const ImgDataSource &source) = 0;
+  // The lengths of the data file and of the directory file (0 when there is
+  // none), as the files say now.
+  virtual bool Lengths(uint64_t &img, uint64_t &dir) = 0;
+  // Cuts the data file to length bytes.
+  virtual bool CutTo(uint64_t length) = 0;
+  // Announces every later change of the archive's files to the watcher
+  // (null: none). The watcher must outlive the archive or be taken back.
+  virtual void Watch(ImgArchiveWatcher *watcher) = 0;
+
+  // The end of the header, the tables and every entry's data.
+  uint64_t LiveEnd() const;
+  // LiveEnd() >= length, found out from the last entry back: entries added
+  // at the end of the data come last in the directory, so this usually
+  // stops at once.
+  bool UsedUpTo(uint64_t length) const;
+  // The length below which nothing is cut when the archive shrinks later:
+  // length itself when bytes below it lie unused, else where the run of used
+  // bytes that reaches the end begins. Bytes that no entry uses were there
+  // before and stay; bytes that entries use may be cut once those entries
+  // are gone.
+  uint64_t KeepLength(uint64_t length) const;
+
   const ImgError &Error() const { return error_; }
 
 protected:
+  // True when size bytes at offset lie after headEnd and inside length, and
+  // no entry but except (-1: none) has data there.
+  bool Unused(uint64_t offset, uint64_t size, int64_t except, uint64_t headEnd,
+              uint64_t length) const;
+
   ImgError error_;
 };
 

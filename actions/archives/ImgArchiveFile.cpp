@@ -85,6 +85,9 @@ bool ImgArchiveFile::ReadAt(uint64_t offset, void *buffer, size_t n) {
 }
 
 bool ImgArchiveFile::WriteAt(uint64_t offset, const void *data, size_t n) {
+  if (n != 0 && watcher_ &&
+      !watcher_->BeforeChange(*this, fileId_, offset, static_cast<const uint8_t *>(data), n))
+    return false;
   if (!Seek(offset))
     return false;
   if (n != 0 && file_->Write(data, n) != n) {
@@ -99,6 +102,14 @@ bool ImgArchiveFile::WriteAt(uint64_t offset, const void *data, size_t n) {
 }
 
 bool ImgArchiveFile::SetLength(uint64_t n) {
+  if (watcher_) {
+    const int64_t length = Length();
+    if (length < 0)
+      return false;
+    if (uint64_t(length) > n &&
+        !watcher_->BeforeChange(*this, fileId_, n, nullptr, uint64_t(length) - n))
+      return false;
+  }
   if (!Seek(n))
     return false;
   length_ = -1;

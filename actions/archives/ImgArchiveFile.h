@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ImgArchive.h"
+#include "ImgArchiveWatcher.h"
 
 #include "platform/File.h"
 #include "platform/FileSystem.h"
@@ -32,6 +33,13 @@ public:
   bool FitsDirName(const std::string &name);
 
   const std::string &Name() const { return name_; }
+
+  // Every later write and every cut is announced to the watcher first
+  // (null: none), with fileId naming this file to it.
+  void Watch(ImgArchiveWatcher *watcher, uint8_t fileId) {
+    watcher_ = watcher;
+    fileId_ = fileId;
+  }
 
   // The length in bytes as the file says now, or -1.
   int64_t Length();
@@ -75,6 +83,8 @@ private:
   std::vector<uint8_t> buffer_;
   int64_t length_ = -1;
   int64_t position_ = -1; // -1: unknown
+  ImgArchiveWatcher *watcher_ = nullptr;
+  uint8_t fileId_ = 0;
 };
 
 } // namespace kindrel

@@ -4,6 +4,7 @@
 
 #include "platform/SystemError.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kindrel {
@@ -53,10 +54,12 @@ ImgArchiveIV::ImgArchiveIV(std::unique_ptr<File> file, const std::string &name)
     : file_(std::move(file), name, error_) {}
 
 std::unique_ptr<ImgArchiveIV> ImgArchiveIV::OpenIMG(FileSystem &files, const std::string &path,
-                                                    const std::string &name) {
+                                                    const std::string &name, ImgError &failure) {
   auto file = ImgArchiveFile::OpenExisting(files, path);
-  if (!file)
+  if (!file) {
+    failure = {LastSystemError(), name};
     return nullptr;
+  }
   return std::unique_ptr<ImgArchiveIV>(new ImgArchiveIV(std::move(file), name));
 }
 
@@ -235,11 +238,16 @@ bool ImgArchiveIV::WriteFileIMG(const std::string &name, uint32_t size, const Im
   return AddEntry(entry, name);
 }
 
+uint64_t ImgArchiveIV::NewEntryLimit(const std::string &name) const {
+  // TableSize already counts the entry table; the new record and name
+  // follow the tables.
+  return ImgHeaderV3Size + uint64_t(header_.TableSize) + ImgEntryV3Size + name.size();
+}
+
 bool ImgArchiveIV::WriteNewFile(const std::string &name, uint32_t size,
                                 const ImgDataSource &source) {
-  const uint64_t need = name.size() + 36 + uint64_t(header_.TableSize) +
-                        uint64_t(header_.EntrySize) * header_.EntryCount;
-  return MakeRoom(need, false) && WriteFileIMG(name, size, source, need + 1);
+  const uint64_t limit = NewEntryLimit(name);
+  return MakeRoom(limit, false) && WriteFileIMG(name, size, source, limit + 1);
 }
 
 bool ImgArchiveIV::ReplaseFile(int64_t index, const std::string &, uint32_t size,
@@ -285,6 +293,47 @@ bool ImgArchiveIV::RemoveFile(int64_t index, const std::string &) {
     return false;
   header_ = header;
   return true;
+}
+
+std::vector<uint8_t> ImgArchiveIV::RecordOf(int64_t index) const {
+  const auto at = head_.begin() + ptrdiff_t(ImgHeaderV3Size + size_t(index) * ImgEntryV3Size);
+  return {at, at + ptrdiff_t(ImgEntryV3Size)};
+}
+
+bool ImgArchiveIV::Lengths(uint64_t &img, uint64_t &dir) {
+  const int64_t length = file_.Length();
+  img = uint64_t(std::max<int64_t>(length, 0));
+  dir = 0;
+  return length >= 0;
+}
+
+bool ImgArchiveIV::RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
+                                const ImgDataSource &source) {
+  if (record.size() != ImgEntryV3Size || name.empty())
+    return file_.Fail(SystemError::InvalidParameter, name + ": no entry record to put back");
+  ImgEntryV3 entry = ImgEntryV3::Read(record.data());
+  const int64_t found = FindFileToIMG(name);
+  const uint64_t headEnd = found >= 0 ? HeadEnd() : NewEntryLimit(name) + 1;
+  if (found < 0 && !MakeRoom(headEnd - 1, false))
+    return false;
+  const uint64_t size = uint64_t(entry.UsedSectors) * SectorSize;
+  const int64_t length = file_.KnownLength();
+  if (length < 0)
+    return false;
+  uint64_t at = uint64_t(entry.Offset) * SectorSize;
+  if (!Unused(at, size, found, headEnd, uint64_t(length))) {
+    uint32_t sector = 0;
+    if (found >= 0 && uint64_t(Entry(found).UsedSectors) * SectorSize >= size)
+      sector = Entry(found).Offset;
+    else if (!file_.AppendSector(headEnd, sector))
+      return false;
+    at = uint64_t(sector) * SectorSize;
+  }
+  std::vector<uint8_t> head;
+  if (!file_.WriteFrom(at, uint32_t(size), size, source, head))
+    return false;
+  entry.Offset = uint32_t(at / SectorSize);
+  return found >= 0 ? WriteEntry(found, entry) : AddEntry(entry, name);
 }
 
 bool ImgArchiveIV::WriteMetka(FileSystem &files, const std::string &path) {

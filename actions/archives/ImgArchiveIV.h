@@ -19,8 +19,10 @@ namespace kindrel {
 class ImgArchiveIV : public ImgArchive {
 public:
   // Opens the archive for reading and writing, shared with other processes.
+  // Null when it is missing or cannot be opened; failure then holds the code
+  // and names the file.
   static std::unique_ptr<ImgArchiveIV> OpenIMG(FileSystem &files, const std::string &path,
-                                               const std::string &name);
+                                               const std::string &name, ImgError &failure);
   // Adds the marker entry to the plain archive at path, opened exclusively.
   // True only when it was added now.
   static bool WriteMetka(FileSystem &files, const std::string &path);
@@ -40,6 +42,17 @@ public:
                    const ImgDataSource &source) override;
   bool RemoveFile(int64_t index, const std::string &name) override;
   bool ReadData(const Place &place, const ImgDataSink &sink) override;
+  ImgLayout::RestoreLayout Layout() const override { return ImgLayout::RestoreLayout::IV; }
+  int64_t Count() const override { return header_.EntryCount; }
+  uint64_t HeadEnd() const override {
+    return ImgLayout::ImgHeaderV3Size + uint64_t(header_.TableSize);
+  }
+  std::vector<uint8_t> RecordOf(int64_t index) const override;
+  bool RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
+                    const ImgDataSource &source) override;
+  bool Lengths(uint64_t &img, uint64_t &dir) override;
+  bool CutTo(uint64_t length) override { return file_.SetLength(length); }
+  void Watch(ImgArchiveWatcher *watcher) override { file_.Watch(watcher, 1); }
 
   const ImgHeaderV3 &Header() const { return header_; }
   ImgEntryV3 Entry(int64_t index) const;
@@ -49,6 +62,10 @@ private:
   ImgArchiveIV(std::unique_ptr<File> file, const std::string &name);
 
   uint64_t TablesEnd() const;
+  // Where the terminator of a new entry's name will lie, the last byte the
+  // tables take once the entry is added: data that begins at or below it is
+  // in the way.
+  uint64_t NewEntryLimit(const std::string &name) const;
   // The entry with the lowest Offset (the first of equal ones), or -1.
   int64_t GetFirstFile() const;
   // Moves lowest-placed entries to the end while they begin at or below

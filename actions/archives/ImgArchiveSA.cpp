@@ -2,6 +2,7 @@
 
 #include "platform/SystemError.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kindrel {
@@ -32,10 +33,12 @@ ImgArchiveSA::ImgArchiveSA(std::unique_ptr<File> file, const std::string &name)
     : file_(std::move(file), name, error_) {}
 
 std::unique_ptr<ImgArchiveSA> ImgArchiveSA::OpenIMG(FileSystem &files, const std::string &path,
-                                                    const std::string &name) {
+                                                    const std::string &name, ImgError &failure) {
   auto file = ImgArchiveFile::OpenExisting(files, path);
-  if (!file)
+  if (!file) {
+    failure = {LastSystemError(), name};
     return nullptr;
+  }
   return std::unique_ptr<ImgArchiveSA>(new ImgArchiveSA(std::move(file), name));
 }
 
@@ -125,8 +128,10 @@ int64_t ImgArchiveSA::FindFileToIMG(const std::string &name) const {
 }
 
 ImgArchive::Place ImgArchiveSA::DataOf(int64_t index) const {
-  const ImgDirEntry entry = Entry(index);
-  return {uint64_t(entry.Offset) * SectorSize, uint64_t(entry.Size) * SectorSize};
+  // Read without the name: the whole directory is walked this way.
+  const uint8_t *record = directory_.data() + size_t(index) * ImgDirEntrySize;
+  return {uint64_t(LittleEndian::ReadU32(record)) * SectorSize,
+          uint64_t(LittleEndian::ReadU32(record + 4)) * SectorSize};
 }
 
 std::string ImgArchiveSA::NameOf(int64_t index) const {
@@ -262,6 +267,54 @@ bool ImgArchiveSA::RemoveFile(int64_t, const std::string &name) {
   directory_.erase(directory_.begin() + ptrdiff_t(at),
                    directory_.begin() + ptrdiff_t(at + ImgDirEntrySize));
   return Remember();
+}
+
+std::vector<uint8_t> ImgArchiveSA::RecordOf(int64_t index) const {
+  const auto at = directory_.begin() + ptrdiff_t(size_t(index) * ImgDirEntrySize);
+  return {at, at + ptrdiff_t(ImgDirEntrySize)};
+}
+
+bool ImgArchiveSA::Lengths(uint64_t &img, uint64_t &dir) {
+  const int64_t length = file_.Length();
+  img = uint64_t(std::max<int64_t>(length, 0));
+  dir = 0;
+  return length >= 0;
+}
+
+bool ImgArchiveSA::CutTo(uint64_t length) {
+  current_ = false;
+  return file_.SetLength(length);
+}
+
+bool ImgArchiveSA::RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
+                                const ImgDataSource &source) {
+  if (record.size() != ImgDirEntrySize || !file_.FitsDirName(name))
+    return file_.Fail(SystemError::InvalidParameter, name + ": no directory record to put back");
+  current_ = false;
+  ImgDirEntry entry = ImgDirEntry::Read(record.data());
+  entry.Name = name;
+  const int64_t found = FindFileToIMG(name);
+  if (found < 0 && !MakeRoom(NewRecordRoom, true))
+    return false;
+  const uint64_t size = uint64_t(entry.Size) * SectorSize;
+  const uint64_t headEnd = DirectoryEnd() + (found < 0 ? ImgDirEntrySize : 0);
+  const int64_t length = file_.KnownLength();
+  if (length < 0 || size > UINT32_MAX)
+    return false;
+  uint64_t at = uint64_t(entry.Offset) * SectorSize;
+  if (!Unused(at, size, found, headEnd, uint64_t(length))) {
+    uint32_t sector = 0;
+    if (found >= 0 && uint64_t(Entry(found).Size) * SectorSize >= size)
+      sector = Entry(found).Offset;
+    else if (!file_.AppendSector(headEnd, sector))
+      return false;
+    at = uint64_t(sector) * SectorSize;
+  }
+  std::vector<uint8_t> head;
+  if (!file_.WriteFrom(at, uint32_t(size), size, source, head))
+    return false;
+  entry.Offset = uint32_t(at / SectorSize);
+  return (found >= 0 ? WriteEntry(found, entry) : AddEntry(entry)) && Remember();
 }
 
 bool ImgArchiveSA::WriteMetka(FileSystem &files, const std::string &path) {

@@ -19,9 +19,10 @@ namespace kindrel {
 class ImgArchiveSA : public ImgArchive {
 public:
   // Opens the archive for reading and writing, shared with other processes.
-  // Null when it is missing or cannot be opened (the system error says why).
+  // Null when it is missing or cannot be opened; failure then holds the code
+  // and names the file (name is how messages call the archive).
   static std::unique_ptr<ImgArchiveSA> OpenIMG(FileSystem &files, const std::string &path,
-                                               const std::string &name);
+                                               const std::string &name, ImgError &failure);
   // Adds the marker entry to the archive at path, opened exclusively. True
   // only when it was added now.
   static bool WriteMetka(FileSystem &files, const std::string &path);
@@ -38,6 +39,15 @@ public:
   // Drops the last entry of that name.
   bool RemoveFile(int64_t index, const std::string &name) override;
   bool ReadData(const Place &place, const ImgDataSink &sink) override;
+  ImgLayout::RestoreLayout Layout() const override { return ImgLayout::RestoreLayout::SA; }
+  int64_t Count() const override { return header_.EntryCount; }
+  uint64_t HeadEnd() const override { return DirectoryEnd(); }
+  std::vector<uint8_t> RecordOf(int64_t index) const override;
+  bool RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
+                    const ImgDataSource &source) override;
+  bool Lengths(uint64_t &img, uint64_t &dir) override;
+  bool CutTo(uint64_t length) override;
+  void Watch(ImgArchiveWatcher *watcher) override { file_.Watch(watcher, 1); }
 
   uint32_t EntryCount() const { return header_.EntryCount; }
   ImgDirEntry Entry(int64_t index) const;

@@ -2,6 +2,7 @@
 
 #include "platform/SystemError.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace kindrel {
@@ -35,13 +36,17 @@ std::string ImgArchiveVC::DirPath(const std::string &imgPath) {
 }
 
 std::unique_ptr<ImgArchiveVC> ImgArchiveVC::OpenIMG(FileSystem &files, const std::string &path,
-                                                    const std::string &name) {
+                                                    const std::string &name, ImgError &failure) {
   auto img = ImgArchiveFile::OpenExisting(files, path);
-  if (!img)
+  if (!img) {
+    failure = {LastSystemError(), name};
     return nullptr;
+  }
   auto dir = ImgArchiveFile::OpenExisting(files, DirPath(path));
-  if (!dir)
+  if (!dir) {
+    failure = {LastSystemError(), DirPath(name)};
     return nullptr;
+  }
   return std::unique_ptr<ImgArchiveVC>(new ImgArchiveVC(std::move(img), std::move(dir), name));
 }
 
@@ -75,8 +80,10 @@ int64_t ImgArchiveVC::FindFileToIMG(const std::string &name) const {
 }
 
 ImgArchive::Place ImgArchiveVC::DataOf(int64_t index) const {
-  const ImgDirEntry entry = Entry(index);
-  return {uint64_t(entry.Offset) * SectorSize, uint64_t(entry.Size) * SectorSize};
+  // Read without the name: the whole directory is walked this way.
+  const uint8_t *record = directory_.data() + size_t(index) * ImgDirEntrySize;
+  return {uint64_t(LittleEndian::ReadU32(record)) * SectorSize,
+          uint64_t(LittleEndian::ReadU32(record + 4)) * SectorSize};
 }
 
 std::string ImgArchiveVC::NameOf(int64_t index) const {
@@ -151,6 +158,60 @@ bool ImgArchiveVC::RemoveFile(int64_t, const std::string &name) {
   }
   directory_ = std::move(changed);
   dirLength_ = directory_.size();
+  return true;
+}
+
+std::vector<uint8_t> ImgArchiveVC::RecordOf(int64_t index) const {
+  const auto at = directory_.begin() + ptrdiff_t(size_t(index) * ImgDirEntrySize);
+  return {at, at + ptrdiff_t(ImgDirEntrySize)};
+}
+
+bool ImgArchiveVC::Lengths(uint64_t &img, uint64_t &dir) {
+  const int64_t imgLength = img_.Length();
+  const int64_t dirLength = imgLength < 0 ? -1 : dir_.Length();
+  img = uint64_t(std::max<int64_t>(imgLength, 0));
+  dir = uint64_t(std::max<int64_t>(dirLength, 0));
+  return dirLength >= 0;
+}
+
+void ImgArchiveVC::Watch(ImgArchiveWatcher *watcher) {
+  img_.Watch(watcher, 1);
+  dir_.Watch(watcher, 2);
+}
+
+bool ImgArchiveVC::RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
+                                const ImgDataSource &source) {
+  if (record.size() != ImgDirEntrySize || !img_.FitsDirName(name))
+    return img_.Fail(SystemError::InvalidParameter, name + ": no directory record to put back");
+  ImgDirEntry entry = ImgDirEntry::Read(record.data());
+  entry.Name = name;
+  const int64_t found = Find(name, false);
+  const uint64_t size = uint64_t(entry.Size) * SectorSize;
+  const int64_t length = img_.KnownLength();
+  if (length < 0 || size > UINT32_MAX)
+    return false;
+  uint64_t at = uint64_t(entry.Offset) * SectorSize;
+  if (!Unused(at, size, found, 0, uint64_t(length))) {
+    uint32_t sector = 0;
+    if (found >= 0 && uint64_t(Entry(found).Size) * SectorSize >= size)
+      sector = Entry(found).Offset;
+    else if (!img_.AppendSector(0, sector))
+      return false;
+    at = uint64_t(sector) * SectorSize;
+  }
+  std::vector<uint8_t> head;
+  if (!img_.WriteFrom(at, uint32_t(size), size, source, head))
+    return false;
+  entry.Offset = uint32_t(at / SectorSize);
+  uint8_t bytes[ImgDirEntrySize];
+  entry.Write(bytes);
+  if (found >= 0) {
+    std::memcpy(directory_.data() + size_t(found) * ImgDirEntrySize, bytes, sizeof bytes);
+    return dir_.WriteAt(uint64_t(found) * ImgDirEntrySize, bytes, sizeof bytes);
+  }
+  if (!dir_.WriteAt(dirLength_, bytes, sizeof bytes))
+    return false;
+  dirLength_ += sizeof bytes;
   return true;
 }
 

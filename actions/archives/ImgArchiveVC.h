@@ -20,9 +20,10 @@ public:
   // extension replaced by ".dir".
   static std::string DirPath(const std::string &imgPath);
   // Opens both files for reading and writing, shared with other processes.
-  // Null when the `.img` is missing or either file cannot be opened.
+  // Null when the `.img` is missing or either file cannot be opened; failure
+  // then holds the code and names the file that failed.
   static std::unique_ptr<ImgArchiveVC> OpenIMG(FileSystem &files, const std::string &path,
-                                               const std::string &name);
+                                               const std::string &name, ImgError &failure);
   // Adds the marker entry, both files opened exclusively; true only when it
   // was added now.
   static bool WriteMetka(FileSystem &files, const std::string &path);
@@ -40,6 +41,15 @@ public:
   // Drops the last entry of that name; the `.dir` gets 32 bytes shorter.
   bool RemoveFile(int64_t index, const std::string &name) override;
   bool ReadData(const Place &place, const ImgDataSink &sink) override;
+  ImgLayout::RestoreLayout Layout() const override { return ImgLayout::RestoreLayout::VC; }
+  int64_t Count() const override { return int64_t(RecordCount()); }
+  uint64_t HeadEnd() const override { return 0; }
+  std::vector<uint8_t> RecordOf(int64_t index) const override;
+  bool RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
+                    const ImgDataSource &source) override;
+  bool Lengths(uint64_t &img, uint64_t &dir) override;
+  bool CutTo(uint64_t length) override { return img_.SetLength(length); }
+  void Watch(ImgArchiveWatcher *watcher) override;
 
   size_t RecordCount() const { return directory_.size() / ImgLayout::ImgDirEntrySize; }
   ImgDirEntry Entry(int64_t index) const;

@@ -1,5 +1,6 @@
 #include "ImgCipher.h"
 
+#include "ImgArchiveFile.h"
 #include "ImgLayout.h"
 
 #include "platform/SystemError.h"
@@ -22,23 +23,6 @@ using ImgLayout::ImgHeaderV3Size;
 struct CipherContextFree {
   void operator()(EVP_CIPHER_CTX *context) const { EVP_CIPHER_CTX_free(context); }
 };
-
-bool ReadExact(File &file, uint64_t offset, void *buffer, size_t n) {
-  if (file.Seek(int64_t(offset), SeekOrigin::Begin) < 0)
-    return false;
-  auto *bytes = static_cast<uint8_t *>(buffer);
-  for (size_t done = 0; done < n;) {
-    const size_t got = file.Read(bytes + done, n - done);
-    if (got == 0)
-      return false;
-    done += got;
-  }
-  return true;
-}
-
-bool WriteExact(File &file, uint64_t offset, const void *data, size_t n) {
-  return file.Seek(int64_t(offset), SeekOrigin::Begin) >= 0 && file.Write(data, n) == n;
-}
 
 } // namespace
 
@@ -67,47 +51,49 @@ bool ImgCipher::Decrypt(const Key &key, uint8_t *data, size_t size, int rounds) 
 }
 
 bool ImgCipher::DecryptIMG(FileSystem &files, const std::string &path,
-                           const std::optional<Key> &key) {
-  if (!files.FileExists(path)) {
-    SetLastSystemError(SystemError::FileNotFound);
+                           const std::optional<Key> &key, ImgArchiveWatcher *watcher) {
+  auto handle = ImgArchiveFile::OpenExisting(files, path);
+  if (!handle)
     return false;
-  }
-  auto file = files.OpenReadWrite(path, ShareMode::ReadWrite);
-  if (!file)
+  ImgError error;
+  ImgArchiveFile file(std::move(handle), path, error);
+  auto failed = [&error](uint32_t code) {
+    SetLastSystemError(code != SystemError::Success ? code : error.code);
     return false;
+  };
   uint8_t header[ImgHeaderV3Size];
-  if (!ReadExact(*file, 0, header, sizeof header))
-    return false;
+  if (!file.ReadAt(0, header, sizeof header))
+    return failed(SystemError::Success);
   if (LittleEndian::ReadU32(header) == ImgLayout::MagicV3)
     return true;
   if (!key)
-    return false;
+    return failed(NotDecrypted);
   uint8_t plain[ImgHeaderV3Size];
   std::memcpy(plain, header, sizeof plain);
   if (!Decrypt(*key, plain, EncryptedHeaderSize, ImgLayout::DecryptRounds) ||
       LittleEndian::ReadU32(plain) != ImgLayout::MagicV3)
-    return false;
+    return failed(NotDecrypted);
 
   const ImgHeaderV3 decrypted = ImgHeaderV3::Read(plain);
   const size_t tables = decrypted.TableSize / CipherBlockSize * CipherBlockSize;
-  const int64_t length = file->Size();
-  if (length < 0 || ImgHeaderV3Size + uint64_t(tables) > uint64_t(length))
-    return false;
+  const int64_t length = file.Length();
+  if (length < 0)
+    return failed(SystemError::Success);
+  if (ImgHeaderV3Size + uint64_t(tables) > uint64_t(length))
+    return failed(NotDecrypted);
   // Header and tables go back in one write, so the archive is never left
   // with a plain header over encrypted tables.
   std::vector<uint8_t> original(ImgHeaderV3Size + tables);
-  if (!ReadExact(*file, 0, original.data(), original.size()))
-    return false;
+  if (!file.ReadAt(0, original.data(), original.size()))
+    return failed(SystemError::Success);
   std::vector<uint8_t> region = original;
   std::memcpy(region.data(), plain, EncryptedHeaderSize);
   if (!Decrypt(*key, region.data() + ImgHeaderV3Size, tables, ImgLayout::DecryptRounds))
-    return false;
-  if (WriteExact(*file, 0, region.data(), region.size()))
+    return failed(SystemError::GeneralFailure);
+  file.Watch(watcher, 1);
+  if (file.Rewrite(0, region, original))
     return true;
-  const uint32_t code = LastSystemError();
-  WriteExact(*file, 0, original.data(), original.size());
-  SetLastSystemError(code);
-  return false;
+  return failed(SystemError::Success);
 }
 
 } // namespace kindrel

@@ -53,6 +53,35 @@ inline uint64_t PaddedSize(uint64_t size) {
   return (size + SectorSize - 1) / SectorSize * SectorSize;
 }
 
+inline uint64_t ReadU64(const uint8_t *p) {
+  return LittleEndian::ReadU32(p) | uint64_t(LittleEndian::ReadU32(p + 4)) << 32;
+}
+inline void WriteU64(uint8_t *p, uint64_t v) {
+  LittleEndian::WriteU32(p, uint32_t(v));
+  LittleEndian::WriteU32(p + 4, uint32_t(v >> 32));
+}
+
+// The archive restore record that uninstallers hold (one per changed item,
+// and one per decryption): a header, then chunks of the bytes the change
+// overwrote, each {file, offset, length, bytes}, then a zero byte.
+enum class RestoreLayout : uint8_t { VC = 1, SA = 2, IV = 3 };
+// What puts the item's entry back when the bytes cannot be: nothing (a
+// decryption), the former entry from the first chunk, or removing the entry.
+enum class RestoreUndo : uint8_t { None = 0, PutBack = 3, Remove = 4 };
+constexpr uint8_t ChunkEnd = 0;
+constexpr uint8_t ChunkImg = 1; // the data file
+constexpr uint8_t ChunkDir = 2; // a Vice City directory file
+constexpr size_t ChunkHeaderSize = 1 + 8 + 4;
+constexpr uint32_t MaxChunkLength = 0xFFFFF800;
+constexpr size_t FormerRecordSize = 32;
+constexpr size_t DigestSize = 32;
+constexpr size_t RestoreAfterAt = ArchivePathSize + 2 + EntryNameSize + FormerRecordSize + 3 * 8;
+constexpr size_t RestoreAfterSize = 2 * 8 + DigestSize;
+// One byte, written last and alone, so that a torn write of the After fields
+// can never pass for a finished change.
+constexpr size_t RestoreDoneAt = RestoreAfterAt + RestoreAfterSize;
+constexpr size_t RestoreHeaderSize = RestoreDoneAt + 1; // 1231
+
 } // namespace kindrel::ImgLayout
 
 namespace kindrel {
@@ -150,6 +179,72 @@ struct ArchiveItemRecord {
     return {LittleEndian::ReadFixedText(p, ArchivePathSize),
             LittleEndian::ReadFixedText(p + ArchivePathSize, EntryNameSize),
             LittleEndian::ReadU32(p + ArchivePathSize + EntryNameSize)};
+  }
+};
+
+// The header of an archive restore record. The After fields, the digest and
+// then Done are written once the change has been made; Done 0 means the
+// change did not end (or its result is not known).
+struct ArchiveRestoreHeader {
+  std::string ArchivePath;
+  ImgLayout::RestoreLayout Layout = ImgLayout::RestoreLayout::SA;
+  ImgLayout::RestoreUndo Undo = ImgLayout::RestoreUndo::None;
+  std::string EntryName;
+  uint8_t FormerRecord[ImgLayout::FormerRecordSize] = {};
+  uint64_t ImgLengthBefore = 0;
+  uint64_t DirLengthBefore = 0;
+  uint64_t KeepLength = 0;
+  uint64_t ImgLengthAfter = 0;
+  uint64_t DirLengthAfter = 0;
+  uint8_t Digest[ImgLayout::DigestSize] = {};
+  bool Done = false;
+
+  static ArchiveRestoreHeader Read(const uint8_t *p) {
+    using namespace ImgLayout;
+    ArchiveRestoreHeader h;
+    h.ArchivePath = LittleEndian::ReadFixedText(p, ArchivePathSize);
+    p += ArchivePathSize;
+    h.Layout = RestoreLayout(p[0]);
+    h.Undo = RestoreUndo(p[1]);
+    h.EntryName = LittleEndian::ReadFixedText(p + 2, EntryNameSize);
+    p += 2 + EntryNameSize;
+    std::memcpy(h.FormerRecord, p, FormerRecordSize);
+    p += FormerRecordSize;
+    uint64_t *lengths[] = {&h.ImgLengthBefore, &h.DirLengthBefore, &h.KeepLength, &h.ImgLengthAfter,
+                           &h.DirLengthAfter};
+    for (uint64_t *length : lengths) {
+      *length = ReadU64(p);
+      p += 8;
+    }
+    std::memcpy(h.Digest, p, DigestSize);
+    h.Done = p[DigestSize] == 1;
+    return h;
+  }
+  // Writes all RestoreHeaderSize bytes; names too long for their fields are
+  // cut (the caller has refused them before).
+  void Write(uint8_t *p) const {
+    using namespace ImgLayout;
+    std::memset(p, 0, RestoreHeaderSize);
+    std::memcpy(p, ArchivePath.data(), std::min(ArchivePath.size(), ArchivePathSize - 1));
+    p += ArchivePathSize;
+    p[0] = uint8_t(Layout);
+    p[1] = uint8_t(Undo);
+    std::memcpy(p + 2, EntryName.data(), std::min(EntryName.size(), EntryNameSize - 1));
+    p += 2 + EntryNameSize;
+    std::memcpy(p, FormerRecord, FormerRecordSize);
+    p += FormerRecordSize;
+    for (uint64_t length : {ImgLengthBefore, DirLengthBefore, KeepLength}) {
+      WriteU64(p, length);
+      p += 8;
+    }
+    WriteAfter(p);
+    p[RestoreAfterSize] = Done ? 1 : 0;
+  }
+  // The fields written once the change has been made (RestoreAfterSize bytes).
+  void WriteAfter(uint8_t *p) const {
+    ImgLayout::WriteU64(p, ImgLengthAfter);
+    ImgLayout::WriteU64(p + 8, DirLengthAfter);
+    std::memcpy(p + 16, Digest, ImgLayout::DigestSize);
   }
 };
 

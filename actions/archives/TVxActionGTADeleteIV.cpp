@@ -17,13 +17,22 @@ bool TVxActionGTADeleteIV::DecryptIMG(const std::string &path) {
 }
 
 std::unique_ptr<ImgArchive> TVxActionGTADeleteIV::OpenIMG(const std::string &path,
-                                                          const std::string &archivePath) {
-  std::unique_ptr<ImgArchiveIV> archive;
-  if (DecryptIMG(path))
-    archive = ImgArchiveIV::OpenIMG(ActionManager()->Files(), path, archivePath);
-  if (!archive && !RollbackRunning())
-    ShowPlainError();
-  return archive;
+                                                          const std::string &archivePath,
+                                                          ImgError &failure) {
+  decryptFailed_ = !DecryptJournaled(path, archivePath, key_, failure);
+  if (decryptFailed_)
+    return nullptr;
+  return ImgArchiveIV::OpenIMG(ActionManager()->Files(), path, archivePath, failure);
+}
+
+void TVxActionGTADeleteIV::ShowOpenError(const ImgError &) {
+  ShowPlainError();
+}
+
+std::string TVxActionGTADeleteIV::OpenFailureText(const ImgError &failure) const {
+  if (!decryptFailed_)
+    return TVxImgAction::OpenFailureText(failure);
+  return SharedPhrase(15) + "\n" + failure.detail;
 }
 
 } // namespace kindrel

@@ -24,11 +24,14 @@ public:
   bool DecryptIMG(const std::string &path);
 
 protected:
-  std::unique_ptr<ImgArchive> OpenIMG(const std::string &path,
-                                      const std::string &archivePath) override;
+  std::unique_ptr<ImgArchive> OpenIMG(const std::string &path, const std::string &archivePath,
+                                      ImgError &failure) override;
+  void ShowOpenError(const ImgError &failure) override;
+  std::string OpenFailureText(const ImgError &failure) const override;
 
 private:
   std::optional<ImgCipher::Key> key_;
+  bool decryptFailed_ = false;
 };
 
 } // namespace kindrel

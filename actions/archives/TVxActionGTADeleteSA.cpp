@@ -13,11 +13,13 @@ std::string TVxActionGTADeleteSA::GetDiscriptionAction() {
 }
 
 std::unique_ptr<ImgArchive> TVxActionGTADeleteSA::OpenIMG(const std::string &path,
-                                                          const std::string &archivePath) {
-  auto archive = ImgArchiveSA::OpenIMG(ActionManager()->Files(), path, archivePath);
-  if (!archive && !RollbackRunning())
-    ShowPlainError();
-  return archive;
+                                                          const std::string &archivePath,
+                                                          ImgError &failure) {
+  return ImgArchiveSA::OpenIMG(ActionManager()->Files(), path, archivePath, failure);
+}
+
+void TVxActionGTADeleteSA::ShowOpenError(const ImgError &) {
+  ShowPlainError();
 }
 
 } // namespace kindrel

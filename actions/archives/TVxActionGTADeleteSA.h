@@ -19,8 +19,9 @@ public:
   void ShowErrorMessageInstall() {}
 
 protected:
-  std::unique_ptr<ImgArchive> OpenIMG(const std::string &path,
-                                      const std::string &archivePath) override;
+  std::unique_ptr<ImgArchive> OpenIMG(const std::string &path, const std::string &archivePath,
+                                      ImgError &failure) override;
+  void ShowOpenError(const ImgError &failure) override;
 };
 
 } // namespace kindrel

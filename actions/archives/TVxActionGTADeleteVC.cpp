@@ -13,11 +13,13 @@ std::string TVxActionGTADeleteVC::GetDiscriptionAction() {
 }
 
 std::unique_ptr<ImgArchive> TVxActionGTADeleteVC::OpenIMG(const std::string &path,
-                                                          const std::string &archivePath) {
-  auto archive = ImgArchiveVC::OpenIMG(ActionManager()->Files(), path, archivePath);
-  if (!archive && !RollbackRunning())
-    ShowPlainError();
-  return archive;
+                                                          const std::string &archivePath,
+                                                          ImgError &failure) {
+  return ImgArchiveVC::OpenIMG(ActionManager()->Files(), path, archivePath, failure);
+}
+
+void TVxActionGTADeleteVC::ShowOpenError(const ImgError &) {
+  ShowPlainError();
 }
 
 } // namespace kindrel

@@ -1,10 +1,9 @@
 #include "TVxActionGTAInstallIV.h"
 
 #include "ImgArchiveIV.h"
+#include "ImgNameMapping.h"
 
 #include "engine/TVxActionManager.h"
-
-#include "platform/SystemError.h"
 
 namespace kindrel {
 
@@ -43,32 +42,38 @@ void TVxActionGTAInstallIV::ShowErrorMessageInstall(uint32_t code) {
 }
 
 std::unique_ptr<ImgArchive> TVxActionGTAInstallIV::OpenIMG(const std::string &path,
-                                                           const std::string &archivePath) {
-  TVxActionManager &manager = *ActionManager();
-  const bool quiet = RollbackRunning();
-  if (!DecryptIMG(path)) {
-    if (!quiet) {
-      manager.DialogsPort().MessageBox(Phrase(8), Phrase(15), MessageIcon::None, MessageButtons::Ok,
-                                       false);
-      MarkFailed();
-      if (manager.OnError)
-        manager.OnError(this);
-    }
+                                                           const std::string &archivePath,
+                                                           ImgError &failure) {
+  decryptFailed_ = !DecryptJournaled(path, archivePath, key_, failure);
+  if (decryptFailed_)
     return nullptr;
-  }
-  auto archive = ImgArchiveIV::OpenIMG(manager.Files(), path, archivePath);
-  if (!archive && !quiet) {
-    const uint32_t code = LastSystemError();
+  return ImgArchiveIV::OpenIMG(ActionManager()->Files(), path, archivePath, failure);
+}
+
+void TVxActionGTAInstallIV::ShowOpenError(const ImgError &failure) {
+  TVxActionManager &manager = *ActionManager();
+  if (decryptFailed_) {
+    manager.DialogsPort().MessageBox(Phrase(8), Phrase(15), MessageIcon::None, MessageButtons::Ok,
+                                     false);
+    MarkFailed();
     if (manager.OnError)
       manager.OnError(this);
-    ShowErrorMessageInstall(code);
+    return;
   }
-  return archive;
+  if (manager.OnError)
+    manager.OnError(this);
+  ShowErrorMessageInstall(failure.code);
+}
+
+std::string TVxActionGTAInstallIV::OpenFailureText(const ImgError &failure) const {
+  if (!decryptFailed_)
+    return TVxImgAction::OpenFailureText(failure);
+  return Phrase(15) + "\n" + failure.detail;
 }
 
 void TVxActionGTAInstallIV::MapName(std::string &entryName) {
   if (ActionManager()->DataConfig.SectionExists(ComponentID()))
-    MapNameByKeys(entryName);
+    ImgNameMapping::ByKeys(ActionManager()->DataConfig, ComponentID(), entryName);
 }
 
 } // namespace kindrel

@@ -24,7 +24,8 @@ public:
   void WriteToReadme() override;
   std::string GetDiscriptionAction() override;
 
-  // The error box, after which the run counts as failed without a rollback.
+  // The error box, after which the run counts as failed without a rollback
+  // (no uninstaller is written then).
   void ShowErrorMessageInstall(uint32_t code);
   bool DecryptIMG(const std::string &path);
   static uint32_t GetResID(std::string_view name);
@@ -33,8 +34,12 @@ public:
   bool WriteMetka(const std::string &path);
 
 protected:
-  std::unique_ptr<ImgArchive> OpenIMG(const std::string &path,
-                                      const std::string &archivePath) override;
+  std::unique_ptr<ImgArchive> OpenIMG(const std::string &path, const std::string &archivePath,
+                                      ImgError &failure) override;
+  // The decryption box, or the error box; either way the run counts as
+  // failed without a rollback.
+  void ShowOpenError(const ImgError &failure) override;
+  std::string OpenFailureText(const ImgError &failure) const override;
   void MapName(std::string &entryName) override;
 
 private:
@@ -42,6 +47,7 @@ private:
   void MarkFailed();
 
   std::optional<ImgCipher::Key> key_;
+  bool decryptFailed_ = false;
 };
 
 } // namespace kindrel

@@ -1,10 +1,9 @@
 #include "TVxActionGTAInstallSA.h"
 
 #include "ImgArchiveSA.h"
+#include "ImgNameMapping.h"
 
 #include "engine/TVxActionManager.h"
-
-#include "platform/SystemError.h"
 
 namespace kindrel {
 
@@ -27,16 +26,18 @@ bool TVxActionGTAInstallSA::WriteMetka(const std::string &path) {
 }
 
 std::unique_ptr<ImgArchive> TVxActionGTAInstallSA::OpenIMG(const std::string &path,
-                                                           const std::string &archivePath) {
-  auto archive = ImgArchiveSA::OpenIMG(ActionManager()->Files(), path, archivePath);
-  if (!archive && !RollbackRunning())
-    ShowErrorMessageInstall(LastSystemError());
-  return archive;
+                                                           const std::string &archivePath,
+                                                           ImgError &failure) {
+  return ImgArchiveSA::OpenIMG(ActionManager()->Files(), path, archivePath, failure);
+}
+
+void TVxActionGTAInstallSA::ShowOpenError(const ImgError &failure) {
+  ShowErrorMessageInstall(failure.code);
 }
 
 void TVxActionGTAInstallSA::MapName(std::string &entryName) {
   if (ActionManager()->DataConfig.SectionExists(ComponentID()))
-    MapNameByLines(entryName);
+    ImgNameMapping::ByLines(ActionManager()->DataConfig, ComponentID(), entryName);
 }
 
 } // namespace kindrel

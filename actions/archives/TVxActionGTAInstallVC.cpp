@@ -1,10 +1,9 @@
 #include "TVxActionGTAInstallVC.h"
 
 #include "ImgArchiveVC.h"
+#include "ImgNameMapping.h"
 
 #include "engine/TVxActionManager.h"
-
-#include "platform/SystemError.h"
 
 namespace kindrel {
 
@@ -27,17 +26,19 @@ bool TVxActionGTAInstallVC::WriteMetka(const std::string &path) {
 }
 
 std::unique_ptr<ImgArchive> TVxActionGTAInstallVC::OpenIMG(const std::string &path,
-                                                           const std::string &archivePath) {
-  auto archive = ImgArchiveVC::OpenIMG(ActionManager()->Files(), path, archivePath);
-  if (!archive && !RollbackRunning())
-    ShowErrorMessageInstall(LastSystemError());
-  return archive;
+                                                           const std::string &archivePath,
+                                                           ImgError &failure) {
+  return ImgArchiveVC::OpenIMG(ActionManager()->Files(), path, archivePath, failure);
+}
+
+void TVxActionGTAInstallVC::ShowOpenError(const ImgError &failure) {
+  ShowErrorMessageInstall(failure.code);
 }
 
 void TVxActionGTAInstallVC::MapName(std::string &entryName) {
   const TVxActionManager &manager = *ActionManager();
   if (manager.Installator && manager.DataConfig.SectionExists(ComponentID()))
-    MapNameByKeys(entryName);
+    ImgNameMapping::ByKeys(ActionManager()->DataConfig, ComponentID(), entryName);
 }
 
 } // namespace kindrel

@@ -23,8 +23,9 @@ public:
   bool WriteMetka(const std::string &path);
 
 protected:
-  std::unique_ptr<ImgArchive> OpenIMG(const std::string &path,
-                                      const std::string &archivePath) override;
+  std::unique_ptr<ImgArchive> OpenIMG(const std::string &path, const std::string &archivePath,
+                                      ImgError &failure) override;
+  void ShowOpenError(const ImgError &failure) override;
   void MapName(std::string &entryName) override;
 };
 

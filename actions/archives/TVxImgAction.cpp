@@ -1,10 +1,13 @@
 #include "TVxImgAction.h"
 
+#include "ImgArchiveVC.h"
 #include "ImgPhrases.h"
+#include "ImgUndoOutput.h"
 
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 #include "engine/TextCodec.h"
+#include "engine/UndoRecordIds.h"
 
 #include "platform/SystemError.h"
 
@@ -23,21 +26,6 @@ bool IsSafeFileName(const std::string &name) {
   return PackagePath::IsSafeRelative(name) && name.find_first_of("\\/") == std::string::npos;
 }
 
-std::string WithoutExtension(const std::string &name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? name : name.substr(0, dot);
-}
-
-std::string Extension(const std::string &name) {
-  const size_t dot = name.rfind('.');
-  return dot == std::string::npos ? std::string() : name.substr(dot);
-}
-
-std::string ValueOf(const std::string &line) {
-  const size_t equals = line.find('=');
-  return equals == std::string::npos ? std::string() : line.substr(equals + 1);
-}
-
 std::string ParentFolder(const std::string &path) {
   const size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -52,8 +40,11 @@ TVxImgAction::TVxImgAction(StepKind kind, const char *componentID, bool phrases)
   GetLinks();
 }
 
+TVxImgAction::~TVxImgAction() = default;
+
 void TVxImgAction::GetLinks() {
-  Links = {3, 4};
+  // Install, delete, and the restore record that undoes either.
+  Links = {3, 4, int32_t(UndoRecordIds::RestoreArchive)};
 }
 
 bool TVxImgAction::RollbackRunning() const {
@@ -94,6 +85,7 @@ void TVxImgAction::InstallMod() {
   TVxActionManager &manager = *ActionManager();
   archive_.reset();
   normalPath_.clear();
+  keepKnown_ = false;
   uint8_t countBytes[4] = {};
   uint32_t count = 0;
   if (ReadPackage(countBytes, sizeof countBytes))
@@ -110,10 +102,14 @@ void TVxImgAction::InstallMod() {
     ArchiveItemRecord item = ArchiveItemRecord::Read(record);
     dataRead_ = 0;
     ImgError failure;
-    const Outcome outcome = RunItem(record, item, failure);
+    const Outcome outcome = RunItem(item, failure);
     const uint64_t dataLeft = kind_ == StepKind::Install ? item.DataSize - dataRead_ : 0;
     if (outcome == Outcome::StepEnds) {
       SkipRest(count - i - 1, dataLeft);
+      break;
+    }
+    if (outcome == Outcome::OpenFailed) {
+      ReportFailure(SharedPhrase(8), OpenFailureText(failure));
       break;
     }
     if (outcome == Outcome::Failed && FailureIsReported()) {
@@ -126,6 +122,23 @@ void TVxImgAction::InstallMod() {
       break;
   }
   archive_.reset();
+  if (journal_)
+    journal_->Release();
+}
+
+bool TVxImgAction::ReadPastBody() {
+  uint8_t countBytes[4];
+  if (!ScanPackage(countBytes, sizeof countBytes))
+    return false;
+  const uint32_t count = LittleEndian::ReadU32(countBytes);
+  for (uint32_t i = 0; i < count; ++i) {
+    uint8_t record[ArchiveItemRecordSize];
+    if (!ScanPackage(record, sizeof record))
+      return false;
+    if (kind_ == StepKind::Install && !PassPackage(ArchiveItemRecord::Read(record).DataSize))
+      return false;
+  }
+  return true;
 }
 
 void TVxImgAction::SkipRest(uint32_t items, uint64_t dataLeft) {
@@ -148,8 +161,40 @@ bool TVxImgAction::ReadItemData(uint8_t *buffer, size_t n) {
   return true;
 }
 
-TVxImgAction::Outcome TVxImgAction::RunItem(const uint8_t *record, ArchiveItemRecord &item,
-                                            ImgError &failure) {
+std::string TVxImgAction::OpenFailureText(const ImgError &failure) const {
+  return ImportErrorText(failure.code, failure.detail);
+}
+
+ImgUndoJournal &TVxImgAction::Journal() {
+  if (!journal_) {
+    undoOutput_ = std::make_unique<ImgUndoOutput>(*this);
+    journal_ = std::make_unique<ImgUndoJournal>(ActionManager()->Files(), *undoOutput_);
+  }
+  return *journal_;
+}
+
+bool TVxImgAction::DecryptJournaled(const std::string &path, const std::string &archivePath,
+                                    const std::optional<ImgCipher::Key> &key, ImgError &failure) {
+  ImgUndoJournal *journal = nullptr;
+  if (UndoCondition()) {
+    journal = &Journal();
+    ArchiveRestoreHeader header;
+    header.ArchivePath = archivePath;
+    header.Layout = ImgLayout::RestoreLayout::IV;
+    header.KeepLength = UINT64_MAX;
+    journal->Prepare(path, {}, header, {});
+  }
+  const bool decrypted = ImgCipher::DecryptIMG(ActionManager()->Files(), path, key, journal);
+  failure = {LastSystemError(), archivePath};
+  if (journal && !journal->Finish(decrypted) && decrypted) {
+    failure = {LastSystemError(),
+               archivePath + ": the decryption cannot be noted for the uninstaller"};
+    return false;
+  }
+  return decrypted;
+}
+
+TVxImgAction::Outcome TVxImgAction::RunItem(ArchiveItemRecord &item, ImgError &failure) {
   TVxActionManager &manager = *ActionManager();
   const bool install = kind_ == StepKind::Install;
   if (install)
@@ -158,6 +203,10 @@ TVxImgAction::Outcome TVxImgAction::RunItem(const uint8_t *record, ArchiveItemRe
     return install ? Extract(item, failure) : Outcome::Done;
   if (!PackagePath::IsSafeRelative(item.ArchivePath)) {
     failure = {SystemError::InvalidName, item.ArchivePath};
+    return Outcome::Failed;
+  }
+  if (item.EntryName.empty()) {
+    failure = {SystemError::InvalidName, item.ArchivePath + ": an item's entry name is empty"};
     return Outcome::Failed;
   }
   const std::string path = manager.GamePath() + item.ArchivePath;
@@ -169,71 +218,102 @@ TVxImgAction::Outcome TVxImgAction::RunItem(const uint8_t *record, ArchiveItemRe
   }
   // The archive of the first item serves the whole step.
   if (!archive_) {
-    archive_ = OpenIMG(path, item.ArchivePath);
-    if (!archive_)
+    archive_ = OpenIMG(path, item.ArchivePath, failure);
+    if (!archive_) {
+      if (FailureIsReported())
+        return Outcome::OpenFailed;
+      if (!RollbackRunning())
+        ShowOpenError(failure);
       return Outcome::StepEnds;
+    }
   }
   ImgArchive &archive = *archive_;
-  auto failed = [&]() {
+  if (!archive.Load()) {
     failure = archive.Error();
     return Outcome::Failed;
-  };
-  if (!archive.Load())
-    return failed();
+  }
   const int64_t index = archive.FindFileToIMG(item.EntryName);
-  if (install && !archive.CanStore(item.EntryName, item.DataSize, index < 0))
-    return failed();
-  // The block names the entry as the archive holds it, so that putting it
-  // back restores its name letter for letter.
-  if (UndoCondition() &&
-      !WriteUndoBlock(record, index >= 0 ? archive.NameOf(index) : item.EntryName, index, failure))
+  if (install && !archive.CanStore(item.EntryName, item.DataSize, index < 0)) {
+    failure = archive.Error();
     return Outcome::Failed;
+  }
+  // Removing what is not there changes nothing, and so needs no undo.
+  if (!install && index < 0)
+    return Outcome::Done;
+  const bool journaled = UndoCondition();
+  if (journaled && !PrepareRecord(archive, path, item, index, failure))
+    return Outcome::Failed;
+  archive.Watch(journaled ? &Journal() : nullptr);
+  Outcome outcome = Change(archive, item, index, failure);
+  archive.Watch(nullptr);
+  if (journaled && !Journal().Finish(outcome == Outcome::Done) && outcome == Outcome::Done) {
+    failure = {LastSystemError(),
+               item.ArchivePath + ": the change cannot be noted for the uninstaller"};
+    outcome = Outcome::Failed;
+  }
+  return outcome;
+}
 
+TVxImgAction::Outcome TVxImgAction::Change(ImgArchive &archive, const ArchiveItemRecord &item,
+                                           int64_t index, ImgError &failure) {
   const ImgDataSource source = [this](uint8_t *buffer, size_t n) {
     return ReadItemData(buffer, n);
   };
   bool done = true;
-  if (install && index >= 0)
-    done = archive.ReplaseFile(index, item.EntryName, item.DataSize, source);
-  else if (install)
-    done = archive.WriteNewFile(item.EntryName, item.DataSize, source);
-  else if (index >= 0)
+  if (kind_ == StepKind::Delete)
     done = archive.RemoveFile(index, item.EntryName);
-  return done ? Outcome::Done : failed();
+  else if (index >= 0)
+    done = archive.ReplaseFile(index, item.EntryName, item.DataSize, source);
+  else
+    done = archive.WriteNewFile(item.EntryName, item.DataSize, source);
+  if (!done)
+    failure = archive.Error();
+  return done ? Outcome::Done : Outcome::Failed;
 }
 
-bool TVxImgAction::WriteUndoBlock(const uint8_t *record, const std::string &entryName,
-                                  int64_t index, ImgError &failure) {
-  ImgArchive::Place place;
+bool TVxImgAction::PrepareRecord(ImgArchive &archive, const std::string &path,
+                                 const ArchiveItemRecord &item, int64_t index, ImgError &failure) {
+  ArchiveRestoreHeader header;
+  header.ArchivePath = item.ArchivePath;
+  header.Layout = archive.Layout();
+  ImgArchive::Place former;
   if (index >= 0) {
-    place = archive_->DataOf(index);
-    if (place.size > UINT32_MAX) {
+    former = archive.DataOf(index);
+    if (former.size > ImgLayout::MaxChunkLength) {
       failure = {ImgArchive::DamagedArchive,
-                 entryName + ": the entry is too large to be saved for the uninstaller"};
+                 archive.NameOf(index) +
+                     ": the entry is too large to be saved for the uninstaller"};
       return false;
     }
+    // The record names the entry as the archive holds it, so that putting
+    // it back restores its name letter for letter.
+    header.Undo = ImgLayout::RestoreUndo::PutBack;
+    header.EntryName = archive.NameOf(index);
+    const std::vector<uint8_t> record = archive.RecordOf(index);
+    std::copy_n(record.begin(), std::min(record.size(), ImgLayout::FormerRecordSize),
+                header.FormerRecord);
+  } else {
+    header.Undo = ImgLayout::RestoreUndo::Remove;
+    header.EntryName = item.EntryName;
   }
-  // Count 1, then the item's record with the entry's name as the archive
-  // holds it and, to put an entry back, its former length and data.
-  std::vector<uint8_t> block(4 + ArchiveItemRecordSize, 0);
-  LittleEndian::WriteU32(block.data(), 1);
-  std::memcpy(block.data() + 4, record, ArchivePathSize);
-  std::memcpy(block.data() + 4 + ArchivePathSize, entryName.data(),
-              std::min(entryName.size(), EntryNameSize - 1));
-  LittleEndian::WriteU32(block.data() + 4 + ArchivePathSize + EntryNameSize, uint32_t(place.size));
-  bool ok = BeginUndoRecord(index >= 0 ? 0 : 1) && WriteUndo(block.data(), block.size());
-  failure = {LastSystemError(), {}};
-  if (ok && index >= 0) {
-    ok = archive_->ReadData(place,
-                            [this](const uint8_t *data, size_t n) { return WriteUndo(data, n); });
-    if (!ok)
-      failure = archive_->Error();
-  }
-  if (!ok) {
-    AbandonUndoRecord();
+  uint64_t img = 0;
+  uint64_t dir = 0;
+  if (!archive.Lengths(img, dir)) {
+    failure = archive.Error();
     return false;
   }
-  CommitUndoRecord();
+  // Unused bytes at the end before the item stay whatever happens. Below
+  // the run of used bytes that reaches the end nothing is cut either, as the
+  // step found it: worked out once per step, as it sorts the whole directory.
+  if (!keepKnown_) {
+    keepLength_ = archive.KeepLength(img);
+    keepKnown_ = true;
+  }
+  header.KeepLength = archive.UsedUpTo(img) ? keepLength_ : img;
+  const std::string dirPath = archive.Layout() == ImgLayout::RestoreLayout::VC
+                                  ? ImgArchiveVC::DirPath(path)
+                                  : std::string();
+  Journal().Prepare(path, dirPath, header, former);
   return true;
 }
 
@@ -286,51 +366,6 @@ void TVxImgAction::WriteImportReadme(bool bothTools) {
   if (bothTools)
     lines.push_back(Phrase(5) +
                     ImgPhrases::ToolAddress(manager.SiteUrl, ImgPhrases::Tool::CrazyImgEditor));
-}
-
-void TVxImgAction::MapNameByLines(std::string &entryName) const {
-  const TNbMemIniFile &config = ActionManager()->DataConfig;
-  std::vector<std::string> lines;
-  config.ReadSectionValues("DEFAULT_" + ComponentID(), lines);
-  for (size_t j = 0; j < lines.size(); ++j) {
-    const std::string value = ValueOf(lines[j]);
-    if (TextCodec::UpperCase(value) == TextCodec::UpperCase(entryName)) {
-      const std::string chosen = config.ReadString(ComponentID(), std::to_string(j), "null");
-      if (chosen != "null")
-        entryName = chosen;
-      return;
-    }
-    const std::string valueBase = WithoutExtension(value);
-    const std::string nameBase = WithoutExtension(entryName);
-    if (nameBase.size() <= valueBase.size() ||
-        nameBase.compare(0, valueBase.size(), valueBase) != 0)
-      continue;
-    // A numbered variant of the model's file (oceanic2.txd) follows the
-    // chosen model's name.
-    const std::string rest = nameBase.substr(valueBase.size());
-    if (rest.find_first_not_of("12345678") == std::string::npos) {
-      const std::string chosen = config.ReadString(ComponentID(), "0", "null");
-      if (chosen != "null")
-        entryName = WithoutExtension(chosen) + rest + Extension(entryName);
-    }
-    return;
-  }
-}
-
-void TVxImgAction::MapNameByKeys(std::string &entryName) const {
-  const TNbMemIniFile &config = ActionManager()->DataConfig;
-  const std::string defaults = "DEFAULT_" + ComponentID();
-  std::vector<std::string> lines;
-  config.ReadSectionValues(defaults, lines);
-  for (size_t j = 0; j < lines.size(); ++j) {
-    const std::string value = config.ReadString(defaults, std::to_string(j), "");
-    if (TextCodec::UpperCase(value) != TextCodec::UpperCase(entryName))
-      continue;
-    const std::string chosen = config.ReadString(ComponentID(), std::to_string(j), "null");
-    if (chosen != "null")
-      entryName = chosen;
-    return;
-  }
 }
 
 } // namespace kindrel

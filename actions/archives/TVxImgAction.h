@@ -1,28 +1,41 @@
 #pragma once
 
 #include "ImgArchive.h"
+#include "ImgCipher.h"
 #include "ImgLayout.h"
+#include "ImgUndoJournal.h"
 
 #include "engine/TVxAction.h"
 
 #include <memory>
+#include <optional>
 #include <string>
 
 namespace kindrel {
 
+class ImgUndoOutput;
+
 // What the six archive actions share: reading an archive step item by item,
-// the undo blocks, failures, manual extraction and the import readme. The
+// the undo journal, failures, manual extraction and the import readme. The
 // version actions supply the archive (OpenIMG) and their name mapping.
 //
-// Failures: a step whose first archive cannot be opened (or decrypted) ends
-// there; the rest of its body is read past so the records after it are read
-// in step, and each version says what it shows. Any other failure of an item
-// (a damaged archive, a read or write error, a name the archive cannot hold,
-// an unsafe path) is reported while an uninstaller is written and answered
-// by a rollback; in every other mode the item is skipped silently.
+// Undo: while an uninstaller is written, each item that changes an archive
+// gets one restore record ("N9", ImgUndoJournal) instead of an archive step
+// of its own; so does the decryption of an IV archive.
+//
+// Failures: while an uninstaller is written, any failure of an item (the
+// archive missing, locked, not decrypting or damaged, a read or write error,
+// an entry name the archive cannot hold, an unsafe path) is reported with
+// the action's error box and answered by a rollback. In every other mode an
+// archive that cannot be opened ends its step the version's own way (the rest
+// of the body is read past so later records are read in step), and any
+// other failing item is skipped silently.
 class TVxImgAction : public TVxAction {
 public:
+  ~TVxImgAction() override;
+
   void InstallMod() override;
+  bool ReadPastBody() override;
   void GetLinks() override;
   void ShowErrorMessageCreateUninst() {}
 
@@ -31,23 +44,27 @@ protected:
 
   TVxImgAction(StepKind kind, const char *componentID, bool phrases);
 
-  // Opens the archive of a step's first item. Null when it cannot be opened;
-  // the version has then already said so its own way.
-  virtual std::unique_ptr<ImgArchive> OpenIMG(const std::string &path,
-                                              const std::string &archivePath) = 0;
+  // Opens the archive of a step's first item without showing anything. Null
+  // when it cannot be opened, with failure naming the file and the cause.
+  virtual std::unique_ptr<ImgArchive>
+  OpenIMG(const std::string &path, const std::string &archivePath, ImgError &failure) = 0;
+  // What the version shows when its archive cannot be opened and no rollback
+  // answers it.
+  virtual void ShowOpenError(const ImgError &failure) = 0;
+  // The text of the error box for an open failure that a rollback answers.
+  virtual std::string OpenFailureText(const ImgError &failure) const;
   // Renames an install item's entry as the vehicle-model choice says.
   virtual void MapName(std::string &) {}
 
-  // The name mapping of the San Andreas action: each line of DEFAULT_N3 in
-  // order, with the numbered-name rule.
-  void MapNameByLines(std::string &entryName) const;
-  // The Vice City and IV mapping: the value of key j of DEFAULT_N3, without
-  // the numbered-name rule.
-  void MapNameByKeys(std::string &entryName) const;
+  // Decrypts an IV archive for good; while an uninstaller is written the
+  // encrypted bytes go to a restore record first. False with failure set.
+  bool DecryptJournaled(const std::string &path, const std::string &archivePath,
+                        const std::optional<ImgCipher::Key> &key, ImgError &failure);
 
   // The install actions' error box (no manager flag is set): the locked
   // file phrase for 32 and 33, else the error code on a line of its own.
   void ShowImportError(uint32_t code, const std::string &detail = {});
+  std::string ImportErrorText(uint32_t code, const std::string &detail) const;
   // The plain box the delete actions show when their archive cannot be
   // opened.
   void ShowPlainError();
@@ -55,25 +72,34 @@ protected:
   void WriteImportReadme(bool bothTools);
   // Boxes are not shown while a rollback runs.
   bool RollbackRunning() const;
+  std::string SharedPhrase(int number) const;
 
 private:
-  enum class Outcome { Done, Failed, StepEnds };
+  friend class ImgUndoOutput;
+  enum class Outcome { Done, Failed, OpenFailed, StepEnds };
 
-  Outcome RunItem(const uint8_t *record, ArchiveItemRecord &item, ImgError &failure);
+  Outcome RunItem(ArchiveItemRecord &item, ImgError &failure);
+  Outcome Change(ImgArchive &archive, const ArchiveItemRecord &item, int64_t index,
+                 ImgError &failure);
   Outcome Extract(const ArchiveItemRecord &item, ImgError &failure);
-  bool WriteUndoBlock(const uint8_t *record, const std::string &entryName, int64_t index,
-                      ImgError &failure);
+  // Prepares the restore record of an item that is about to change the
+  // archive at path. False with failure set.
+  bool PrepareRecord(ImgArchive &archive, const std::string &path, const ArchiveItemRecord &item,
+                     int64_t index, ImgError &failure);
+  ImgUndoJournal &Journal();
   bool ReadItemData(uint8_t *buffer, size_t n);
   // Reads past the rest of a step body: data left of the current item, then
   // the items not yet read.
   void SkipRest(uint32_t items, uint64_t dataLeft);
-  std::string ImportErrorText(uint32_t code, const std::string &detail) const;
-  std::string SharedPhrase(int number) const;
 
   StepKind kind_;
   std::unique_ptr<ImgArchive> archive_;
   std::string normalPath_; // the archive path whose attributes were set
   uint64_t dataRead_ = 0;
+  uint64_t keepLength_ = 0;
+  bool keepKnown_ = false;
+  std::unique_ptr<ImgUndoOutput> undoOutput_;
+  std::unique_ptr<ImgUndoJournal> journal_;
 };
 
 } // namespace kindrel

@@ -6,11 +6,14 @@
 #include "actions/archives/TVxActionGTAInstallIV.h"
 #include "actions/archives/TVxActionGTAInstallSA.h"
 #include "actions/archives/TVxActionGTAInstallVC.h"
+#include "actions/archives/TVxActionRestoreImg.h"
 #include "actions/files/TVxActionDelete.h"
 #include "actions/files/TVxCopyAction.h"
 #include "actions/info/TVxModDescriptionData.h"
 #include "tests/support/ImgEncryption.h"
 #include "tests/support/TestBodies.h"
+
+#include <algorithm>
 
 namespace kindrel {
 
@@ -23,6 +26,7 @@ struct BoundActions {
   TVxModDescriptionData description;
   std::unique_ptr<TVxAction> install;
   std::unique_ptr<TVxAction> erase;
+  TVxActionRestoreImg restore;
 
   BoundActions(TVxActionManager &manager, ImgVersion version,
                const std::optional<ImgCipher::Key> &key) {
@@ -45,8 +49,10 @@ struct BoundActions {
       break;
     }
     }
+    restore.ImgArchiveKey(key);
     for (TVxAction *action : {static_cast<TVxAction *>(&copy), static_cast<TVxAction *>(&remove),
-                              static_cast<TVxAction *>(&description), install.get(), erase.get()})
+                              static_cast<TVxAction *>(&description), install.get(), erase.get(),
+                              static_cast<TVxAction *>(&restore)})
       action->ActionManager(&manager);
   }
 };
@@ -89,7 +95,8 @@ ImgInstallFixture::Outcome ImgInstallFixture::Run(TVxActionManager &manager,
     manager.GamePath(GamePath());
     if (options.autoInstall)
       manager.Files().ForceDirectories(GamePath() + "Fennwick\\");
-    manager.UninstallerPath = UninstallerPath();
+    manager.UninstallerPath =
+        options.uninstaller ? UninstallerPath(options.uninstallerName) : std::string();
     manager.CreatingBacup = options.creatingBacup;
   } else {
     EXPECT_FALSE(manager.Installator) << "an uninstaller says so in its V1 record";
@@ -119,7 +126,7 @@ ImgInstallFixture::Outcome ImgInstallFixture::Install(const std::string &install
 
 ImgInstallFixture::Outcome ImgInstallFixture::Uninstall(FileSystem &fs, const RunOptions &options) {
   TVxActionManager manager(fs, dialogs);
-  manager.FileName = UninstallerPath();
+  manager.FileName = UninstallerPath(options.uninstallerName);
   return Run(manager, options, false);
 }
 
@@ -161,6 +168,43 @@ ImgReader::Archive ImgInstallFixture::ReadArchive(ImgVersion version) const {
     break;
   }
   return ImgReader::ReadIV(ReadGame("models/gta3.img"));
+}
+
+std::map<std::string, std::string> ImgInstallFixture::ArchiveFiles() const {
+  std::map<std::string, std::string> files;
+  for (const char *name : {"models/gta3.img", "models/gta3.dir"}) {
+    if (dir.Exists(std::string("game/") + name))
+      files[name] = ReadGame(name);
+  }
+  return files;
+}
+
+testing::AssertionResult ImgInstallFixture::SameBytes(const std::string &actual,
+                                                      const std::string &expected) {
+  if (actual == expected)
+    return testing::AssertionSuccess();
+  const auto mismatch =
+      std::mismatch(actual.begin(), actual.end(), expected.begin(), expected.end());
+  return testing::AssertionFailure()
+         << actual.size() << " bytes instead of " << expected.size()
+         << ", first difference at offset " << (mismatch.first - actual.begin());
+}
+
+testing::AssertionResult
+ImgInstallFixture::SameFiles(const std::map<std::string, std::string> &actual,
+                             const std::map<std::string, std::string> &expected) {
+  for (const auto &[name, bytes] : expected) {
+    const auto found = actual.find(name);
+    if (found == actual.end())
+      return testing::AssertionFailure() << name << " is missing";
+    if (const auto same = SameBytes(found->second, bytes); !same)
+      return testing::AssertionFailure() << name << ": " << same.message();
+  }
+  for (const auto &[name, bytes] : actual) {
+    if (!expected.count(name))
+      return testing::AssertionFailure() << name << " was not there before";
+  }
+  return testing::AssertionSuccess();
 }
 
 std::string ImgInstallFixture::Data(char tag, size_t size) {

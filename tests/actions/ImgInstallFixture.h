@@ -39,6 +39,10 @@ protected:
     ImgVersion version = ImgVersion::SA;
     bool autoInstall = true;
     bool creatingBacup = true;
+    // false: no uninstaller path at all, so no undo records are written.
+    bool uninstaller = true;
+    // The uninstaller's file name in the game's "Fennwick" folder.
+    std::string uninstallerName = "Uninstall mod.run";
     std::string language = "EN";
     std::optional<ImgCipher::Key> key;
     // Runs after loading, before Start (to fill DataConfig, for instance).
@@ -68,7 +72,9 @@ protected:
   Outcome Uninstall() { return Uninstall(files, RunOptions()); }
 
   std::string GamePath() const { return dir.PathOf("game") + "/"; }
-  std::string UninstallerPath() const { return GamePath() + "Fennwick\\Uninstall mod.run"; }
+  std::string UninstallerPath(const std::string &name = "Uninstall mod.run") const {
+    return GamePath() + "Fennwick\\" + name;
+  }
   // The game folder without the uninstaller's folder.
   std::map<std::string, std::string> GameFiles() const;
 
@@ -78,6 +84,14 @@ protected:
   std::string ReadGame(const std::string &relative) const {
     return dir.ReadFile("game/" + relative);
   }
+  // The archive's files as bytes: "models/gta3.img" and, where there is one,
+  // "models/gta3.dir".
+  std::map<std::string, std::string> ArchiveFiles() const;
+  // Equal byte strings; else where they first differ and their sizes, which
+  // stays readable where a dump of both would not.
+  static testing::AssertionResult SameBytes(const std::string &actual, const std::string &expected);
+  static testing::AssertionResult SameFiles(const std::map<std::string, std::string> &actual,
+                                            const std::map<std::string, std::string> &expected);
   // Writes the game archive from entries; ReadArchive reads it back with
   // the test reader.
   void WriteArchive(ImgVersion version, const std::vector<ImgBuilder::Entry> &entries,

@@ -9,13 +9,11 @@
 namespace kindrel {
 namespace {
 
-// Entry name to a short text of its size and data hash.
-using Contents = std::multimap<std::string, std::string>;
-
 // A failure injected at every file operation of an install, one run per
-// operation. Whatever happens, the archive ends with the entries and data it
-// had and nothing else in the game changes: through the rollback when the
-// failure is answered by one, else through the uninstaller the run wrote.
+// operation. Whatever happens, the archive ends byte for byte as it was and
+// nothing else in the game changes: through the rollback, which then also
+// deletes the uninstaller it used up, or else through the uninstaller the
+// run wrote.
 class ImgRollback : public ImgInstallFixture {
 protected:
   struct Scenario {
@@ -40,10 +38,6 @@ protected:
     entries.push_back({"oceanic.dff", Data('O', 5000)});
     entries.push_back({"oceanic.txd", Data('T', 2048)});
     WriteArchive(s.version, entries, s.encrypted);
-    if (s.encrypted) {
-      encryptedFixture = ReadGame("models/gta3.img");
-      plainContents = ImgReader::ReadIV(ImgBuilder::IV(entries)).Summary();
-    }
     dialogs.boxes.clear();
   }
 
@@ -55,12 +49,12 @@ protected:
     options.key = ImgEncryption::TestKey();
 
     ResetGame(s);
-    const Contents before = Plain(s);
+    const auto before = ArchiveFiles();
     const auto others = OtherFiles();
     FaultFileSystem counter(files);
     ASSERT_TRUE(Install(installer, counter, options).complete);
     ASSERT_TRUE(dialogs.boxes.empty());
-    ASSERT_NE(Plain(s), before) << "the scenario changes the archive";
+    ASSERT_FALSE(SameFiles(ArchiveFiles(), before)) << "the scenario changes the archive";
 
     const auto points = FailurePoints(counter, {{FaultOp::Open, 5},
                                                 {FaultOp::Open, 32},
@@ -76,16 +70,18 @@ protected:
       point.Arm(faulty);
       const auto outcome = Install(installer, faulty, options);
       ASSERT_EQ(faulty.Fired(), 1) << where;
-      // A run that went on past a step it could not open wrote an
-      // uninstaller that takes the rest back out.
-      if (outcome.complete && !outcome.rolledBack &&
-          dir.Exists("game/Fennwick/Uninstall mod.run")) {
+      const bool uninstallerLeft = dir.Exists("game/Fennwick/Uninstall mod.run");
+      if (outcome.rolledBack && outcome.complete) {
+        EXPECT_FALSE(uninstallerLeft) << where << ": the used-up uninstaller is deleted";
+      } else if (outcome.complete && uninstallerLeft) {
+        // A failure that did not stop the install (a file the program only
+        // reads, say): the uninstaller it wrote takes everything back out.
         ASSERT_TRUE(Uninstall(options).complete) << where;
       }
-      EXPECT_EQ(Plain(s), before) << where;
+      EXPECT_TRUE(SameFiles(ArchiveFiles(), before)) << where;
       EXPECT_EQ(OtherFiles(), others) << where;
       // No failure goes unnoticed, and none is told twice.
-      if (outcome.complete || outcome.rolledBack) {
+      if (outcome.rolledBack) {
         ASSERT_EQ(dialogs.boxes.size(), 1u) << where;
         EXPECT_FALSE(dialogs.boxes[0].text.empty()) << where;
       }
@@ -93,20 +89,7 @@ protected:
       ++runs;
     }
     EXPECT_GT(runs, 30) << "the table must reach every step";
-    EXPECT_GT(rolledBack, runs / 2) << "most failures are answered by a rollback";
-  }
-
-  // The archive's entries. An IV archive still encrypted after a failed
-  // decryption must be byte for byte the fixture.
-  Contents Plain(const Scenario &s) {
-    const std::string file = ReadGame("models/gta3.img");
-    if (s.version == ImgVersion::IV && ImgReader::U32(file, 0) != 0xA94E2A52) {
-      EXPECT_EQ(file, encryptedFixture) << "an archive that was not decrypted is untouched";
-      return plainContents;
-    }
-    const ImgReader::Archive archive = ReadArchive(s.version);
-    EXPECT_TRUE(archive.problems.empty()) << testing::PrintToString(archive.problems);
-    return archive.Summary();
+    EXPECT_GT(rolledBack, runs * 3 / 4) << "failures are answered by a rollback";
   }
 
   std::map<std::string, std::string> OtherFiles() const {
@@ -115,9 +98,6 @@ protected:
     snapshot.erase("models/gta3.dir");
     return snapshot;
   }
-
-  Contents plainContents;
-  std::string encryptedFixture;
 };
 
 std::vector<std::pair<int, PackageBody>> FullMod() {
@@ -139,6 +119,14 @@ TEST_F(ImgRollback, ViceCity) {
   RunTable({"VC", ImgVersion::VC, false, FullMod()});
 }
 
+TEST_F(ImgRollback, GtaIv) {
+  RunTable({"IV", ImgVersion::IV, false, FullMod()});
+}
+
+TEST_F(ImgRollback, GtaIvEncrypted) {
+  RunTable({"IV encrypted", ImgVersion::IV, true, FullMod()});
+}
+
 TEST_F(ImgRollback, EveryTruncationOfTheInstallerLeavesTheArchiveAsItWas) {
   const Scenario s{"SA cut", ImgVersion::SA, false, FullMod()};
   const std::string installer = Installer(s.steps);
@@ -149,37 +137,13 @@ TEST_F(ImgRollback, EveryTruncationOfTheInstallerLeavesTheArchiveAsItWas) {
   // A prime stride meets every field of the records at some offset.
   for (size_t cut = 0; cut < package; cut += 211) {
     ResetGame(s);
-    const Contents before = Plain(s);
+    const auto before = ArchiveFiles();
     const auto others = OtherFiles();
     dir.WriteFile("cut.run", whole.substr(0, image + cut) + whole.substr(whole.size() - 4));
     const auto outcome = Install(dir.PathOf("cut.run"), files, options);
     EXPECT_FALSE(outcome.complete && !outcome.rolledBack) << "cut " << cut;
-    EXPECT_EQ(Plain(s), before) << "cut " << cut;
+    EXPECT_TRUE(SameFiles(ArchiveFiles(), before)) << "cut " << cut;
     EXPECT_EQ(OtherFiles(), others) << "cut " << cut;
-  }
-}
-
-// An IV step whose archive cannot be decrypted or opened marks the run as
-// failed without a rollback, so each IV step kind gets a package of its own.
-TEST_F(ImgRollback, GtaIvInstall) {
-  const std::string a = GameArchive;
-  for (bool encrypted : {false, true}) {
-    RunTable({encrypted ? "IV encrypted install" : "IV install",
-              ImgVersion::IV,
-              encrypted,
-              {{3, ImgTestBodies::Install({{a, "OCEANIC.DFF", Data('o', 6000)},
-                                           {a, "oceanic.txd", Data('t', 5000)},
-                                           {a, "bravura.wdr", Data('B', 3000)}})}}});
-  }
-}
-
-TEST_F(ImgRollback, GtaIvDelete) {
-  const std::string a = GameArchive;
-  for (bool encrypted : {false, true}) {
-    RunTable({encrypted ? "IV encrypted delete" : "IV delete",
-              ImgVersion::IV,
-              encrypted,
-              {{4, ImgTestBodies::Delete({{a, "remove.me", ""}, {a, "Oceanic.dff", ""}})}}});
   }
 }
 

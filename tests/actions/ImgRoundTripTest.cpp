@@ -7,8 +7,32 @@ namespace {
 
 using ImgTestBodies::Item;
 using Contents = std::multimap<std::string, std::string>;
+using Steps = std::vector<std::pair<int, PackageBody>>;
 
-class ImgRoundTrip : public ImgInstallFixture {};
+class ImgRoundTrip : public ImgInstallFixture {
+protected:
+  RunOptions Options(ImgVersion version) const {
+    RunOptions options;
+    options.version = version;
+    options.key = ImgEncryption::TestKey();
+    return options;
+  }
+
+  // Installs, checks that the archive changed, uninstalls and checks that
+  // every archive file is byte for byte what it was.
+  void RoundTrip(ImgVersion version, const Steps &steps) {
+    const auto before = ArchiveFiles();
+    const auto installed = Install(Installer(steps), Options(version));
+    ASSERT_TRUE(installed.complete) << installed.packageError;
+    ASSERT_FALSE(installed.rolledBack);
+    ASSERT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
+    ASSERT_FALSE(SameFiles(ArchiveFiles(), before)) << "the mod changes the archive";
+    const auto removed = Uninstall(Options(version));
+    ASSERT_TRUE(removed.complete) << removed.packageError;
+    EXPECT_FALSE(removed.rolledBack);
+    EXPECT_TRUE(SameFiles(ArchiveFiles(), before));
+  }
+};
 
 struct VersionCase {
   const char *label;
@@ -32,8 +56,8 @@ std::string Padded(const std::string &data, size_t sectors) {
 // One mod of every kind of change: a replacement that fits, one that has
 // to move, two new entries (one empty), a removal and a removal of an entry
 // that is not there. Install changes exactly those; the uninstaller gives
-// the same entries with the same data back.
-TEST_F(ImgRoundTrip, InstallThenUninstallGivesBackTheEntriesForEveryVersion) {
+// the archive back byte for byte (an encrypted one encrypted again).
+TEST_F(ImgRoundTrip, InstallThenUninstallGivesBackEveryArchiveByteForByte) {
   for (const VersionCase &c : Versions) {
     SCOPED_TRACE(c.label);
     dialogs.boxes.clear();
@@ -43,13 +67,8 @@ TEST_F(ImgRoundTrip, InstallThenUninstallGivesBackTheEntriesForEveryVersion) {
                                                     {"oceanic.txd", Data('T', 2048)},
                                                     {"remove.me", Data('R', 100)}};
     WriteArchive(c.version, entries, c.encrypted);
-    const std::string original = ReadGame("models/gta3.img");
-    Contents expectedBefore;
-    for (const auto &entry : entries)
-      expectedBefore.emplace(entry.name, Padded(entry.data, (entry.data.size() + 2047) / 2048));
-    RunOptions options;
-    options.version = c.version;
-    options.key = ImgEncryption::TestKey();
+    const auto before = ArchiveFiles();
+    const uint32_t oldEnd = uint32_t(before.at("models/gta3.img").size() / 2048);
 
     const std::string a = GameArchive;
     const std::string installer = Installer({
@@ -59,7 +78,7 @@ TEST_F(ImgRoundTrip, InstallThenUninstallGivesBackTheEntriesForEveryVersion) {
                                     {a, "empty.dff", ""}})},
         {4, ImgTestBodies::Delete({{a, "remove.me", ""}, {a, "missing.dff", ""}})},
     });
-    const auto installed = Install(installer, options);
+    const auto installed = Install(installer, Options(c.version));
     ASSERT_TRUE(installed.complete) << installed.packageError;
     EXPECT_FALSE(installed.rolledBack);
     EXPECT_TRUE(dialogs.boxes.empty());
@@ -74,18 +93,87 @@ TEST_F(ImgRoundTrip, InstallThenUninstallGivesBackTheEntriesForEveryVersion) {
         {"empty.dff", ""},
     };
     EXPECT_EQ(after.Contents(), expectedAfter);
-    const uint32_t oldEnd = uint32_t(original.size() / 2048);
     ASSERT_NE(after.Find("oceanic.txd"), nullptr);
     EXPECT_GE(after.Find("oceanic.txd")->offset, oldEnd) << "moved replacement goes to the end";
     EXPECT_LT(after.Find("oceanic.dff")->offset, oldEnd) << "fitting replacement stays";
 
-    const auto removed = Uninstall(options);
+    const auto removed = Uninstall(Options(c.version));
     ASSERT_TRUE(removed.complete) << removed.packageError;
     EXPECT_FALSE(removed.rolledBack);
     EXPECT_TRUE(dialogs.boxes.empty());
-    const ImgReader::Archive restored = ReadArchive(c.version);
-    EXPECT_TRUE(restored.problems.empty()) << testing::PrintToString(restored.problems);
-    EXPECT_EQ(restored.Contents(), expectedBefore);
+    EXPECT_TRUE(SameFiles(ArchiveFiles(), before));
+  }
+}
+
+// Entries changed twice in one step, several steps on one archive, and
+// additions that have to move the lowest entries out of the growing
+// directory or tables first.
+TEST_F(ImgRoundTrip, RepeatedEntriesAndEntriesMovedForRoomAreUndoneByteForByte) {
+  const std::string a = GameArchive;
+  struct Scenario {
+    const char *label;
+    Steps steps;
+  };
+  const Scenario scenarios[] = {
+      {"the same entries twice in one step",
+       {{3, ImgTestBodies::Install({{a, "new.dff", Data('n', 100)},
+                                    {a, "new.dff", Data('N', 7000)}, // grows: moves
+                                    {a, "e1.dff", Data('x', 50)},    // in place
+                                    {a, "E1.DFF", Data('y', 9000)},  // IV: the same entry
+                                    {a, "e1.dff", Data('z', 10)}})}}},
+      {"several steps on one archive",
+       {{3, ImgTestBodies::Install({{a, "b1.dff", Data('b', 3000)}, {a, "e2.dff", "short"}})},
+        {4, ImgTestBodies::Delete({{a, "e3.dff", ""}, {a, "b1.dff", ""}})},
+        {3, ImgTestBodies::Install({{a, "e3.dff", Data('3', 2500)}, {a, "b2.dff", ""}})}}},
+      {"additions that move entries for room",
+       {{3, ImgTestBodies::Install({{a, "room1.dff", Data('r', 3000)},
+                                    {a, "room2.dff", Data('s', 10)},
+                                    {a, "room3.dff", Data('t', 5000)},
+                                    {a, "room4.dff", ""}})}}},
+  };
+  for (const VersionCase &c : Versions) {
+    for (const Scenario &s : scenarios) {
+      SCOPED_TRACE(std::string(c.label) + ": " + s.label);
+      dialogs.boxes.clear();
+      WriteGame("gta_sa.exe", "exe");
+      // 63 small entries: the San Andreas directory then ends 24 bytes
+      // before the first data, and the IV tables are sized to end 10 bytes
+      // before it, so every addition moves the lowest entry first.
+      std::vector<ImgBuilder::Entry> entries;
+      for (int i = 0; i < 63; ++i)
+        entries.push_back({"e" + std::to_string(i) + ".dff", Data(char('a' + i % 20), 700)});
+      if (c.version == ImgVersion::IV) {
+        const std::string plain = ImgBuilder::IV(entries, 2048 - 20 - 10, 1);
+        WriteGame("models/gta3.img",
+                  c.encrypted ? ImgEncryption::EncryptIV(plain, ImgEncryption::TestKey()) : plain);
+      } else {
+        WriteArchive(c.version, entries);
+      }
+      RoundTrip(c.version, s.steps);
+      if (c.version != ImgVersion::VC && std::string(s.label).starts_with("additions")) {
+        // The scenario is only worth its name if entries did move.
+        const auto moved = Install(Installer(s.steps), Options(c.version));
+        ASSERT_TRUE(moved.complete);
+        EXPECT_NE(ReadArchive(c.version).entries[0].offset, 1u) << "the lowest entry moved";
+      }
+    }
+  }
+}
+
+// Entries larger than the 1 MiB copy buffer are saved and put back in
+// pieces, and come back whole.
+TEST_F(ImgRoundTrip, EntriesLargerThanTheCopyBufferComeBackWhole) {
+  const size_t big = 3 * 1024 * 1024 + 5000;
+  const std::string a = GameArchive;
+  for (const VersionCase &c : Versions) {
+    SCOPED_TRACE(c.label);
+    dialogs.boxes.clear();
+    WriteGame("gta_sa.exe", "exe");
+    WriteArchive(c.version, {{"small.dff", Data('s', 100)}, {"big.dff", Data('B', big)}},
+                 c.encrypted);
+    RoundTrip(c.version, {{3, ImgTestBodies::Install({{a, "big.dff", Data('b', big - 3000)},
+                                                      {a, "small.dff", Data('S', big)}})},
+                          {4, ImgTestBodies::Delete({{a, "big.dff", ""}})}});
   }
 }
 

@@ -1,5 +1,6 @@
 #include "ImgInstallFixture.h"
 
+#include "tests/support/ImgRestoreRecords.h"
 #include "tests/support/TestBodies.h"
 
 #include <filesystem>
@@ -21,33 +22,24 @@ protected:
     return Install(Installer({{4, ImgTestBodies::Delete(items)}}), options);
   }
   ImgReader::Archive ReadSA() const { return ReadArchive(ImgVersion::SA); }
-  // The kinds and entry names of the uninstaller's step records.
-  std::vector<std::string> UndoBlocks() const {
-    const std::string file = dir.ReadFile("game/Fennwick/Uninstall mod.run");
-    const std::string marker = "models\\gta3.img";
-    std::vector<std::string> blocks;
-    for (size_t at = file.find(marker); at != std::string::npos; at = file.find(marker, at + 1)) {
-      const char number = file[at - 8];
-      const std::string name = file.substr(at + 1024, 100);
-      blocks.push_back(std::string(1, char('0' + number)) + " " + name.substr(0, name.find('\0')) +
-                       " " + std::to_string(ImgReader::U32(file, at + 1124)));
-    }
-    return blocks;
+  // "<undo> <entry>" for each restore record the uninstaller holds.
+  std::vector<std::string> Records() const {
+    return ImgRestoreRecords::Summary(ImgRestoreRecords::Find(
+        dir.ReadFile("game/Fennwick/Uninstall mod.run"), "models\\gta3.img"));
   }
 };
 
 TEST_F(DeleteSA, RemovingTheOnlyEntryLeavesAnEmptyDirectoryAndTheFileItsLength) {
   WriteArchive(ImgVersion::SA, {{"a.dff", Data('A', 3000)}});
-  const size_t length = ReadGame("models/gta3.img").size();
+  const std::string before = ReadGame("models/gta3.img");
   ASSERT_TRUE(DeleteItems({"a.dff"}).complete);
   const ImgReader::Archive after = ReadSA();
   EXPECT_EQ(after.entryCount, 0u);
-  EXPECT_EQ(ReadGame("models/gta3.img").size(), length);
-  EXPECT_EQ(UndoBlocks(), (std::vector<std::string>{"3 a.dff 4096"}));
+  EXPECT_EQ(ReadGame("models/gta3.img").size(), before.size());
+  EXPECT_EQ(Records(), (std::vector<std::string>{"3 a.dff"}));
 
   ASSERT_TRUE(Uninstall().complete);
-  EXPECT_EQ(ReadSA().Summary(),
-            ImgReader::ReadSA(ImgBuilder::SA({{"a.dff", Data('A', 3000)}})).Summary());
+  EXPECT_TRUE(SameBytes(ReadGame("models/gta3.img"), before));
 }
 
 TEST_F(DeleteSA, KeepsTheOrderOfTheOtherEntries) {
@@ -59,38 +51,56 @@ TEST_F(DeleteSA, KeepsTheOrderOfTheOtherEntries) {
   EXPECT_EQ(file.substr(8 + 3 * 32 + 8, 5), std::string("d.dff"));
 }
 
-TEST_F(DeleteSA, OfTwoEntriesOfOneNameTheFirstIsSavedAndTheLastRemoved) {
+TEST_F(DeleteSA, OfTwoEntriesOfOneNameTheLastIsRemovedAndComesBackInItsPlace) {
   WriteArchive(ImgVersion::SA,
                {{"a.dff", Data('1', 10)}, {"b.dff", "b"}, {"a.dff", Data('2', 3000)}});
+  const std::string before = ReadGame("models/gta3.img");
   ASSERT_TRUE(DeleteItems({"a.dff"}).complete);
   const ImgReader::Archive after = ReadSA();
   EXPECT_EQ(after.Names(), (std::vector<std::string>{"a.dff", "b.dff"}));
   EXPECT_EQ(after.entries[0].data.substr(0, 10), Data('1', 10));
-  EXPECT_EQ(UndoBlocks(), (std::vector<std::string>{"3 a.dff 2048"}))
-      << "the first one's data, one sector";
+  ASSERT_TRUE(Uninstall().complete);
+  EXPECT_TRUE(SameBytes(ReadGame("models/gta3.img"), before));
 }
 
 TEST_F(DeleteSA, NamesCompareByteForByteAndASecondRemovalFindsNothing) {
   WriteArchive(ImgVersion::SA, {{"a.dff", "a"}, {"b.dff", "b"}});
   ASSERT_TRUE(DeleteItems({"A.DFF", "b.dff", "b.dff"}).complete);
   EXPECT_EQ(ReadSA().Names(), (std::vector<std::string>{"a.dff"}));
-  // An entry not found still gets a removal block.
-  EXPECT_EQ(UndoBlocks(), (std::vector<std::string>{"4 A.DFF 0", "3 b.dff 2048", "4 b.dff 0"}));
+  // Only the removal that changed the archive has anything to undo.
+  EXPECT_EQ(Records(), (std::vector<std::string>{"3 b.dff"}));
 }
 
-TEST_F(DeleteSA, AMissingArchiveShowsAPlainBoxAndTheRunGoesOn) {
-  const std::string installer = Installer({
-      {4, ImgTestBodies::Delete({{GameArchive, "a.dff", ""}, {GameArchive, "b.dff", ""}})},
-      {1, TestBodies::Copy({{"data\\after.txt", "after"}})},
-  });
-  const auto outcome = Install(installer);
-  EXPECT_TRUE(outcome.complete) << outcome.packageError;
-  EXPECT_FALSE(outcome.rolledBack);
-  EXPECT_EQ(ReadGame("data/after.txt"), "after");
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].caption, "");
-  EXPECT_EQ(dialogs.boxes[0].text, "error");
-  EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::None);
+// Without an uninstaller a missing archive gets the plain box and the run
+// goes on; while one is written the install fails with a box naming the
+// file, and is rolled back.
+TEST_F(DeleteSA, AMissingArchiveEndsTheStepOrTheInstall) {
+  for (const bool uninstaller : {false, true}) {
+    SCOPED_TRACE(uninstaller);
+    dialogs.boxes.clear();
+    std::filesystem::remove_all(dir.PathOf("game/data"));
+    const std::string installer = Installer({
+        {4, ImgTestBodies::Delete({{GameArchive, "a.dff", ""}, {GameArchive, "b.dff", ""}})},
+        {1, TestBodies::Copy({{"data\\after.txt", "after"}})},
+    });
+    RunOptions options;
+    options.uninstaller = uninstaller;
+    const auto outcome = Install(installer, options);
+    EXPECT_TRUE(outcome.complete) << outcome.packageError;
+    EXPECT_EQ(outcome.rolledBack, uninstaller);
+    EXPECT_EQ(dir.Exists("game/data/after.txt"), !uninstaller);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    if (uninstaller) {
+      EXPECT_EQ(dialogs.boxes[0].caption, "Error!");
+      EXPECT_EQ(dialogs.boxes[0].text,
+                "Unable to complete import in IMG archive!\nError code - - 2\nmodels\\gta3.img");
+      EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
+    } else {
+      EXPECT_EQ(dialogs.boxes[0].caption, "");
+      EXPECT_EQ(dialogs.boxes[0].text, "error");
+      EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::None);
+    }
+  }
 }
 
 TEST_F(DeleteSA, ManualModeChangesNothing) {

@@ -62,50 +62,74 @@ TEST_F(ArchiveIV, DecryptionHappensOnceAndLeavesAPlainArchiveAlone) {
   EXPECT_EQ(ReadGame("models/gta3.img"), plain) << "a plain archive is not decrypted again";
 }
 
-TEST_F(ArchiveIV, AnEncryptedArchiveIsDecryptedForGoodEvenWhenTheStepFails) {
+// A failing step rolls the decryption back with everything else: the
+// archive is encrypted again byte for byte. Without an uninstaller the
+// failing item is skipped and the archive stays plain for good.
+TEST_F(ArchiveIV, AnEncryptedArchiveIsEncryptedAgainWhenTheStepFails) {
   const std::vector<ImgBuilder::Entry> entries = {{"a.wdr", Data('A', 3000)}};
-  WriteArchive(ImgVersion::IV, entries, true);
-  // The second item's path is refused after the archive was decrypted.
-  const auto outcome =
-      Run({{3, ImgTestBodies::Install({Put("b.wdr", "b"), {"..\\x.img", "c.wdr", "c"}})}});
-  EXPECT_TRUE(outcome.rolledBack);
-  const std::string plain = ImgBuilder::IV(entries);
-  const std::string file = ReadGame("models/gta3.img");
-  EXPECT_EQ(ImgReader::U32(file, 0), 0xA94E2A52u) << "plain on disk";
-  EXPECT_EQ(ReadIV().Summary(), ImgReader::ReadIV(plain).Summary());
-  EXPECT_EQ(file.size(), plain.size() + 2048) << "the rolled-back entry's data stays";
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text,
-            "Unable to complete import in IMG archive!\nError code - - 123\n..\\x.img");
+  for (const bool uninstaller : {true, false}) {
+    SCOPED_TRACE(uninstaller);
+    dialogs.boxes.clear();
+    WriteArchive(ImgVersion::IV, entries, true);
+    const std::string encrypted = ReadGame("models/gta3.img");
+    RunOptions options = Options();
+    options.uninstaller = uninstaller;
+    // The second item's path is refused after the archive was decrypted.
+    const auto outcome = Install(
+        Installer({{3, ImgTestBodies::Install({Put("b.wdr", "b"), {"..\\x.img", "c.wdr", "c"}})}}),
+        options);
+    EXPECT_EQ(outcome.rolledBack, uninstaller);
+    if (uninstaller) {
+      EXPECT_TRUE(SameBytes(ReadGame("models/gta3.img"), encrypted));
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0].text,
+                "Unable to complete import in IMG archive!\nError code - - 123\n..\\x.img");
+    } else {
+      EXPECT_EQ(ImgReader::U32(ReadGame("models/gta3.img"), 0), 0xA94E2A52u) << "plain on disk";
+      EXPECT_EQ(ReadIV().Names(), (std::vector<std::string>{"a.wdr", "b.wdr"}));
+      EXPECT_TRUE(dialogs.boxes.empty());
+    }
+  }
 }
 
+// While an uninstaller is written, an archive that does not decrypt fails
+// the install with the decryption box naming it, and the rollback follows.
+// Without one the run is only marked failed, and later steps still run.
 TEST_F(ArchiveIV, AnArchiveThatDoesNotDecryptIsLeftUntouchedAndTheRunFails) {
-  for (const bool withKey : {true, false}) {
-    SCOPED_TRACE(withKey);
-    dialogs.boxes.clear();
-    WriteArchive(ImgVersion::IV, {{"a.wdr", "a"}});
-    ImgEncryption::Key wrong = ImgEncryption::TestKey();
-    wrong[0] ^= 1;
-    const std::string encrypted =
-        ImgEncryption::EncryptIV(ReadGame("models/gta3.img"), ImgEncryption::TestKey());
-    WriteGame("models/gta3.img", encrypted);
-    RunOptions options = Options();
-    options.key = withKey ? std::optional<ImgCipher::Key>(wrong) : std::nullopt;
-    const auto outcome =
-        Install(Installer({{3, ImgTestBodies::Install({Put("b.wdr", "b"), Put("c.wdr", "c")})},
-                           {1, TestBodies::Copy({{"after.txt", "after"}})}}),
-                options);
-    EXPECT_EQ(ReadGame("models/gta3.img"), encrypted);
-    // Failed without a rollback: the later step still ran.
-    EXPECT_TRUE(outcome.rolledBack);
-    EXPECT_FALSE(outcome.actionFailed);
-    EXPECT_FALSE(outcome.selfDelete);
-    EXPECT_EQ(outcome.errorEvents, 1);
-    EXPECT_EQ(ReadGame("after.txt"), "after");
-    ASSERT_EQ(dialogs.boxes.size(), 1u);
-    EXPECT_EQ(dialogs.boxes[0].caption, "Error!");
-    EXPECT_EQ(dialogs.boxes[0].text, "Unable to decrypt IMG Archive!");
-    EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::None);
+  for (const bool uninstaller : {true, false}) {
+    for (const bool withKey : {true, false}) {
+      SCOPED_TRACE(std::string(uninstaller ? "uninstaller" : "none") + (withKey ? " key" : ""));
+      dialogs.boxes.clear();
+      std::filesystem::remove(dir.PathOf("game/after.txt"));
+      WriteArchive(ImgVersion::IV, {{"a.wdr", "a"}});
+      ImgEncryption::Key wrong = ImgEncryption::TestKey();
+      wrong[0] ^= 1;
+      const std::string encrypted =
+          ImgEncryption::EncryptIV(ReadGame("models/gta3.img"), ImgEncryption::TestKey());
+      WriteGame("models/gta3.img", encrypted);
+      RunOptions options = Options();
+      options.uninstaller = uninstaller;
+      options.key = withKey ? std::optional<ImgCipher::Key>(wrong) : std::nullopt;
+      const auto outcome =
+          Install(Installer({{3, ImgTestBodies::Install({Put("b.wdr", "b"), Put("c.wdr", "c")})},
+                             {1, TestBodies::Copy({{"after.txt", "after"}})}}),
+                  options);
+      EXPECT_EQ(ReadGame("models/gta3.img"), encrypted);
+      EXPECT_TRUE(outcome.rolledBack);
+      EXPECT_FALSE(outcome.actionFailed);
+      EXPECT_FALSE(outcome.selfDelete);
+      EXPECT_EQ(outcome.errorEvents, 1);
+      EXPECT_EQ(dir.Exists("game/after.txt"), !uninstaller);
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_EQ(dialogs.boxes[0].caption, "Error!");
+      if (uninstaller) {
+        EXPECT_EQ(dialogs.boxes[0].text, "Unable to decrypt IMG Archive!\nmodels\\gta3.img");
+        EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
+      } else {
+        EXPECT_EQ(dialogs.boxes[0].text, "Unable to decrypt IMG Archive!");
+        EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::None);
+      }
+    }
   }
 }
 
@@ -152,34 +176,72 @@ TEST_F(ArchiveIV, NamesIgnoreCaseAndEntriesCarryTheirResourceFields) {
 }
 
 TEST_F(ArchiveIV, TheFirstDataIsMovedWhenItStartsAtTheNeededSize) {
-  // need = name length + 36 + TableSize + 16 x EntryCount; the only entry's
-  // data starts at 2048. "b.wdr" with TableSize 1991 needs exactly 2048.
-  for (const uint32_t tableSize : {1991u, 1990u}) {
+  // The tables grow by a record and the new name with its terminator:
+  // 20 + TableSize + 16 + 6 bytes for "b.wdr". The only entry's data starts
+  // at 2048; with TableSize 2007 the tables would reach byte 2048.
+  for (const uint32_t tableSize : {2007u, 2006u}) {
     SCOPED_TRACE(tableSize);
     const std::string plain = ImgBuilder::IV({{"a.wdr", Data('A', 100)}}, tableSize, 1);
     WriteGame("models/gta3.img", plain);
     ASSERT_TRUE(Run({{3, ImgTestBodies::Install({Put("b.wdr", "b")})}}).complete);
     const ImgReader::Archive after = ReadIV();
     EXPECT_TRUE(after.problems.empty()) << testing::PrintToString(after.problems);
-    EXPECT_EQ(after.entries[0].offset, tableSize == 1991 ? 2u : 1u);
+    EXPECT_EQ(after.entries[0].offset, tableSize == 2007 ? 2u : 1u);
     EXPECT_EQ(after.entries[0].data, Data('A', 100) + std::string(1948, '\0'));
     EXPECT_EQ(after.Names(), (std::vector<std::string>{"a.wdr", "b.wdr"}));
+  }
+}
+
+// Room for a new entry is what the grown tables take, no more: the entry
+// table is part of TableSize and is not counted a second time. With 500
+// entries that would be 8000 bytes more, and four entries that are not in
+// the way would move.
+TEST_F(ArchiveIV, OnlyEntriesInTheWayOfTheGrownTablesAreMoved) {
+  std::vector<ImgBuilder::Entry> entries;
+  for (int i = 0; i < 500; ++i)
+    entries.push_back({"e" + std::to_string(1000 + i) + ".wdr", Data(char('a' + i % 20), 100)});
+  struct Case {
+    uint32_t tableSize; // the tables end at 20 + tableSize
+    size_t moved;       // entries that had to go to the end
+  };
+  // The data starts at 14336 (sector 7), one sector per entry; "new.wdr"
+  // adds 16 + 8 bytes to the tables.
+  const Case cases[] = {
+      {500 * 16 + 500 * 10, 0}, // the names end the tables: 13020
+      {14336 - 20 - 24, 0},     // the grown tables end where the data begins
+      {14336 - 20 - 24 + 1, 1}, // one byte more: the first entry is in the way
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.tableSize);
+    const std::string plain = ImgBuilder::IV(entries, c.tableSize, 7);
+    WriteGame("models/gta3.img", plain);
+    const ImgReader::Archive before = ReadIV();
+    ASSERT_EQ(before.entries[0].offset, 7u);
+    std::filesystem::remove(dir.PathOf("game/Fennwick/Uninstall mod.run"));
+    ASSERT_TRUE(Run({{3, ImgTestBodies::Install({Put("new.wdr", "x")})}}).complete);
+    const ImgReader::Archive after = ReadIV();
+    EXPECT_TRUE(after.problems.empty()) << testing::PrintToString(after.problems);
+    size_t moved = 0;
+    for (size_t i = 0; i < entries.size(); ++i) {
+      EXPECT_EQ(after.entries[i].data, before.entries[i].data);
+      moved += after.entries[i].offset != before.entries[i].offset ? 1 : 0;
+    }
+    EXPECT_EQ(moved, c.moved);
+    EXPECT_EQ(after.Names().back(), "new.wdr");
   }
 }
 
 TEST_F(ArchiveIV, RemovalsRewriteTheTablesAndTheUninstallerRestoresTheNames) {
   WriteArchive(ImgVersion::IV,
                {{"a.wdr", Data('A', 10)}, {"Oceanic.wdr", Data('O', 3000)}, {"c.wtd", "c"}}, true);
+  const std::string encrypted = ReadGame("models/gta3.img");
   ASSERT_TRUE(Run({{4, ImgTestBodies::Delete({Put("OCEANIC.WDR"), Put("a.wdr")})}}).complete);
   ImgReader::Archive after = ReadIV();
   EXPECT_EQ(after.Names(), (std::vector<std::string>{"c.wtd"}));
   EXPECT_EQ(after.tableSize, 16u + 6);
 
   ASSERT_TRUE(Uninstall(Options()).complete);
-  after = ReadIV();
-  EXPECT_TRUE(after.problems.empty()) << testing::PrintToString(after.problems);
-  EXPECT_EQ(after.Names(), (std::vector<std::string>{"c.wtd", "Oceanic.wdr", "a.wdr"}));
-  EXPECT_EQ(after.Find("Oceanic.wdr")->data, Data('O', 3000) + std::string(1096, '\0'));
+  EXPECT_TRUE(SameBytes(ReadGame("models/gta3.img"), encrypted)) << "encrypted again";
 
   std::filesystem::remove(dir.PathOf("game/Fennwick/Uninstall mod.run"));
   ASSERT_TRUE(
@@ -224,17 +286,23 @@ TEST_F(ArchiveIV, TablesThatDoNotFitTheirCountsAreADamagedArchive) {
   }
 }
 
-TEST_F(ArchiveIV, TheDeleteActionShowsAPlainBoxWhenTheArchiveDoesNotDecrypt) {
-  WriteArchive(ImgVersion::IV, {{"a.wdr", "a"}}, true);
-  const std::string encrypted = ReadGame("models/gta3.img");
-  RunOptions options = Options();
-  options.key.reset();
-  const auto outcome = Install(Installer({{4, ImgTestBodies::Delete({Put("a.wdr")})}}), options);
-  EXPECT_TRUE(outcome.complete);
-  EXPECT_FALSE(outcome.rolledBack);
-  EXPECT_EQ(ReadGame("models/gta3.img"), encrypted);
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "error");
+TEST_F(ArchiveIV, TheDeleteActionFailsOnAnArchiveThatDoesNotDecrypt) {
+  for (const bool uninstaller : {false, true}) {
+    SCOPED_TRACE(uninstaller);
+    dialogs.boxes.clear();
+    WriteArchive(ImgVersion::IV, {{"a.wdr", "a"}}, true);
+    const std::string encrypted = ReadGame("models/gta3.img");
+    RunOptions options = Options();
+    options.key.reset();
+    options.uninstaller = uninstaller;
+    const auto outcome = Install(Installer({{4, ImgTestBodies::Delete({Put("a.wdr")})}}), options);
+    EXPECT_TRUE(outcome.complete);
+    EXPECT_EQ(outcome.rolledBack, uninstaller);
+    EXPECT_EQ(ReadGame("models/gta3.img"), encrypted);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text,
+              uninstaller ? "Unable to decrypt IMG Archive!\nmodels\\gta3.img" : "error");
+  }
 }
 
 } // namespace

@@ -1,6 +1,7 @@
 #include "ImgInstallFixture.h"
 
 #include "tests/support/FaultFileSystem.h"
+#include "tests/support/ImgRestoreRecords.h"
 #include "tests/support/TestBodies.h"
 
 #include <filesystem>
@@ -27,12 +28,6 @@ protected:
     return ImgReader::ReadSA(file).entries.at(i).data;
   }
 };
-
-std::string U32Bytes(uint32_t value) {
-  std::string bytes(4, '\0');
-  ImgBuilder::PutU32(bytes, 0, value);
-  return bytes;
-}
 
 TEST_F(InstallSA, AReplacementStaysWhereItFitsAndMovesWhereItDoesNot) {
   struct Case {
@@ -144,33 +139,43 @@ TEST_F(InstallSA, NamesCompareByteForByteAndTheFirstOfDuplicatesIsReplaced) {
   EXPECT_EQ(after.entries[1].data.substr(0, 10), Data('2', 10));
 }
 
-TEST_F(InstallSA, ANameTooLongForTheDirectoryFailsWithoutTouchingTheArchive) {
+// Names the directory cannot hold fail their item before anything is
+// written; with an uninstaller that is a rollback, without one the item is
+// skipped and the step goes on.
+TEST_F(InstallSA, NamesTheDirectoryCannotHoldFailWithoutTouchingTheArchive) {
   const std::string name23(23, 'n');
   const std::string name24 = name23 + "x";
   struct Case {
-    bool creatingBacup;
-    bool rolledBack;
+    std::string name;
+    bool uninstaller;
+    std::string text; // the box while an uninstaller is written
   };
-  for (const Case c : {Case{true, true}, Case{false, false}}) {
-    SCOPED_TRACE(c.creatingBacup);
+  const Case cases[] = {
+      {name24, true,
+       "Unable to complete import in IMG archive!\nError code - - 206\n" + name24 +
+           ": the entry name is longer than 23 bytes and does not fit the archive's directory"},
+      {"", true,
+       "Unable to complete import in IMG archive!\nError code - - 123\nmodels\\gta3.img: an "
+       "item's entry name is empty"},
+      {name24, false, ""},
+      {"", false, ""},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name + (c.uninstaller ? " with" : " without") + " an uninstaller");
     dialogs.boxes.clear();
     WriteArchive(ImgVersion::SA, {{"a.dff", Data('A', 10)}});
     const std::string before = ReadGame("models/gta3.img");
     RunOptions options;
-    options.creatingBacup = c.creatingBacup;
+    options.uninstaller = c.uninstaller;
     const auto outcome =
-        InstallItems({Put(name24, "long"), Put(name23, "fits"), Put("b.dff", "b")}, options);
-    EXPECT_EQ(outcome.rolledBack, c.rolledBack);
-    if (c.rolledBack) {
+        InstallItems({Put(c.name, "bad"), Put(name23, "fits"), Put("b.dff", "b")}, options);
+    EXPECT_EQ(outcome.rolledBack, c.uninstaller);
+    if (c.uninstaller) {
       EXPECT_EQ(ReadGame("models/gta3.img"), before) << "nothing was written for it";
       ASSERT_EQ(dialogs.boxes.size(), 1u);
       EXPECT_EQ(dialogs.boxes[0].caption, "Error!");
-      EXPECT_EQ(dialogs.boxes[0].text,
-                "Unable to complete import in IMG archive!\nError code - - 206\n" + name24 +
-                    ": the entry name is longer than 23 bytes and does not fit the archive's "
-                    "directory");
+      EXPECT_EQ(dialogs.boxes[0].text, c.text);
     } else {
-      // Without an uninstaller the item is skipped and the step goes on.
       EXPECT_TRUE(dialogs.boxes.empty());
       EXPECT_EQ(ReadSA().Names(), (std::vector<std::string>{"a.dff", name23, "b.dff"}));
     }
@@ -190,82 +195,117 @@ TEST_F(InstallSA, ADirectoryLargerThanTheFileIsADamagedArchive) {
                                    "size");
 }
 
-// An archive that cannot be opened ends its step with the box and no flag;
-// the rest of the step is read past and the next step runs.
-TEST_F(InstallSA, AnArchiveThatCannotBeOpenedEndsItsStepAndTheRunGoesOn) {
+// Without an uninstaller, an archive that cannot be opened ends its step
+// with the box and no flag; the rest of the step is read past and the next
+// step runs. While an uninstaller is written it is a failure like any other:
+// the box names the file, and the rollback takes back what came before.
+TEST_F(InstallSA, AnArchiveThatCannotBeOpenedEndsItsStepOrTheInstall) {
   struct Case {
     uint32_t code; // 0: the archive is missing
+    bool uninstaller;
     std::string language;
     std::string caption;
     std::string text;
   };
   const Case cases[] = {
-      {0, "EN", "Error!", "Unable to complete import in IMG archive!\nError code - - 2"},
-      {32, "EN", "Error!",
+      {0, false, "EN", "Error!", "Unable to complete import in IMG archive!\nError code - - 2"},
+      {32, false, "EN", "Error!",
        "Unable to complete import in IMG archive! One of the files is locked by another process!"},
-      {33, "DE", "Error!",
+      {33, false, "DE", "Error!",
        "Der Import in das IMG Archiv kann nicht vervollstandigt werden! Eine\u00A0Datei wird von "
        "einem anderen Prozess gesperrt!"},
-      {5, "RU", "Ошибка!", "Не удается завершить операцию импорта в IMG архив!\nКод ошибки - - 5"},
+      {5, false, "RU", "Ошибка!",
+       "Не удается завершить операцию импорта в IMG архив!\nКод ошибки - - 5"},
+      {0, true, "EN", "Error!",
+       "Unable to complete import in IMG archive!\nError code - - 2\nmodels\\gta3.img"},
+      {32, true, "EN", "Error!",
+       "Unable to complete import in IMG archive! One of the files is locked by another "
+       "process!\nmodels\\gta3.img"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.text);
     dialogs.boxes.clear();
     std::filesystem::remove_all(dir.PathOf("game/models"));
     std::filesystem::remove_all(dir.PathOf("game/data"));
+    WriteGame("data/before.txt", "old");
     if (c.code != 0)
       WriteArchive(ImgVersion::SA, {{"a.dff", Data('A', 10)}});
+    const auto archive = ArchiveFiles();
     const std::string installer = Installer({
+        {1, TestBodies::Copy({{"data\\before.txt", "new"}})},
         {3, ImgTestBodies::Install({Put("a.dff", "x"), Put("b.dff", Data('b', 5000))})},
         {1, TestBodies::Copy({{"data\\after.txt", "after"}})},
     });
     FaultFileSystem faulty(files);
-    // Opens: the package (twice), the program image, then the archive.
+    // Opens: the package (twice), then, for the uninstaller, the program
+    // image and the copied file's original; then the archive.
     if (c.code != 0)
-      faulty.FailAt(FaultOp::Open, 4, c.code);
+      faulty.FailAt(FaultOp::Open, c.uninstaller ? 5 : 3, c.code);
     RunOptions options;
     options.language = c.language;
+    options.uninstaller = c.uninstaller;
     const auto outcome = Install(installer, faulty, options);
     EXPECT_TRUE(outcome.complete) << outcome.packageError;
-    EXPECT_FALSE(outcome.rolledBack);
-    EXPECT_EQ(outcome.errorEvents, 0);
-    EXPECT_EQ(ReadGame("data/after.txt"), "after") << "the next step was read in step";
+    EXPECT_EQ(outcome.rolledBack, c.uninstaller);
+    EXPECT_EQ(outcome.errorEvents, c.uninstaller ? 1 : 0);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, c.caption);
     EXPECT_EQ(dialogs.boxes[0].text, c.text);
     EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.boxes[0].taskModal);
-    if (c.code != 0) {
-      EXPECT_EQ(ReadSA().Names(), (std::vector<std::string>{"a.dff"}));
+    EXPECT_TRUE(SameFiles(ArchiveFiles(), archive));
+    if (c.uninstaller) {
+      EXPECT_EQ(ReadGame("data/before.txt"), "old") << "the step before is rolled back";
+      EXPECT_FALSE(dir.Exists("game/data/after.txt"));
+    } else {
+      EXPECT_EQ(ReadGame("data/after.txt"), "after") << "the next step was read in step";
     }
   }
 }
 
-TEST_F(InstallSA, UndoBlocksPutDataBackOrRemoveTheNewEntry) {
+// The restore record of each item: the header names the archive, the entry
+// and what undoes it by name, the lengths before and after, and ends in the
+// done mark; the chunks hold the former bytes of everything the item
+// overwrote, the entry to put back first.
+TEST_F(InstallSA, RestoreRecordsHoldTheFormerBytesOfEachItem) {
   WriteArchive(ImgVersion::SA, {{"a.dff", Data('A', 3000)}});
+  const std::string before = ReadGame("models/gta3.img");
   ASSERT_TRUE(InstallItems({Put("a.dff", "new a"), Put("b.dff", "new b")}).complete);
 
   const std::string uninstaller = dir.ReadFile("game/Fennwick/Uninstall mod.run");
-  auto field = [](const std::string &text, size_t width) {
-    std::string bytes = text;
-    bytes.resize(width, '\0');
-    return bytes;
-  };
-  std::string steps;
-  steps += U32Bytes(2);                               // step count
-  steps += std::string("N\x03\x00\x00\x00", 5);       // put data back
-  steps += U32Bytes(1);                               // one item
-  steps += field("models\\gta3.img", 1024);           // ArchivePath as read
-  steps += field("a.dff", 100);                       // EntryName
-  steps += U32Bytes(4096);                            // two sectors
-  steps += Data('A', 3000) + std::string(1096, '\0'); // the former data
-  steps += std::string("N\x04\x00\x00\x00", 5);       // remove the new entry
-  steps += U32Bytes(1);
-  steps += field("models\\gta3.img", 1024);
-  steps += field("b.dff", 100);
-  steps += U32Bytes(0);
-  const size_t at = uninstaller.size() - 4 - steps.size();
-  EXPECT_EQ(uninstaller.substr(at, steps.size()), steps);
+  const auto records = ImgRestoreRecords::Find(uninstaller, "models\\gta3.img");
+  ASSERT_EQ(records.size(), 2u);
+  EXPECT_EQ(ImgReader::U32(uninstaller, records[0].at - 4), 2u) << "the step count";
+  EXPECT_EQ(records[1].end, uninstaller.size() - 4) << "the trailer follows";
+
+  const ImgRestoreRecords::Record &a = records[0];
+  EXPECT_EQ(a.layout, 2);
+  EXPECT_EQ(a.undo, 3) << "put the former entry back";
+  EXPECT_EQ(a.entryName, "a.dff");
+  EXPECT_EQ(a.formerRecord, before.substr(8, 32)) << "the entry's directory record";
+  EXPECT_EQ(a.imgBefore, before.size());
+  EXPECT_EQ(a.imgAfter, before.size()) << "replaced in place";
+  EXPECT_EQ(a.dirBefore, 0u);
+  EXPECT_EQ(a.done, 1);
+  ASSERT_EQ(a.chunks.size(), 2u);
+  EXPECT_EQ(a.chunks[0].offset, 2048u);
+  EXPECT_EQ(a.chunks[0].bytes, before.substr(2048, 4096)) << "the entry's former data";
+  EXPECT_EQ(a.chunks[1].offset, 8u);
+  EXPECT_EQ(a.chunks[1].bytes, before.substr(8, 32)) << "its record, rewritten";
+
+  const ImgRestoreRecords::Record &b = records[1];
+  EXPECT_EQ(b.undo, 4) << "remove the new entry";
+  EXPECT_EQ(b.entryName, "b.dff");
+  EXPECT_EQ(b.imgBefore, before.size());
+  EXPECT_EQ(b.imgAfter, before.size() + 2048);
+  EXPECT_EQ(b.done, 1);
+  // The new record's slot after the directory, then the header's count; the
+  // data went past the former end and is simply cut off again.
+  ASSERT_EQ(b.chunks.size(), 2u);
+  EXPECT_EQ(b.chunks[0].offset, 40u);
+  EXPECT_EQ(b.chunks[0].bytes, before.substr(40, 32));
+  EXPECT_EQ(b.chunks[1].offset, 0u);
+  EXPECT_EQ(b.chunks[1].bytes, before.substr(0, 8));
 }
 
 TEST_F(InstallSA, TheModelChoiceRenamesEntries) {

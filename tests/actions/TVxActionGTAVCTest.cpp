@@ -48,6 +48,7 @@ TEST_F(ArchiveVC, APartialRecordAtTheEndOfTheDirectoryIsIgnored) {
 
 TEST_F(ArchiveVC, RemovingShortensTheDirectoryAndKeepsTheData) {
   WriteArchive(ImgVersion::VC, {{"a.dff", "a"}, {"b.dff", "b"}, {"c.dff", "c"}});
+  const auto before = ArchiveFiles();
   const std::string img = ReadGame("models/gta3.img");
   ASSERT_TRUE(Run(4, {Put("b.dff"), Put("B.DFF")}).complete);
   EXPECT_EQ(ReadGame("models/gta3.dir").size(), 64u);
@@ -56,8 +57,7 @@ TEST_F(ArchiveVC, RemovingShortensTheDirectoryAndKeepsTheData) {
   RunOptions options;
   options.version = ImgVersion::VC;
   ASSERT_TRUE(Uninstall(options).complete);
-  EXPECT_EQ(ReadVC().Names(), (std::vector<std::string>{"a.dff", "c.dff", "b.dff"}));
-  EXPECT_EQ(ReadVC().entries[2].data, "b" + std::string(2047, '\0'));
+  EXPECT_TRUE(SameFiles(ArchiveFiles(), before)) << "the record back in its place";
 }
 
 TEST_F(ArchiveVC, TheModelChoiceRenamesByFileNameOnly) {
@@ -76,13 +76,22 @@ TEST_F(ArchiveVC, ALongNameAndAMissingDirectoryFail) {
   EXPECT_TRUE(longName.rolledBack);
   EXPECT_EQ(ReadVC().Names(), (std::vector<std::string>{"a.dff"}));
 
-  dialogs.boxes.clear();
   std::filesystem::remove(dir.PathOf("game/models/gta3.dir"));
-  std::filesystem::remove(dir.PathOf("game/Fennwick/Uninstall mod.run"));
-  const auto missing = Run(3, {Put("b.dff", "b")});
-  EXPECT_FALSE(missing.rolledBack);
-  ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "Unable to complete import in IMG archive!\nError code - - 2");
+  const std::string img = ReadGame("models/gta3.img");
+  for (const bool uninstaller : {true, false}) {
+    SCOPED_TRACE(uninstaller);
+    dialogs.boxes.clear();
+    RunOptions options;
+    options.uninstaller = uninstaller;
+    const auto missing = Run(3, {Put("b.dff", "b")}, options);
+    EXPECT_EQ(missing.rolledBack, uninstaller);
+    EXPECT_EQ(ReadGame("models/gta3.img"), img);
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    // While an uninstaller is written the box names the missing file.
+    EXPECT_EQ(dialogs.boxes[0].text, std::string("Unable to complete import in IMG archive!\n"
+                                                 "Error code - - 2") +
+                                         (uninstaller ? "\nmodels\\gta3.dir" : ""));
+  }
 }
 
 TEST_F(ArchiveVC, TheReadmeNamesOneTool) {

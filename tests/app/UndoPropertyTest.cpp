@@ -6,6 +6,9 @@
 
 #include "tests/support/FaultFileSystem.h"
 
+#include <cstdio>
+#include <functional>
+
 namespace kindrel {
 namespace {
 
@@ -14,10 +17,17 @@ namespace {
 // for byte, folders included.
 class UndoProperty : public GameFolderFixture {
 protected:
+  int rolledBack = 0; // cases whose install failed
   // Installs with the program's actions; true when the install completed
-  // without a rollback.
-  bool Install(const std::string &installer, FileSystem &fs) {
+  // without a rollback. onFailure runs when a failure starts the rollback.
+  bool Install(const std::string &installer, FileSystem &fs,
+               const std::function<void()> &onFailure = {}) {
     TVxActionManager manager(fs, dialogs);
+    // Set before the actions are bound: each takes a copy.
+    manager.OnError = [&](TVxLangSource *) {
+      if (onFailure)
+        onFailure();
+    };
     ActionSet actions(manager);
     manager.FileName = installer;
     manager.ExeName = installer;
@@ -64,7 +74,9 @@ protected:
     FaultFileSystem faulty(files);
     if (failAt > 0)
       faulty.FailAt(op, failAt, 5);
-    const bool installed = Install(installer, faulty);
+    // One failure: the rollback it starts runs without another.
+    const bool installed = Install(installer, faulty, [&faulty] { faulty.Disarm(); });
+    rolledBack += installed ? 0 : 1;
     const std::string context = "seed " + std::to_string(seed) + ", failure at " +
                                 std::to_string(failAt) + " of op " +
                                 std::to_string(int(op)) + (installed ? ", installed" : ", rolled back") +
@@ -85,6 +97,7 @@ TEST_F(UndoProperty, InstallThenUninstallGivesTheGameBack) {
   for (uint32_t seed = 1; seed <= 1500; ++seed)
     if (!Check(seed, 0, FaultOp::Write))
       return; // the first failing case says enough
+  std::printf("%d of 1500 installs failed on their own and were rolled back\n", rolledBack);
 }
 
 TEST_F(UndoProperty, AFailureAnywhereInTheInstallGivesTheGameBack) {
@@ -95,6 +108,8 @@ TEST_F(UndoProperty, AFailureAnywhereInTheInstallGivesTheGameBack) {
     if (!Check(100000 + seed, 1 + int(seed * 7919 % 40), op))
       return;
   }
+  std::printf("%d of 1500 installs failed and were rolled back\n", rolledBack);
+  EXPECT_GT(rolledBack, 300) << "the failures reach the installs";
 }
 
 } // namespace

@@ -7,12 +7,14 @@ namespace kindrel {
 // Routes reads and writes of one file through the counters of its owner.
 class FaultFile : public File {
 public:
-  FaultFile(FaultFileSystem &owner, std::unique_ptr<File> inner)
-      : owner_(owner), inner_(std::move(inner)) {}
+  FaultFile(FaultFileSystem &owner, std::unique_ptr<File> inner, std::string path)
+      : owner_(owner), inner_(std::move(inner)), path_(std::move(path)) {}
 
   size_t Read(void *buffer, size_t n) override {
     if (owner_.Dead())
       return 0;
+    if (!owner_.Watches(path_))
+      return inner_->Read(buffer, n);
     if (const auto fault = owner_.Tick(FaultOp::Read)) {
       SetLastSystemError(fault->code);
       return 0;
@@ -23,6 +25,8 @@ public:
   size_t Write(const void *buffer, size_t n) override {
     if (owner_.Dead())
       return 0;
+    if (!owner_.Watches(path_))
+      return inner_->Write(buffer, n);
     const auto fault = owner_.Tick(FaultOp::Write);
     if (!fault) {
       return inner_->Write(buffer, n);
@@ -44,6 +48,7 @@ public:
 private:
   FaultFileSystem &owner_;
   std::unique_ptr<File> inner_;
+  std::string path_;
 };
 
 void FaultFileSystem::FailAt(FaultOp op, int k, uint32_t code) {
@@ -81,11 +86,11 @@ std::optional<FaultFileSystem::Fault> FaultFileSystem::Tick(FaultOp op) {
   return std::nullopt;
 }
 
-std::unique_ptr<File> FaultFileSystem::Wrap(std::unique_ptr<File> file) {
+std::unique_ptr<File> FaultFileSystem::Wrap(std::unique_ptr<File> file, const std::string &path) {
   if (!file) {
     return nullptr;
   }
-  return std::make_unique<FaultFile>(*this, std::move(file));
+  return std::make_unique<FaultFile>(*this, std::move(file), path);
 }
 
 std::unique_ptr<File> FaultFileSystem::OpenRead(const std::string &path, ShareMode share) {
@@ -95,7 +100,7 @@ std::unique_ptr<File> FaultFileSystem::OpenRead(const std::string &path, ShareMo
     SetLastSystemError(fault->code);
     return nullptr;
   }
-  return Wrap(inner_.OpenRead(path, share));
+  return Wrap(inner_.OpenRead(path, share), path);
 }
 
 std::unique_ptr<File> FaultFileSystem::OpenReadWrite(const std::string &path, ShareMode share) {
@@ -105,7 +110,7 @@ std::unique_ptr<File> FaultFileSystem::OpenReadWrite(const std::string &path, Sh
     SetLastSystemError(fault->code);
     return nullptr;
   }
-  return Wrap(inner_.OpenReadWrite(path, share));
+  return Wrap(inner_.OpenReadWrite(path, share), path);
 }
 
 std::unique_ptr<File> FaultFileSystem::Create(const std::string &path, ShareMode share) {
@@ -115,7 +120,7 @@ std::unique_ptr<File> FaultFileSystem::Create(const std::string &path, ShareMode
     SetLastSystemError(fault->code);
     return nullptr;
   }
-  return Wrap(inner_.Create(path, share));
+  return Wrap(inner_.Create(path, share), path);
 }
 
 bool FaultFileSystem::DeleteFile(const std::string &path) {

@@ -43,6 +43,9 @@ public:
   struct ProcessDied {};
   void DieAt(FaultOp op, int k);
   bool Died() const { return dead_; }
+  // Reads and writes count only on files whose path contains part: the
+  // others pass unseen.
+  void OnlyFiles(std::string part) { only_ = std::move(part); }
   // Drops every fault not fired yet.
   void Disarm() { faults_.clear(); }
 
@@ -80,13 +83,17 @@ private:
   std::optional<Fault> Tick(FaultOp op);
   // True (with error 31 set) once the process has died.
   bool Dead() const;
-  std::unique_ptr<File> Wrap(std::unique_ptr<File> file);
+  std::unique_ptr<File> Wrap(std::unique_ptr<File> file, const std::string &path);
+  bool Watches(const std::string &path) const {
+    return only_.empty() || path.find(only_) != std::string::npos;
+  }
 
   FileSystem &inner_;
   std::array<int, 5> counts_{};
   std::vector<Fault> faults_;
   int fired_ = 0;
   bool dead_ = false;
+  std::string only_;
 };
 
 } // namespace kindrel

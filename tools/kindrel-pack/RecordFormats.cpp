@@ -23,6 +23,8 @@ const std::vector<RecordFormat> &RecordFormats::All() {
       {"N6", 6, false, TextEditFormat::BuildSettings, TextEditFormat::ReadSettings},
       // Kinds that only uninstallers hold: shown, never packed.
       {"N7", 7, false, nullptr, FileStepFormat::ReadRemoveFolder},
+      {"N8", 8, false, nullptr, TextEditFormat::ReadRestoreLines},
+      {"N9", 9, false, nullptr, ArchiveStepFormat::ReadRestore},
   };
   return formats;
 }

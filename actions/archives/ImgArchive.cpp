@@ -1,0 +1,72 @@
+#include "ImgArchive.h"
+
+#include <algorithm>
+
+namespace kindrel {
+
+uint64_t ImgArchive::LiveEnd() const {
+  uint64_t end = HeadEnd();
+  for (int64_t i = 0, count = Count(); i < count; ++i) {
+    const Place place = DataOf(i);
+    if (place.size != 0)
+      end = std::max(end, place.offset + place.size);
+  }
+  return end;
+}
+
+bool ImgArchive::UsedUpTo(uint64_t length) const {
+  if (HeadEnd() >= length)
+    return true;
+  for (int64_t i = Count() - 1; i >= 0; --i) {
+    const Place place = DataOf(i);
+    if (place.size != 0 && place.offset + place.size >= length)
+      return true;
+  }
+  return false;
+}
+
+uint64_t ImgArchive::KeepLength(uint64_t length) const {
+  const int64_t count = Count();
+  std::vector<Place> used;
+  used.reserve(size_t(count) + 1);
+  if (HeadEnd() != 0)
+    used.push_back({0, HeadEnd()});
+  for (int64_t i = 0; i < count; ++i) {
+    const Place place = DataOf(i);
+    if (place.size != 0)
+      used.push_back(place);
+  }
+  std::sort(used.begin(), used.end(),
+            [](const Place &a, const Place &b) { return a.offset < b.offset; });
+  // The runs of used bytes, lowest first; only the last one matters.
+  uint64_t runStart = 0;
+  uint64_t runEnd = 0;
+  bool first = true;
+  for (const Place &place : used) {
+    if (first || place.offset > runEnd) {
+      runStart = place.offset;
+      runEnd = place.offset + place.size;
+      first = false;
+    } else {
+      runEnd = std::max(runEnd, place.offset + place.size);
+    }
+  }
+  if (first || runEnd < length)
+    return length;
+  return std::min(runStart, length);
+}
+
+bool ImgArchive::Unused(uint64_t offset, uint64_t size, int64_t except, uint64_t headEnd,
+                        uint64_t length) const {
+  if (offset < headEnd || offset > length || size > length - offset)
+    return false;
+  for (int64_t i = 0, count = Count(); i < count; ++i) {
+    const Place place = DataOf(i);
+    if (i != except && place.size != 0 && size != 0 && place.offset < offset + size &&
+        offset < place.offset + place.size)
+      return false;
+  }
+  return true;
+}
+
+} // namespace kindrel
