@@ -25,8 +25,8 @@ bool GameFolderLock::Acquire() {
   // An existing lock file is opened as it is: it may hold the note of an
   // interrupted run. Create takes the lock before it truncates, so a held
   // lock file is never touched by the run that is refused.
-  lock_ = files_.FileExists(LockPath()) ? files_.OpenReadWrite(LockPath(), ShareMode::None)
-                                        : nullptr;
+  lock_ =
+      files_.FileExists(LockPath()) ? files_.OpenReadWrite(LockPath(), ShareMode::None) : nullptr;
   if (!lock_ && LastSystemError() != SystemError::SharingViolation)
     lock_ = files_.Create(LockPath(), ShareMode::None);
   if (lock_)

@@ -60,8 +60,9 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
 
   if (processes_.IsRunning(GameExe)) {
     dialogs_.MessageBox("",
-                        installer ? "Attention! To install the modification You should finish the game!"
-                                  : "Attention! To delete the modification You should finish the game!",
+                        installer
+                            ? "Attention! To install the modification You should finish the game!"
+                            : "Attention! To delete the modification You should finish the game!",
                         MessageIcon::Error, MessageButtons::Ok, true);
     return CouldNotStart;
   }
@@ -146,8 +147,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   return Installed;
 }
 
-bool UnattendedRun::RecoverOwnJournal(const std::string &programPath,
-                                      const std::string &language) {
+bool UnattendedRun::RecoverOwnJournal(const std::string &programPath, const std::string &language) {
   const size_t slash = programPath.find_last_of("\\/");
   if (slash == std::string::npos)
     return false;

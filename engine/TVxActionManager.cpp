@@ -81,7 +81,9 @@ std::string ManualFolderName(const std::string &exeName) {
   return name;
 }
 
-bool WriteAll(File &handle, const void *data, size_t n) { return handle.Write(data, n) == n; }
+bool WriteAll(File &handle, const void *data, size_t n) {
+  return handle.Write(data, n) == n;
+}
 
 bool WriteU32(File &handle, uint32_t value) {
   uint8_t bytes[4];
@@ -253,13 +255,13 @@ bool TVxActionManager::LoadData() {
     }
     // A body without a reader cannot be skipped: its length is unknown.
     if (!claimed) {
-      PackageError = FileName + ": no action reads record " + id + " at offset " +
-                     std::to_string(at);
+      PackageError =
+          FileName + ": no action reads record " + id + " at offset " + std::to_string(at);
       return false;
     }
     if (PackageShortRead) {
-      PackageError = FileName + ": package ends inside record " + id + " at offset " +
-                     std::to_string(at);
+      PackageError =
+          FileName + ": package ends inside record " + id + " at offset " + std::to_string(at);
       return false;
     }
   }
@@ -411,8 +413,7 @@ bool TVxActionManager::RunRecord(const std::string &id, int64_t at) {
   }
   // A body nobody reads cannot be skipped: its length is unknown.
   if (!claimed) {
-    FailRun(FileName + ": no action carries out record " + id + " at offset " +
-            std::to_string(at));
+    FailRun(FileName + ": no action carries out record " + id + " at offset " + std::to_string(at));
     return false;
   }
   return true;
@@ -434,15 +435,14 @@ void TVxActionManager::RunSteps() {
     if (!RunRecord(id, at))
       return;
     if (PackageShortRead) {
-      FailRun(FileName + ": package ends inside record " + id + " at offset " +
-              std::to_string(at));
+      FailRun(FileName + ": package ends inside record " + id + " at offset " + std::to_string(at));
       return;
     }
   }
 }
 
 std::vector<TVxActionManager::FoundRecord> TVxActionManager::ScanRecords(uint32_t count,
-                                                                      int64_t &wholeEnd) {
+                                                                         int64_t &wholeEnd) {
   // Records carry no length: each kind's action reads past its own body to
   // find where the next one begins.
   std::vector<FoundRecord> records;
@@ -456,16 +456,17 @@ std::vector<TVxActionManager::FoundRecord> TVxActionManager::ScanRecords(uint32_
       break;
     }
     const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
-    const auto reader = std::find_if(StepActions.begin(), StepActions.end(),
-                                     [&](TVxAction *action) { return action->ComponentID() == id; });
+    const auto reader =
+        std::find_if(StepActions.begin(), StepActions.end(),
+                     [&](TVxAction *action) { return action->ComponentID() == id; });
     if (reader == StepActions.end()) {
-      PackageError = FileName + ": no action carries out record " + id + " at offset " +
-                     std::to_string(at);
+      PackageError =
+          FileName + ": no action carries out record " + id + " at offset " + std::to_string(at);
       break;
     }
     if (!(*reader)->ReadPastBody() || PackageShortRead) {
-      PackageError = FileName + ": package ends inside record " + id + " at offset " +
-                     std::to_string(at);
+      PackageError =
+          FileName + ": package ends inside record " + id + " at offset " + std::to_string(at);
       break;
     }
     records.push_back({at, id});
@@ -598,7 +599,9 @@ bool TVxActionManager::WriteDataHeaderProgramm(File &handle) {
   return true;
 }
 
-bool TVxActionManager::WriteOffsetToData(File &handle) { return WriteU32(handle, PackageOffset); }
+bool TVxActionManager::WriteOffsetToData(File &handle) {
+  return WriteU32(handle, PackageOffset);
+}
 
 bool TVxActionManager::CompleteUninstaller() {
   // On the disk before the run reports success.
@@ -621,8 +624,12 @@ bool TVxActionManager::Reverse() {
   return ok;
 }
 
-void TVxActionManager::PrepareReadme() { ReadmeComposer(*this).Prepare(); }
+void TVxActionManager::PrepareReadme() {
+  ReadmeComposer(*this).Prepare();
+}
 
-void TVxActionManager::FinalizeReadme() { ReadmeComposer(*this).Finalize(); }
+void TVxActionManager::FinalizeReadme() {
+  ReadmeComposer(*this).Finalize();
+}
 
 } // namespace kindrel

@@ -119,14 +119,16 @@ std::string FileUnitsToUtf8(std::u16string_view units) {
   return out;
 }
 
-// UTF-8 to UTF-16 file text, the inverse of FileUnitsToUtf8.
-std::u16string Utf8ToFileUnits(std::string_view text) {
+// UTF-8 to UTF-16 units, sequences read by decode; a byte that starts no
+// sequence becomes its escape unit.
+std::u16string ToUnits(std::string_view text,
+                       size_t (*decode)(const uint8_t *, size_t, uint32_t &)) {
   std::u16string out;
   out.reserve(text.size());
   const auto *p = reinterpret_cast<const uint8_t *>(text.data());
   for (size_t i = 0; i < text.size();) {
     uint32_t cp = 0;
-    const size_t length = DecodeFileSequence(p + i, text.size() - i, cp);
+    const size_t length = decode(p + i, text.size() - i, cp);
     if (length == 0) {
       out += char16_t(EscapeBase + p[i]);
       ++i;
@@ -142,6 +144,11 @@ std::u16string Utf8ToFileUnits(std::string_view text) {
     i += length;
   }
   return out;
+}
+
+// UTF-8 to UTF-16 file text, the inverse of FileUnitsToUtf8.
+std::u16string Utf8ToFileUnits(std::string_view text) {
+  return ToUnits(text, DecodeFileSequence);
 }
 
 bool IsAscii(std::string_view text) {
@@ -154,28 +161,7 @@ bool IsAscii(std::string_view text) {
 } // namespace
 
 std::u16string Utf8ToUtf16(std::string_view text) {
-  std::u16string out;
-  out.reserve(text.size());
-  const auto *p = reinterpret_cast<const uint8_t *>(text.data());
-  size_t i = 0;
-  while (i < text.size()) {
-    uint32_t cp = 0;
-    const size_t length = DecodeSequence(p + i, text.size() - i, cp);
-    if (length == 0) {
-      out += char16_t(EscapeBase + p[i]);
-      ++i;
-      continue;
-    }
-    if (cp >= 0x10000) {
-      cp -= 0x10000;
-      out += char16_t(0xD800 + (cp >> 10));
-      out += char16_t(0xDC00 + (cp & 0x3FF));
-    } else {
-      out += char16_t(cp);
-    }
-    i += length;
-  }
-  return out;
+  return ToUnits(text, DecodeSequence);
 }
 
 std::string Utf16ToUtf8(std::u16string_view units) {

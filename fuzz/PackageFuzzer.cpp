@@ -14,7 +14,6 @@
 
 using namespace kindrel;
 
-
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   static FuzzFolder folder;
   // The first byte picks how the package is run; the rest is the package.

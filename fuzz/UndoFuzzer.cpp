@@ -55,12 +55,12 @@ PackageWriter Mod(uint8_t how, const std::string &file) {
   const std::string search = file.substr(from, 1 + how % 9);
   PackageBody strings;
   strings.U32(1)
-      .U32((how >> 1) % 3)   // search type
-      .U32((how >> 3) % 4)   // replace type
+      .U32((how >> 1) % 3) // search type
+      .U32((how >> 3) % 4) // replace type
       .Text("data\\handling.cfg", 1024)
       .Text(search, 1024)
       .Text("NEW LINE", 1024)
-      .U8((how >> 5) & 1);   // inserting
+      .U8((how >> 5) & 1); // inserting
   writer.AddStepRecord(5, strings);
   PackageBody settings;
   settings.U32(1).Text("data\\handling.cfg", 1024).U8(0).Text(search, 1024).Text("1 2 3", 1024);
@@ -96,8 +96,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   const uint8_t how = data[0];
   const std::string file(reinterpret_cast<const char *>(data + 1), size - 1);
   folder.ResetGame();
-  const std::string target = folder.Game() + ((how & 1) == 0 ? "models/gta3.img"
-                                                             : "data/handling.cfg");
+  const std::string target =
+      folder.Game() + ((how & 1) == 0 ? "models/gta3.img" : "data/handling.cfg");
   {
     std::FILE *out = std::fopen(target.c_str(), "wb");
     std::fwrite(file.data(), 1, file.size(), out);

@@ -18,6 +18,21 @@ std::unique_ptr<File> ImgArchiveFile::OpenExisting(FileSystem &files, const std:
   return files.OpenReadWrite(path, ShareMode::ReadWrite);
 }
 
+bool ImgArchiveFile::ReadExact(File &file, uint64_t offset, uint8_t *buffer, size_t n) {
+  if (file.Seek(int64_t(offset), SeekOrigin::Begin) < 0)
+    return false;
+  for (size_t done = 0; done < n;) {
+    const size_t got = file.Read(buffer + done, n - done);
+    if (got == 0) {
+      if (LastSystemError() == SystemError::Success)
+        SetLastSystemError(SystemError::HandleEof);
+      return false;
+    }
+    done += got;
+  }
+  return true;
+}
+
 bool ImgArchiveFile::FitsDirName(const std::string &name) {
   if (name.size() <= ImgLayout::MaxDirNameLength)
     return true;

@@ -28,6 +28,10 @@ public:
   // system error set (2 when it does not exist).
   static std::unique_ptr<File> OpenExisting(FileSystem &files, const std::string &path);
 
+  // Reads exactly n bytes at offset through a handle of its own; false,
+  // with the system error set (38 at the end of the file), otherwise.
+  static bool ReadExact(File &file, uint64_t offset, uint8_t *buffer, size_t n);
+
   // False, with the error noted, for a name too long for a 32-byte
   // directory record (the Vice City and San Andreas layouts).
   bool FitsDirName(const std::string &name);

@@ -1,5 +1,7 @@
 #include "ImgDigest.h"
 
+#include "ImgArchiveFile.h"
+
 #include "platform/SystemError.h"
 
 #include <openssl/evp.h>
@@ -29,21 +31,6 @@ bool Fail() {
   return false;
 }
 
-bool ReadExact(File &file, uint64_t offset, uint8_t *buffer, size_t n) {
-  if (file.Seek(int64_t(offset), SeekOrigin::Begin) < 0)
-    return false;
-  for (size_t done = 0; done < n;) {
-    const size_t got = file.Read(buffer + done, n - done);
-    if (got == 0) {
-      if (LastSystemError() == SystemError::Success)
-        SetLastSystemError(SystemError::HandleEof);
-      return false;
-    }
-    done += got;
-  }
-  return true;
-}
-
 // Hashes n bytes of the file at offset, through the buffer.
 bool HashFile(EVP_MD_CTX *context, File *reader, uint64_t offset, uint64_t n,
               std::vector<uint8_t> &buffer) {
@@ -53,7 +40,7 @@ bool HashFile(EVP_MD_CTX *context, File *reader, uint64_t offset, uint64_t n,
   }
   for (uint64_t done = 0; done < n;) {
     const size_t part = size_t(std::min<uint64_t>(n - done, buffer.size()));
-    if (!ReadExact(*reader, offset + done, buffer.data(), part))
+    if (!ImgArchiveFile::ReadExact(*reader, offset + done, buffer.data(), part))
       return false;
     if (EVP_DigestUpdate(context, buffer.data(), part) != 1)
       return Fail();
@@ -108,7 +95,7 @@ bool ImgDigest::HashTail(File *reader, Tail &tail, uint64_t after, std::vector<u
       SetLastSystemError(SystemError::InvalidParameter);
       return false;
     }
-    if (!ReadExact(*reader, at, buffer.data(), part))
+    if (!ImgArchiveFile::ReadExact(*reader, at, buffer.data(), part))
       return false;
     tail.hash.Update(buffer.data(), part);
     at += part;

@@ -21,21 +21,6 @@ size_t Slot(uint8_t fileId) {
   return fileId == ChunkDir ? 1 : 0;
 }
 
-bool ReadExact(File &file, uint64_t offset, uint8_t *buffer, size_t n) {
-  if (file.Seek(int64_t(offset), SeekOrigin::Begin) < 0)
-    return false;
-  for (size_t done = 0; done < n;) {
-    const size_t got = file.Read(buffer + done, n - done);
-    if (got == 0) {
-      if (LastSystemError() == SystemError::Success)
-        SetLastSystemError(SystemError::HandleEof);
-      return false;
-    }
-    done += got;
-  }
-  return true;
-}
-
 } // namespace
 
 ImgUndoJournal::ImgUndoJournal(FileSystem &files, Output &output)
@@ -183,7 +168,7 @@ bool ImgUndoJournal::SaveChunk(uint8_t fileId, uint64_t offset, uint32_t n) {
   bool ok = true;
   for (uint64_t done = 0; ok;) {
     const size_t part = size_t(std::min<uint64_t>(n - done, buffer_.size() - filled - 1));
-    ok = ReadExact(*reader, offset + done, buffer_.data() + filled, part);
+    ok = ImgArchiveFile::ReadExact(*reader, offset + done, buffer_.data() + filled, part);
     filled += part;
     done += part;
     if (done == n) {

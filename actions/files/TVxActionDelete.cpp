@@ -57,7 +57,9 @@ TVxActionDelete::TVxActionDelete() {
   GetLinks();
 }
 
-void TVxActionDelete::GetLinks() { Links = {1, 2}; }
+void TVxActionDelete::GetLinks() {
+  Links = {1, 2};
+}
 
 void TVxActionDelete::ShowMessageErrorDelete(uint32_t code, const std::string &detail) {
   std::string text = Phrase(4) + " " + CauseText(code, 7, 0, 8) + " " + Phrase(6);

@@ -85,11 +85,17 @@ TVxCopyAction::TVxCopyAction() {
   GetLinks();
 }
 
-void TVxCopyAction::GetLinks() { Links = {1, 2, int32_t(UndoRecordIds::RemoveFolder)}; }
+void TVxCopyAction::GetLinks() {
+  Links = {1, 2, int32_t(UndoRecordIds::RemoveFolder)};
+}
 
-std::string TVxCopyAction::GetDiscriptionAction() { return Phrase(3); }
+std::string TVxCopyAction::GetDiscriptionAction() {
+  return Phrase(3);
+}
 
-void TVxCopyAction::WriteToReadme() { ActionManager()->ReadmeLines.push_back(Phrase(1)); }
+void TVxCopyAction::WriteToReadme() {
+  ActionManager()->ReadmeLines.push_back(Phrase(1));
+}
 
 void TVxCopyAction::ShowErrorMessageInstall(uint32_t code, const std::string &detail) {
   std::string text = Phrase(10) + " " + CauseText(code, 6, 4, 7) + " " + Phrase(11);
@@ -140,20 +146,19 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, std::vector<uint8_t> &bu
 
   if (!PackagePath::IsSafeRelative(path))
     return fail(SystemError::InvalidName, path);
-  const std::string target = manager.AutoInstall
-                                 ? manager.GamePath() + path
-                                 : manager.GamePath() + Phrase(2) + "\\" + path;
+  const std::string target = manager.AutoInstall ? manager.GamePath() + path
+                                                 : manager.GamePath() + Phrase(2) + "\\" + path;
   if (manager.AutoInstall)
     files.SetAttributes(target, FileAttributes::Normal);
 
   if (UndoCondition()) {
     // The folders go first: undone last to first, the file is deleted before
     // its folders are taken away.
-    const bool saved = NoteNewFolders(path) &&
-                       (files.FileExists(target)
-                            ? WriteFileUndoRecord(target, ShareMode::None, header, buffer)
-                            : NoteNewFile(header)) &&
-                       JournalBeforeChange();
+    const bool saved =
+        NoteNewFolders(path) &&
+        (files.FileExists(target) ? WriteFileUndoRecord(target, ShareMode::None, header, buffer)
+                                  : NoteNewFile(header)) &&
+        JournalBeforeChange();
     if (!saved)
       return fail(LastSystemError());
   }

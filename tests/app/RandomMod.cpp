@@ -13,9 +13,9 @@ namespace {
 
 // Words that the handling, colour and definition files are made of, few
 // enough that searches find them again.
-const std::vector<std::string> Words = {"OCEANIC", "admiral,", "34,34", "BUS",  "467,",
-                                        "oceanic,", "car",     "1900.0", "0.7", "key=1",
-                                        "; old",   "x",       "6,6"};
+const std::vector<std::string> Words = {"OCEANIC",  "admiral,", "34,34",  "BUS", "467,",
+                                        "oceanic,", "car",      "1900.0", "0.7", "key=1",
+                                        "; old",    "x",        "6,6"};
 const std::vector<std::string> Blanks = {" ", "\t", "  ", " \t", ""};
 const std::vector<std::string> LineEnds = {"\r\n", "\n", "\r"};
 const std::vector<std::string> TextFiles = {"data\\handling.cfg", "data\\carcols.dat",
@@ -39,7 +39,9 @@ std::string RandomMod::Bytes(size_t maxSize) {
   return bytes;
 }
 
-std::string RandomMod::Token() { return Pick(Words); }
+std::string RandomMod::Token() {
+  return Pick(Words);
+}
 
 std::string RandomMod::Line() {
   if (Chance(15))
@@ -148,14 +150,13 @@ std::string RandomMod::SearchText(const std::vector<std::string> &lines) {
   return line.substr(from, 1 + Below(line.size() - from));
 }
 
-PackageBody RandomMod::CopyStep(const std::map<std::string, std::string> &game,
-                                std::string &says) {
+PackageBody RandomMod::CopyStep(const std::map<std::string, std::string> &game, std::string &says) {
   std::vector<std::pair<std::string, std::string>> files;
   const size_t count = Below(4);
   for (size_t i = 0; i < count; ++i) {
     // A path twice in one mod is allowed: the second copy replaces the first.
-    std::string path = !files.empty() && Chance(15) ? Pick(files).first
-                                                    : GamePath(game, Chance(50));
+    std::string path =
+        !files.empty() && Chance(15) ? Pick(files).first : GamePath(game, Chance(50));
     files.emplace_back(path, Bytes(4000));
     says += " " + path;
   }
@@ -179,8 +180,8 @@ PackageBody RandomMod::ArchiveStep(bool install, std::string &says) {
   for (size_t i = 0; i < count; ++i) {
     ImgTestBodies::Item item;
     item.archive = Archive;
-    item.entry = !entries_.empty() && Chance(60) ? Pick(entries_)
-                                                 : "m" + std::to_string(Below(6)) + ".dff";
+    item.entry =
+        !entries_.empty() && Chance(60) ? Pick(entries_) : "m" + std::to_string(Below(6)) + ".dff";
     item.data = install ? Bytes(7000) : "";
     says += " " + item.entry + (install ? "(" + std::to_string(item.data.size()) + ")" : "");
     items.push_back(item);
@@ -195,12 +196,16 @@ PackageBody RandomMod::StringStep(std::string &says) {
   for (size_t i = 0; i < count; ++i) {
     const std::string path = TextTarget();
     const std::string search = SearchText(lines_[path]);
-    const std::string replace = Chance(10) ? Pick(lines_[path].empty() ? Words : lines_[path])
-                                           : Line();
+    const std::string replace =
+        Chance(10) ? Pick(lines_[path].empty() ? Words : lines_[path]) : Line();
     const auto searchType = uint32_t(Below(3));
     const auto replaseType = uint32_t(Below(4));
     const auto inserting = uint8_t(Chance(50) ? 1 : 0);
-    body.U32(searchType).U32(replaseType).Text(path, 1024).Text(search, 1024).Text(replace, 1024)
+    body.U32(searchType)
+        .U32(replaseType)
+        .Text(path, 1024)
+        .Text(search, 1024)
+        .Text(replace, 1024)
         .U8(inserting);
     says += " [" + path + " '" + search + "' " + std::to_string(searchType) + "/" +
             std::to_string(replaseType) + "/" + std::to_string(inserting) + " '" + replace + "']";
@@ -235,12 +240,24 @@ PackageWriter RandomMod::Mod(const std::map<std::string, std::string> &game,
     std::string says = "N" + std::to_string(kind) + ":";
     PackageBody body;
     switch (kind) {
-    case 1: body = CopyStep(game, says); break;
-    case 2: body = DeleteStep(game, says); break;
-    case 3: body = ArchiveStep(true, says); break;
-    case 4: body = ArchiveStep(false, says); break;
-    case 5: body = StringStep(says); break;
-    default: body = SettingsStep(says); break;
+    case 1:
+      body = CopyStep(game, says);
+      break;
+    case 2:
+      body = DeleteStep(game, says);
+      break;
+    case 3:
+      body = ArchiveStep(true, says);
+      break;
+    case 4:
+      body = ArchiveStep(false, says);
+      break;
+    case 5:
+      body = StringStep(says);
+      break;
+    default:
+      body = SettingsStep(says);
+      break;
     }
     writer.AddStepRecord(kind, body);
     description += says + "\n";

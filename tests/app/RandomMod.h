@@ -32,7 +32,9 @@ public:
 private:
   size_t Below(size_t n) { return std::uniform_int_distribution<size_t>(0, n - 1)(rng_); }
   bool Chance(int percent) { return Below(100) < size_t(percent); }
-  template <typename T> const T &Pick(const std::vector<T> &from) { return from[Below(from.size())]; }
+  template <typename T> const T &Pick(const std::vector<T> &from) {
+    return from[Below(from.size())];
+  }
 
   std::string Bytes(size_t maxSize);
   std::string Token();
@@ -52,7 +54,7 @@ private:
   std::string TextTarget();
 
   std::mt19937 rng_;
-  std::vector<std::string> entries_;                       // names in the game's archive
+  std::vector<std::string> entries_;                      // names in the game's archive
   std::map<std::string, std::vector<std::string>> lines_; // text file -> its lines
 };
 

@@ -78,9 +78,8 @@ protected:
     const bool installed = Install(installer, faulty, [&faulty] { faulty.Disarm(); });
     rolledBack += installed ? 0 : 1;
     const std::string context = "seed " + std::to_string(seed) + ", failure at " +
-                                std::to_string(failAt) + " of op " +
-                                std::to_string(int(op)) + (installed ? ", installed" : ", rolled back") +
-                                "\n" + description;
+                                std::to_string(failAt) + " of op " + std::to_string(int(op)) +
+                                (installed ? ", installed" : ", rolled back") + "\n" + description;
     if (installed) {
       if (!Uninstall()) {
         ADD_FAILURE() << "the uninstaller did not complete\n" << context;

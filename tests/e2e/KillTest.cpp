@@ -26,8 +26,8 @@ protected:
         {}, 0);
   }
 
-  ChildProcess Run(const std::vector<std::string> &argv,
-                   std::map<std::string, std::string> env, int expectedExit) {
+  ChildProcess Run(const std::vector<std::string> &argv, std::map<std::string, std::string> env,
+                   int expectedExit) {
     env["KINDREL_REGISTRY"] = dir.PathOf("registry.sqlite3");
     env["LANG"] = "C";
     ChildProcess child = ChildProcess::Run(argv, env);
@@ -36,11 +36,11 @@ protected:
   }
 
   ChildProcess StartStopped(const std::string &game, int64_t at) {
-    return ChildProcess::Start({dir.PathOf("oceanic.run"), "--unattended", "--game-dir",
-                                dir.PathOf(game)},
-                               {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
-                                {"LANG", "C"},
-                                {"KINDREL_STOP_AT_PROGRESS", std::to_string(at)}});
+    return ChildProcess::Start(
+        {dir.PathOf("oceanic.run"), "--unattended", "--game-dir", dir.PathOf(game)},
+        {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
+         {"LANG", "C"},
+         {"KINDREL_STOP_AT_PROGRESS", std::to_string(at)}});
   }
 
   // The folder as the player sees it: files and folders, the uninstallers'
@@ -78,8 +78,8 @@ protected:
 
 TEST_F(Kill, AtAnyPointTheNextStartGivesTheFolderBackFirst) {
   std::string table;
-  for (int64_t at : {1, 200, 1100, 2300, 3500, 5000, 7000, 9000, 12000, 16000, 24000, 40000,
-                     80000, 160000}) {
+  for (int64_t at :
+       {1, 200, 1100, 2300, 3500, 5000, 7000, 9000, 12000, 16000, 24000, 40000, 80000, 160000}) {
     fs::remove_all(dir.PathOf("game"));
     fs::remove_all(dir.PathOf("copy"));
     Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, {}, 0);

@@ -71,8 +71,8 @@ ChildProcess ChildProcess::Start(const std::vector<std::string> &argv,
   posix_spawn_file_actions_adddup2(&actions, err, 2);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", O_RDONLY, 0);
   pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, argv.at(0).c_str(), &actions, nullptr, args.data(),
-                                  envp.data());
+  const int spawned =
+      posix_spawn(&pid, argv.at(0).c_str(), &actions, nullptr, args.data(), envp.data());
   posix_spawn_file_actions_destroy(&actions);
   if (spawned != 0) {
     ::close(out);
@@ -99,9 +99,13 @@ bool ChildProcess::WaitStopped() {
   return false;
 }
 
-void ChildProcess::Continue() { ::kill(pid, SIGCONT); }
+void ChildProcess::Continue() {
+  ::kill(pid, SIGCONT);
+}
 
-void ChildProcess::Kill() { ::kill(pid, SIGKILL); }
+void ChildProcess::Kill() {
+  ::kill(pid, SIGKILL);
+}
 
 void ChildProcess::Wait() {
   if (pid > 0) {
