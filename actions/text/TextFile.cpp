@@ -15,7 +15,7 @@ std::vector<std::string> TextFile::Load(const uint8_t *data, size_t size) {
   head_.assign(bytes.substr(0, bom));
   tail_.assign(reinterpret_cast<const char *>(data) + end, size - end);
   // UTF-16 text holds NUL bytes in every ASCII character.
-  text_ = unit == 2 || std::memchr(data + bom, 0, end - bom) == nullptr;
+  text_ = unit == 2 || end == bom || std::memchr(data + bom, 0, end - bom) == nullptr;
   lines_.clear();
   size_t start = bom;
   for (size_t at = bom; at < end; at += unit) {
