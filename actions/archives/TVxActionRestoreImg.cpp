@@ -25,8 +25,6 @@ using ImgLayout::ChunkImg;
 using ImgLayout::RestoreLayout;
 using ImgLayout::RestoreUndo;
 
-constexpr size_t BufferSize = 0x100000;
-
 bool IsLayout(RestoreLayout layout) {
   return layout == RestoreLayout::VC || layout == RestoreLayout::SA || layout == RestoreLayout::IV;
 }
