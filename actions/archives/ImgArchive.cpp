@@ -56,6 +56,16 @@ uint64_t ImgArchive::KeepLength(uint64_t length) const {
   return std::min(runStart, length);
 }
 
+std::string ImgArchive::EntryPastEnd(const std::string &archive, uint64_t length) const {
+  for (int64_t i = 0, count = Count(); i < count; ++i) {
+    const Place place = DataOf(i);
+    // An empty entry has nothing to read back, wherever it points.
+    if (place.size != 0 && (place.offset > length || place.size > length - place.offset))
+      return archive + ": the data of entry \"" + NameOf(i) + "\" lies past the end of the file";
+  }
+  return {};
+}
+
 bool ImgArchive::Unused(uint64_t offset, uint64_t size, int64_t except, uint64_t headEnd,
                         uint64_t length) const {
   if (offset < headEnd || offset > length || size > length - offset)

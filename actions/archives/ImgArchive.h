@@ -112,6 +112,10 @@ protected:
   // no entry but except (-1: none) has data there.
   bool Unused(uint64_t offset, uint64_t size, int64_t except, uint64_t headEnd,
               uint64_t length) const;
+  // The detail line for the first entry whose data does not lie wholly
+  // inside a data file of length bytes; empty when every entry fits. Such
+  // an archive is damaged: reading that entry back could never succeed.
+  std::string EntryPastEnd(const std::string &archive, uint64_t length) const;
 
   ImgError error_;
 };

@@ -131,6 +131,8 @@ bool ImgArchiveIV::Load() {
       ++skip;
     names_[0].erase(0, skip);
   }
+  if (std::string outside = EntryPastEnd(name, uint64_t(length)); !outside.empty())
+    return file_.Fail(DamagedArchive, std::move(outside));
   return true;
 }
 

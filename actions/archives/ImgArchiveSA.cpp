@@ -72,6 +72,8 @@ bool ImgArchiveSA::Load() {
   directory_.resize(size_t(header_.EntryCount) * ImgDirEntrySize);
   if (!file_.ReadAt(ImgHeaderV2Size, directory_.data(), directory_.size()))
     return false;
+  if (std::string outside = EntryPastEnd(file_.Name(), uint64_t(length)); !outside.empty())
+    return file_.Fail(DamagedArchive, std::move(outside));
   std::memcpy(knownHeader_, header, sizeof header);
   knownLength_ = uint64_t(length);
   current_ = true;

@@ -60,7 +60,14 @@ bool ImgArchiveVC::Load() {
     return false;
   dirLength_ = uint64_t(length);
   directory_.resize(size_t(dirLength_ / ImgDirEntrySize * ImgDirEntrySize));
-  return dir_.ReadAt(0, directory_.data(), directory_.size());
+  if (!dir_.ReadAt(0, directory_.data(), directory_.size()))
+    return false;
+  const int64_t imgLength = img_.Length();
+  if (imgLength < 0)
+    return false;
+  if (std::string outside = EntryPastEnd(img_.Name(), uint64_t(imgLength)); !outside.empty())
+    return img_.Fail(DamagedArchive, std::move(outside));
+  return true;
 }
 
 int64_t ImgArchiveVC::Find(const std::string &name, bool last) const {

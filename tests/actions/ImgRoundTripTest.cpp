@@ -2,6 +2,8 @@
 
 #include "tests/support/ImgEncryption.h"
 
+#include <filesystem>
+
 namespace kindrel {
 namespace {
 
@@ -174,6 +176,41 @@ TEST_F(ImgRoundTrip, EntriesLargerThanTheCopyBufferComeBackWhole) {
     RoundTrip(c.version, {{3, ImgTestBodies::Install({{a, "big.dff", Data('b', big - 3000)},
                                                       {a, "small.dff", Data('S', big)}})},
                           {4, ImgTestBodies::Delete({{a, "big.dff", ""}})}});
+  }
+}
+
+// An entry whose data reaches past the end of the data file (a download cut
+// short, say) makes the archive damaged for either kind of step: the box
+// names the archive and the entry, and the rollback leaves it as it was.
+TEST_F(ImgRoundTrip, AnEntryPastTheEndOfTheDataMakesTheArchiveDamaged) {
+  const std::string a = GameArchive;
+  const std::pair<const char *, Steps> steps[] = {
+      {"install", {{3, ImgTestBodies::Install({{a, "new.dff", "n"}})}}},
+      {"delete", {{4, ImgTestBodies::Delete({{a, "first.dff", ""}})}}},
+  };
+  for (const VersionCase &c : Versions) {
+    for (const auto &[kind, step] : steps) {
+      SCOPED_TRACE(std::string(c.label) + " " + kind);
+      dialogs.boxes.clear();
+      std::filesystem::remove_all(dir.PathOf("game"));
+      WriteGame("gta_sa.exe", "exe");
+      WriteArchive(c.version, {{"first.dff", Data('F', 3000)}, {"last.dff", Data('L', 3000)}},
+                   c.encrypted);
+      // The last entry loses its second sector.
+      std::filesystem::resize_file(dir.PathOf("game/models/gta3.img"),
+                                   std::filesystem::file_size(dir.PathOf("game/models/gta3.img")) -
+                                       2048);
+      const auto before = GameFiles();
+      const auto outcome = Install(Installer(step), Options(c.version));
+      EXPECT_TRUE(outcome.rolledBack);
+      EXPECT_TRUE(SameFiles(GameFiles(), before));
+      ASSERT_EQ(dialogs.boxes.size(), 1u);
+      EXPECT_NE(dialogs.boxes[0].text.find(
+                    "Error code - - 1392\nmodels\\gta3.img: the data of entry \"last.dff\" lies "
+                    "past the end of the file"),
+                std::string::npos)
+          << dialogs.boxes[0].text;
+    }
   }
 }
 
