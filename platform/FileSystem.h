@@ -41,6 +41,11 @@ public:
   virtual bool ForceDirectories(const std::string &path) = 0;
   // Removes the folder only when it is empty.
   virtual bool RemoveDirectory(const std::string &path) = 0;
+  // Puts the file replacement in the place of the existing file replaced, in
+  // one step: a reader, or the disk after a crash, sees the one or the
+  // other, never a mix. The replaced file's permissions (and its owner, as
+  // far as the process may set it) carry over.
+  virtual bool ReplaceFile(const std::string &replaced, const std::string &replacement) = 0;
   virtual bool SetAttributes(const std::string &path, FileAttributes attributes) = 0;
   virtual bool GetAttributes(const std::string &path, FileAttributes &attributes) = 0;
   // Lets the file be started as a program (an uninstaller must be).

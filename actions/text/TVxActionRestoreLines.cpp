@@ -95,6 +95,8 @@ void TVxActionRestoreLines::RestoreFile(const std::string &path, uint8_t encodin
   std::string full;
   if (!TargetPath(path, full))
     return;
+  // A run killed while writing this file left its edit beside it.
+  DropEditLeftBeside(full);
   if (!LoadFile(full) && LoadError != SystemError::Success)
     return;
   // Lines of another encoding can match nothing.
@@ -103,9 +105,8 @@ void TVxActionRestoreLines::RestoreFile(const std::string &path, uint8_t encodin
   bool changed = false;
   for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk)
     changed = LoadedFile.Restore(*hunk) || changed;
-  bool intact = true;
   if (changed)
-    SaveFile(full, intact);
+    SaveFile(full);
 }
 
 bool TVxActionRestoreLines::ReadPastBody() {

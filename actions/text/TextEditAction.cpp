@@ -110,33 +110,43 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
     }
     CommitUndoRecord();
   }
-  bool intact = true;
-  if (SaveFile(full, intact))
+  if (SaveFile(full))
     return true;
+  // The file was left as it was and needs no undo.
   const uint32_t code = LastSystemError();
-  // A file left as it was needs no undo; one that broke off keeps its record.
-  if (intact)
-    CutUndoBack(mark);
+  CutUndoBack(mark);
   SetLastSystemError(code);
   return false;
 }
 
-bool TextEditAction::SaveFile(const std::string &path, bool &intact) {
-  std::string &out = saveBuffer_;
-  LoadedFile.Bytes(out);
-  intact = true;
-  auto file = ActionManager()->Files().Create(path, ShareMode::None);
+bool TextEditAction::SaveFile(const std::string &path) {
+  FileSystem &files = ActionManager()->Files();
+  // Held while the edit is written: a file another program keeps open, or
+  // a read-only one, fails here as it would on a write of its own.
+  auto file = files.OpenReadWrite(path, ShareMode::None);
   if (!file)
     return false;
-  if (WriteAll(*file, out.data(), out.size()))
+  std::string &out = saveBuffer_;
+  LoadedFile.Bytes(out);
+  const std::string edit = path + EditSuffix;
+  auto written = files.Create(edit, ShareMode::None);
+  if (!written)
+    return false;
+  const bool complete = WriteAll(*written, out.data(), out.size());
+  written.reset();
+  if (complete && files.ReplaceFile(path, edit))
     return true;
-  // The file was emptied and partly written: put its former bytes back, so a
-  // failed edit leaves the file as the undo records expect it.
   const uint32_t code = LastSystemError();
-  intact = file->Seek(0, SeekOrigin::Begin) == 0 &&
-           WriteAll(*file, loadedBytes_.data(), loadedBytes_.size()) && file->SetEndOfFile();
+  files.DeleteFile(edit);
   SetLastSystemError(code);
   return false;
+}
+
+void TextEditAction::DropEditLeftBeside(const std::string &path) {
+  FileSystem &files = ActionManager()->Files();
+  const std::string edit = path + EditSuffix;
+  if (files.FileExists(edit))
+    files.DeleteFile(edit);
 }
 
 TextEditAction::UndoMark TextEditAction::MarkUndo() const {

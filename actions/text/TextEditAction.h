@@ -20,6 +20,10 @@ namespace kindrel {
 // manual-mode notes.
 class TextEditAction : public TVxAction {
 public:
+  // The name ending of the file an edit is written to before it replaces
+  // the file.
+  static constexpr const char *EditSuffix = ".kindrel-edit";
+
   static constexpr size_t TextFieldSize = 1024;
 
   // The lines of the file loaded last, and how that file was stored: a
@@ -59,11 +63,15 @@ protected:
   // the file could not be written; the file is then left as it was
   // wherever possible, and so is the uninstaller.
   bool CommitEdits(const std::string &path, const std::string &full);
-  // Writes LoadedFile to path, replacing the file. False with the system
-  // error set when it could not be written; intact then tells whether the
-  // file holds the bytes LoadFile read from it (it is put back when a write
-  // breaks off).
-  bool SaveFile(const std::string &path, bool &intact);
+  // Writes LoadedFile to path: to a file beside it first (EditSuffix),
+  // which then takes the file's place in one step, so that a run killed at
+  // any moment leaves the former file or the edited one, never a cut one.
+  // False with the system error set when it could not be written; the file
+  // is then as it was and the file beside it is gone.
+  bool SaveFile(const std::string &path);
+  // Deletes what a run killed while saving path left beside it.
+  void DropEditLeftBeside(const std::string &path);
+
 
   UndoMark MarkUndo() const;
   // Drops the undo records written since the mark: the file they would undo

@@ -241,6 +241,27 @@ bool PosixFileSystem::RemoveDirectory(const std::string &path) {
   return true;
 }
 
+bool PosixFileSystem::ReplaceFile(const std::string &replaced, const std::string &replacement) {
+  const std::string target = NativePath(replaced);
+  const std::string source = NativePath(replacement);
+  struct stat st {};
+  if (::stat(target.c_str(), &st) != 0) {
+    return Fail(ErrorForPath(errno, target));
+  }
+  if (::chmod(source.c_str(), st.st_mode & 07777) != 0) {
+    return Fail(ErrorForPath(errno, source));
+  }
+  // A run as root must not leave the player's file owned by root; anyone
+  // else cannot give a file away and keeps the owner it has.
+  if (::chown(source.c_str(), st.st_uid, st.st_gid) != 0 && errno != EPERM) {
+    return Fail(ErrorForPath(errno, source));
+  }
+  if (::rename(source.c_str(), target.c_str()) != 0) {
+    return Fail(ErrorForPath(errno, source));
+  }
+  return true;
+}
+
 bool PosixFileSystem::FileExists(const std::string &path) {
   const std::string native = NativePath(path);
   struct stat st {};

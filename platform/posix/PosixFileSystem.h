@@ -39,6 +39,7 @@ public:
   bool DirectoryExists(const std::string &path) override;
   bool ForceDirectories(const std::string &path) override;
   bool RemoveDirectory(const std::string &path) override;
+  bool ReplaceFile(const std::string &replaced, const std::string &replacement) override;
   // ReadOnly clears every write bit; Normal gives the owner write access back.
   // GetAttributes reports ReadOnly when the owner has no write bit.
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;

@@ -1,6 +1,7 @@
 #include "TextEditFixture.h"
 
 #include "actions/text/TVxActionReplaseString.h"
+#include "tests/support/ForwardingFileSystem.h"
 
 #include <filesystem>
 #include <functional>
@@ -194,37 +195,18 @@ TEST_F(StringEdit, OnlyTheEditedLineChangesWhateverTheEncoding) {
 
 // Passes everything on, and calls `seen` before a file whose path ends with
 // `name` is created.
-class CreateWatch : public FileSystem {
+class CreateWatch : public ForwardingFileSystem {
 public:
   CreateWatch(FileSystem &inner, std::string name, std::function<void()> seen)
-      : inner_(inner), name_(std::move(name)), seen_(std::move(seen)) {}
+      : ForwardingFileSystem(inner), name_(std::move(name)), seen_(std::move(seen)) {}
 
-  std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override {
-    return inner_.OpenRead(path, share);
-  }
-  std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) override {
-    return inner_.OpenReadWrite(path, share);
-  }
   std::unique_ptr<File> Create(const std::string &path, ShareMode share) override {
     if (path.ends_with(name_))
       seen_();
     return inner_.Create(path, share);
   }
-  bool DeleteFile(const std::string &path) override { return inner_.DeleteFile(path); }
-  bool FileExists(const std::string &path) override { return inner_.FileExists(path); }
-  bool DirectoryExists(const std::string &path) override { return inner_.DirectoryExists(path); }
-  bool ForceDirectories(const std::string &path) override { return inner_.ForceDirectories(path); }
-  bool RemoveDirectory(const std::string &path) override { return inner_.RemoveDirectory(path); }
-  bool SetAttributes(const std::string &path, FileAttributes attributes) override {
-    return inner_.SetAttributes(path, attributes);
-  }
-  bool GetAttributes(const std::string &path, FileAttributes &attributes) override {
-    return inner_.GetAttributes(path, attributes);
-  }
-  bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
 
 private:
-  FileSystem &inner_;
   std::string name_;
   std::function<void()> seen_;
 };
@@ -245,7 +227,7 @@ TEST_F(StringEdit, ARecordThatChangesItsFileWritesItsUndoRecordBeforeTheFile) {
   });
   // The uninstaller as it stands each time gta.dat is about to be written.
   std::vector<std::string> journal;
-  CreateWatch watch(files, "gta.dat",
+  CreateWatch watch(files, std::string("gta.dat") + TextEditAction::EditSuffix,
                     [&] { journal.push_back(dir.ReadFile("game/Fennwick/Uninstall mod.run")); });
   Install(installer, watch, {});
   EXPECT_EQ(GameFile("data/gta.dat"), CrLf({"IMG DATA\\GTA3.IMG ; kept", "end"}));

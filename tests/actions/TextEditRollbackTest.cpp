@@ -3,7 +3,10 @@
 // the record is skipped and the step goes on.
 #include "TextEditFixture.h"
 
+#include "actions/text/TextEditAction.h"
+
 #include "tests/support/FailurePoints.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TestBodies.h"
 
 #include "platform/SystemError.h"
@@ -16,11 +19,12 @@ namespace {
 using Files = std::map<std::string, std::string>;
 
 // Passes everything on, except that the first opening or creation of a file
-// whose path ends with `name` fails with `code`.
-class PathFaults : public FileSystem {
+// whose path ends with `name` fails with `code`. The edit a text step writes
+// beside its file counts as that file.
+class PathFaults : public ForwardingFileSystem {
 public:
   PathFaults(FileSystem &inner, FaultOp op, std::string name, uint32_t code)
-      : inner_(inner), op_(op), name_(std::move(name)), code_(code) {}
+      : ForwardingFileSystem(inner), op_(op), name_(std::move(name)), code_(code) {}
 
   std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override {
     return Hit(FaultOp::Open, path) ? nullptr : inner_.OpenRead(path, share);
@@ -31,29 +35,17 @@ public:
   std::unique_ptr<File> Create(const std::string &path, ShareMode share) override {
     return Hit(FaultOp::Create, path) ? nullptr : inner_.Create(path, share);
   }
-  bool DeleteFile(const std::string &path) override { return inner_.DeleteFile(path); }
-  bool FileExists(const std::string &path) override { return inner_.FileExists(path); }
-  bool DirectoryExists(const std::string &path) override { return inner_.DirectoryExists(path); }
-  bool ForceDirectories(const std::string &path) override { return inner_.ForceDirectories(path); }
-  bool RemoveDirectory(const std::string &path) override { return inner_.RemoveDirectory(path); }
-  bool SetAttributes(const std::string &path, FileAttributes attributes) override {
-    return inner_.SetAttributes(path, attributes);
-  }
-  bool GetAttributes(const std::string &path, FileAttributes &attributes) override {
-    return inner_.GetAttributes(path, attributes);
-  }
-  bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
 
 private:
   bool Hit(FaultOp op, const std::string &path) {
-    if (fired_ || op != op_ || !path.ends_with(name_))
+    if (fired_ || op != op_ ||
+        !(path.ends_with(name_) || path.ends_with(name_ + TextEditAction::EditSuffix)))
       return false;
     fired_ = true;
     SetLastSystemError(code_);
     return true;
   }
 
-  FileSystem &inner_;
   FaultOp op_;
   std::string name_;
   uint32_t code_;
@@ -97,7 +89,11 @@ TEST_F(TextEditFailure, AFailureAtAnyOperationGivesBackTheFormerFolder) {
 
   const auto points = FailurePoints(
       counter,
-      {{FaultOp::Open, 5}, {FaultOp::Create, 32}, {FaultOp::Read, 5}, {FaultOp::Write, 112}});
+      {{FaultOp::Open, 5},
+       {FaultOp::Create, 32},
+       {FaultOp::Read, 5},
+       {FaultOp::Write, 112},
+       {FaultOp::Replace, 5}});
   for (const FailurePoint &point : points) {
     ResetGame();
     FaultFileSystem faulty(files);

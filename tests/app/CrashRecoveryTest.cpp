@@ -6,18 +6,21 @@
 #include "app/UnattendedRun.h"
 
 #include "platform/posix/PosixProcesses.h"
+#include "actions/text/TextEditAction.h"
+#include "tests/support/FailurePoints.h"
 #include "tests/support/FaultFileSystem.h"
 
 #include <cstdio>
+#include <numeric>
+#include <vector>
 
 namespace kindrel {
 namespace {
 
 // The process dies at any write of the uninstaller an install writes as
-// its journal: the next run for the folder undoes what the install did
-// before it does anything else. (A death in the middle of rewriting a text
-// file can leave that file cut; the kill test stops processes between the
-// package's reads, as a user's kill mostly does.)
+// its journal, or of the edits of text files, or as an edit takes its
+// file's place: the next run for the folder undoes what the install did
+// before it does anything else.
 class CrashRecovery : public GameFolderFixture {
 protected:
   void SetUp() override { log = std::fopen("/dev/null", "w"); }
@@ -34,48 +37,63 @@ protected:
     }
   }
 
+  // Kills random mods at every operation of that kind (reads and writes
+  // only on files whose path holds `only`) and recovers; returns the deaths.
+  int DieAtEvery(FaultOp op, const std::string &only, const std::vector<uint32_t> &seeds) {
+    int deaths = 0;
+    for (uint32_t seed : seeds) {
+      RandomMod random(seed);
+      const auto game = random.Game();
+      std::string description;
+      const PackageWriter mod = random.Mod(game, description);
+      WriteGame(game);
+      const Tree before = Snapshot();
+      const std::string installer = WriteInstaller(mod);
+      FaultFileSystem counting(files);
+      counting.OnlyFiles(only);
+      Install(installer, counting);
+      const int count = counting.Count(op);
+
+      for (int k = 1; k <= count; ++k) {
+        WriteGame(game);
+        FaultFileSystem dying(files);
+        dying.OnlyFiles(only);
+        dying.DieAt(op, k);
+        Install(installer, dying);
+        const std::string context = "seed " + std::to_string(seed) + ", died at " + only + " " +
+                                    FailurePoint{op, k, 0}.Name() + " of " +
+                                    std::to_string(count) + "\n" + description;
+        EXPECT_TRUE(dying.Died()) << context;
+        ++deaths;
+
+        GameFolderLock lock(files, GamePath());
+        EXPECT_TRUE(lock.Acquire()) << context;
+        EXPECT_TRUE(InterruptedRun(files, dialogs, lock, log).Recover("EN")) << context;
+        if (!ExpectSame(before, context))
+          return deaths;
+        uint32_t offset = 0;
+        std::string journal;
+        EXPECT_FALSE(lock.ReadJournal(offset, journal)) << "the note is cleared\n" << context;
+      }
+    }
+    return deaths;
+  }
+
   PosixProcesses processes;
   std::FILE *log = nullptr;
 };
 
 TEST_F(CrashRecovery, ADeathAtAnyWriteOfTheJournalIsUndoneByTheNextRun) {
-  int deaths = 0;
-  for (uint32_t seed : {7u, 21u, 33u, 48u}) {
-    RandomMod random(seed);
-    const auto game = random.Game();
-    std::string description;
-    const PackageWriter mod = random.Mod(game, description);
-    WriteGame(game);
-    const Tree before = Snapshot();
-    const std::string installer = WriteInstaller(mod);
-    FaultFileSystem counting(files);
-    counting.OnlyFiles("Uninstall mod.run");
-    Install(installer, counting);
-    const int writes = counting.Count(FaultOp::Write);
+  EXPECT_GT(DieAtEvery(FaultOp::Write, "Uninstall mod.run", {7, 21, 33, 48}), 50)
+      << "the mods write something";
+}
 
-    for (int k = 1; k <= writes; ++k) {
-      WriteGame(game);
-      FaultFileSystem dying(files);
-      dying.OnlyFiles("Uninstall mod.run");
-      dying.DieAt(FaultOp::Write, k);
-      Install(installer, dying);
-      ASSERT_TRUE(dying.Died()) << "write " << k << " of " << writes;
-      ++deaths;
-
-      GameFolderLock lock(files, GamePath());
-      ASSERT_TRUE(lock.Acquire());
-      EXPECT_TRUE(InterruptedRun(files, dialogs, lock, log).Recover("EN"));
-      const std::string context = "seed " + std::to_string(seed) + ", died at journal write " +
-                                  std::to_string(k) + " of " + std::to_string(writes) + "\n" +
-                                  description;
-      if (!ExpectSame(before, context))
-        return;
-      uint32_t offset = 0;
-      std::string journal;
-      EXPECT_FALSE(lock.ReadJournal(offset, journal)) << "the note is cleared\n" << context;
-    }
-  }
-  EXPECT_GT(deaths, 50) << "the mods write something";
+TEST_F(CrashRecovery, ADeathWhileATextFileIsRewrittenIsUndoneByTheNextRun) {
+  std::vector<uint32_t> seeds(30);
+  std::iota(seeds.begin(), seeds.end(), 100u);
+  EXPECT_GT(DieAtEvery(FaultOp::Write, TextEditAction::EditSuffix, seeds), 5)
+      << "the mods edit text files";
+  EXPECT_GT(DieAtEvery(FaultOp::Replace, TextEditAction::EditSuffix, seeds), 5);
 }
 
 } // namespace

@@ -60,6 +60,16 @@ public:
   bool DirectoryExists(const std::string &) override { return true; }
   bool ForceDirectories(const std::string &) override { return true; }
   bool RemoveDirectory(const std::string &) override { return true; }
+  bool ReplaceFile(const std::string &replaced, const std::string &replacement) override {
+    auto it = files.find(replacement);
+    if (it == files.end()) {
+      SetLastSystemError(SystemError::FileNotFound);
+      return false;
+    }
+    files[replaced] = std::move(it->second);
+    files.erase(replacement);
+    return true;
+  }
   bool SetAttributes(const std::string &, FileAttributes) override { return true; }
   bool SetExecutable(const std::string &) override { return true; }
   bool GetAttributes(const std::string &, FileAttributes &attributes) override {

@@ -166,9 +166,33 @@ TEST_F(PosixFileSystemTest, DeleteFileRemovesTheFileFoundInAnyCase) {
   EXPECT_TRUE(dir.Exists("Data"));
 }
 
+// The edit takes the file's place under the file's own name, with the
+// file's permissions and owner (the tests run as root, as an install may).
+TEST_F(PosixFileSystemTest, ReplaceFilePutsTheNewFileInTheOldOnesPlace) {
+  dir.WriteFile("Data/Handling.cfg", "old");
+  dir.WriteFile("Data/handling.cfg.new", "new");
+  ASSERT_EQ(::chmod(dir.PathOf("Data/Handling.cfg").c_str(), 0640), 0);
+  ASSERT_EQ(::chown(dir.PathOf("Data/Handling.cfg").c_str(), 65534, 65534), 0);
+
+  ASSERT_TRUE(fs.ReplaceFile(At("data\\handling.cfg"), At("data\\handling.cfg.new")));
+  EXPECT_EQ(dir.ReadFile("Data/Handling.cfg"), "new");
+  EXPECT_FALSE(dir.Exists("Data/handling.cfg.new"));
+  EXPECT_EQ(ModeOf("Data/Handling.cfg"), 0640u);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.PathOf("Data/Handling.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_EQ(st.st_gid, 65534u);
+
+  EXPECT_FALSE(fs.ReplaceFile(At("data\\handling.cfg"), At("data\\missing.new")));
+  EXPECT_EQ(LastSystemError(), SystemError::FileNotFound);
+  EXPECT_FALSE(fs.ReplaceFile(At("data\\missing.cfg"), At("data\\handling.cfg")));
+  EXPECT_EQ(LastSystemError(), SystemError::FileNotFound);
+  EXPECT_EQ(dir.ReadFile("Data/Handling.cfg"), "new");
+}
+
 TEST_F(PosixFileSystemTest, ForceDirectoriesMakesEveryMissingParent) {
-  EXPECT_TRUE(fs.ForceDirectories(At("a\\b\\c")));
-  EXPECT_TRUE(fs.DirectoryExists(At("a\\b\\c")));
+  EXPECT_TRUE(fs.ForceDirectories(At("a\\\\b\\\\c")));
+  EXPECT_TRUE(fs.DirectoryExists(At("a\\\\b\\\\c")));
   EXPECT_TRUE(fs.ForceDirectories(At("a\\b\\c"))); // already there
   EXPECT_TRUE(fs.ForceDirectories(At("A\\B\\d")));
   EXPECT_EQ(dir.Folders(), (std::set<std::string>{"a", "a/b", "a/b/c", "a/b/d"}));

@@ -10,7 +10,7 @@ void FailurePoint::Arm(FaultFileSystem &faulty) const {
 }
 
 std::string FailurePoint::Name() const {
-  static const char *const names[] = {"open", "create", "read", "write", "delete"};
+  static const char *const names[] = {"open", "create", "read", "write", "delete", "replace"};
   return std::string(names[static_cast<size_t>(op)]) + " #" + std::to_string(k) + " code " +
          std::to_string(code);
 }

@@ -149,6 +149,16 @@ bool FaultFileSystem::RemoveDirectory(const std::string &path) {
   return !Dead() && inner_.RemoveDirectory(path);
 }
 
+bool FaultFileSystem::ReplaceFile(const std::string &replaced, const std::string &replacement) {
+  if (Dead())
+    return false;
+  if (const auto fault = Tick(FaultOp::Replace)) {
+    SetLastSystemError(fault->code);
+    return false;
+  }
+  return inner_.ReplaceFile(replaced, replacement);
+}
+
 bool FaultFileSystem::SetAttributes(const std::string &path, FileAttributes attributes) {
   return !Dead() && inner_.SetAttributes(path, attributes);
 }

@@ -12,9 +12,10 @@
 namespace kindrel {
 
 // The kinds of operation FaultFileSystem counts and can make fail. Open is
-// OpenRead and OpenReadWrite alike; Delete is DeleteFile; Read and Write are
+// OpenRead and OpenReadWrite alike; Delete is DeleteFile, Replace is
+// ReplaceFile; Read and Write are
 // calls on the files it returned.
-enum class FaultOp { Open, Create, Read, Write, Delete };
+enum class FaultOp { Open, Create, Read, Write, Delete, Replace };
 
 // A file system for failure tests: passes everything to another one, counts
 // the operations above by kind, and makes armed calls fail.
@@ -62,6 +63,7 @@ public:
   bool DirectoryExists(const std::string &path) override;
   bool ForceDirectories(const std::string &path) override;
   bool RemoveDirectory(const std::string &path) override;
+  bool ReplaceFile(const std::string &replaced, const std::string &replacement) override;
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
   bool SetExecutable(const std::string &path) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
@@ -89,7 +91,7 @@ private:
   }
 
   FileSystem &inner_;
-  std::array<int, 5> counts_{};
+  std::array<int, 6> counts_{};
   std::vector<Fault> faults_;
   int fired_ = 0;
   bool dead_ = false;
