@@ -3,14 +3,16 @@
 # files exist (so their originals go into the uninstaller), and copies the
 # same bytes with cp in the same run: the mod's bytes into the game folder and
 # the originals aside. Prints both times, their ratio and the installer's
-# peak memory. Usage: bench/install_bench.sh [BUILD_DIR] [WORK_DIR]
+# peak memory; then the install again with fdatasync made a no-op (a
+# preloaded shim), which tells what syncing the uninstaller costs.
+# Usage: bench/install_bench.sh [BUILD_DIR] [WORK_DIR]
 set -euo pipefail
 build=${1:-build}
 work=${2:-$(mktemp -d /tmp/kindrel-bench-XXXXXX)}
 bin=$(cd "$build/bin" && pwd)
 files=64
 size_kib=3200 # 64 x 3200 KiB = 200 MiB
-rounds=3
+rounds=${KINDREL_BENCH_ROUNDS:-3}
 
 rm -rf "$work" && mkdir -p "$work/mod/files"
 manifest="$work/mod/manifest.json"
@@ -35,9 +37,12 @@ make_game() {
   done
 }
 
+nosync=$work/nosync.so
+${CC:-cc} -shared -fPIC -O2 -o "$nosync" "$(dirname "$0")/nosync.c"
+
 now() { date +%s.%N; }
 export KINDREL_REGISTRY=$work/registry.sqlite3
-install_times=() copy_times=() peak_kib=0
+install_times=() nosync_times=() copy_times=() peak_kib=0
 for round in $(seq 1 $rounds); do
   make_game "$work/game"
   sync
@@ -47,6 +52,13 @@ for round in $(seq 1 $rounds); do
   install_times+=("$(echo "$(now) - $start" | bc)")
   rss=$(cat "$work/rss")
   ((rss > peak_kib)) && peak_kib=$rss
+
+  make_game "$work/game"
+  sync
+  start=$(now)
+  LD_PRELOAD=$nosync "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
+  sync
+  nosync_times+=("$(echo "$(now) - $start" | bc)")
 
   make_game "$work/game"
   rm -rf "$work/aside" && mkdir -p "$work/aside"
@@ -61,9 +73,12 @@ done
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
 install=$(median "${install_times[@]}")
 copy=$(median "${copy_times[@]}")
+unsynced=$(median "${nosync_times[@]}")
 echo "mod: $files files, $((files * size_kib / 1024)) MiB; half of them replace existing files"
 echo "install (median of $rounds): ${install} s   runs: ${install_times[*]}"
 echo "cp      (median of $rounds): ${copy} s   runs: ${copy_times[*]}"
 echo "ratio install / cp: $(echo "scale=2; $install / $copy" | bc)"
+echo "install without fdatasync (median of $rounds): ${unsynced} s   runs: ${nosync_times[*]}"
+echo "cost of syncing the uninstaller: $(echo "scale=1; ($install - $unsynced) * 100 / $unsynced" | bc) %"
 echo "installer peak memory: $((peak_kib / 1024)) MiB ($peak_kib KiB)"
 rm -rf "$work"
