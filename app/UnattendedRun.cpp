@@ -57,6 +57,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   }
   manager.CurrentLanguage(options.language);
   const bool installer = manager.Installator;
+  installer_ = installer;
 
   if (processes_.IsRunning(GameExe)) {
     dialogs_.MessageBox("",
@@ -104,6 +105,8 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
       return CouldNotStart;
   }
   manager.UninstallerPath = game + "Fennwick\\Uninstall " + FileNameOf(programPath);
+  gamePath_ = game;
+  uninstallerPath_ = installer ? manager.UninstallerPath : programPath;
   // An uninstaller left by an earlier install is kept, not rewritten.
   manager.CreatingBacup = !files_.FileExists(manager.UninstallerPath);
 

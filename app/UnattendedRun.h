@@ -41,6 +41,13 @@ public:
 
   static constexpr const char *FolderBusy = "Another installation is running in this folder.";
 
+  // What the last Execute found: the kind of program, the game folder (with
+  // its separator) and the uninstaller it wrote or ran; empty where it did
+  // not get that far.
+  bool Installer() const { return installer_; }
+  const std::string &GamePath() const { return gamePath_; }
+  const std::string &UninstallerPath() const { return uninstallerPath_; }
+
 private:
   // When the running file is the uninstaller that an interrupted run left
   // half-written in a game folder, undoes that run; true when it did.
@@ -53,6 +60,9 @@ private:
   Processes &processes_;
   Settings settings_;
   std::FILE *log_;
+  bool installer_ = true;
+  std::string gamePath_;
+  std::string uninstallerPath_;
 };
 
 } // namespace kindrel

@@ -1,0 +1,31 @@
+#pragma once
+
+#include "platform/FileSystem.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+class DryRunFileSystem;
+
+// What a dry run did to the entries of one archive (VC, SA or plain IV).
+class ArchiveComparison {
+public:
+  enum class Kind { Added, Replaced, Removed };
+  struct Entry {
+    std::string name;
+    Kind kind;
+    uint64_t sizeBefore = 0;
+    uint64_t sizeAfter = 0;
+  };
+
+  // Compares the archive at path as it is on the disk (read through
+  // `before`, a file system that changes nothing) with the run's view of
+  // it. False, with why in note, when either cannot be read as an archive.
+  static bool Compare(FileSystem &before, DryRunFileSystem &after, const std::string &path,
+                      std::vector<Entry> &entries, std::string &note);
+};
+
+} // namespace kindrel

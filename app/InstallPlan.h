@@ -1,0 +1,57 @@
+#pragma once
+
+#include "ArchiveComparison.h"
+
+#include "platform/DryRunFileSystem.h"
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace kindrel {
+
+// What a run would change in a game folder, as found by running it over a
+// dry-run file system: files, archive entries, text lines, the uninstaller,
+// and the boxes it would have shown.
+struct InstallPlan {
+  enum class Kind { Added, Replaced, Deleted };
+  struct FileChange {
+    std::string path; // relative to the game folder, with '/'
+    Kind kind;
+    uint64_t sizeBefore = 0;
+    uint64_t sizeAfter = 0;
+  };
+  struct ArchiveChange {
+    std::string path;
+    std::vector<ArchiveComparison::Entry> entries;
+    std::string note; // why the entries could not be listed
+  };
+  struct TextChange {
+    std::string path;
+    std::string diff; // unified
+  };
+  struct Box {
+    std::string caption;
+    std::string text;
+  };
+
+  bool installer = true;
+  std::string gameDir;
+  int exitCode = 0;
+  std::string outcome; // the line the run would end with
+  std::vector<FileChange> files;
+  std::vector<std::string> foldersMade;
+  std::vector<ArchiveChange> archives;
+  std::vector<TextChange> texts;
+  std::optional<FileChange> uninstaller;
+  std::vector<Box> problems;
+
+  // Fills the changes from what the run left in `after`. gamePath ends in a
+  // separator; uninstallerPath is the uninstaller the run writes (empty:
+  // none).
+  void Collect(DryRunFileSystem &after, FileSystem &real, const std::string &gamePath,
+               const std::string &uninstallerPath);
+};
+
+} // namespace kindrel

@@ -1,0 +1,38 @@
+#include "PlanRun.h"
+
+#include "PlanDialogs.h"
+
+#include "platform/DryRunFileSystem.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <memory>
+
+namespace kindrel {
+
+int PlanRun::Execute(const std::string &programPath, const UnattendedRun::Options &options,
+                     InstallPlan &plan) {
+  DryRunFileSystem dryRun(files_);
+  PlanDialogs dialogs(plan.problems);
+  // The run's own lines become the plan's outcome.
+  char *logText = nullptr;
+  size_t logSize = 0;
+  std::FILE *log = open_memstream(&logText, &logSize);
+  if (!log)
+    return UnattendedRun::CouldNotStart;
+  UnattendedRun run(dryRun, dialogs, processes_, settings_, log);
+  plan.exitCode = run.Execute(programPath, options);
+  std::fclose(log);
+  std::string outcome(logText, logSize);
+  std::free(logText);
+  while (!outcome.empty() && outcome.back() == '\n')
+    outcome.pop_back();
+  plan.outcome = outcome;
+  plan.installer = run.Installer();
+  plan.gameDir = options.gameDir.empty() ? run.GamePath() : options.gameDir;
+  std::replace(plan.gameDir.begin(), plan.gameDir.end(), '\\', '/');
+  plan.Collect(dryRun, files_, run.GamePath(), run.UninstallerPath());
+  return plan.exitCode;
+}
+
+} // namespace kindrel

@@ -1,0 +1,285 @@
+#include "DryRunFileSystem.h"
+
+#include "DryRunFile.h"
+#include "SystemError.h"
+
+#include <algorithm>
+#include <cctype>
+#include <vector>
+
+namespace kindrel {
+
+namespace {
+
+// The folder part of a key or path, without its separator; empty at the top.
+std::string ParentOf(const std::string &path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string::npos ? std::string() : path.substr(0, slash);
+}
+
+bool Fail(uint32_t code) {
+  SetLastSystemError(code);
+  return false;
+}
+
+} // namespace
+
+DryRunFileSystem::~DryRunFileSystem() = default;
+
+std::string DryRunFileSystem::Key(const std::string &path) {
+  std::string key;
+  key.reserve(path.size());
+  for (const char c : path) {
+    const char unified = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+    if (unified == '/' && !key.empty() && key.back() == '/')
+      continue;
+    key += unified;
+  }
+  while (key.size() > 1 && key.back() == '/')
+    key.pop_back();
+  return key;
+}
+
+std::shared_ptr<DryRunNode> DryRunFileSystem::Find(const std::string &path) const {
+  const auto it = nodes_.find(Key(path));
+  return it == nodes_.end() ? nullptr : it->second;
+}
+
+std::shared_ptr<DryRunNode> DryRunFileSystem::Existing(const std::string &path) {
+  if (auto node = Find(path)) {
+    if (node->exists)
+      return node;
+    SetLastSystemError(SystemError::FileNotFound);
+    return nullptr;
+  }
+  auto base = inner_.OpenRead(path, ShareMode::ReadWrite);
+  const int64_t length = base ? base->Size() : -1;
+  if (length < 0)
+    return nullptr;
+  auto node = std::make_shared<DryRunNode>(std::move(base), uint64_t(length), path);
+  nodes_[Key(path)] = node;
+  return node;
+}
+
+bool DryRunFileSystem::ParentExists(const std::string &path) {
+  const std::string parent = ParentOf(path);
+  return parent.empty() || DirectoryExists(parent + "/");
+}
+
+std::unique_ptr<File> DryRunFileSystem::OpenRead(const std::string &path, ShareMode) {
+  if (auto node = Existing(path))
+    return std::make_unique<DryRunFile>(node);
+  return nullptr;
+}
+
+std::unique_ptr<File> DryRunFileSystem::OpenReadWrite(const std::string &path, ShareMode share) {
+  auto node = Find(path);
+  if (!node) {
+    // The real file must let itself be opened so; the probe changes nothing.
+    if (!inner_.OpenReadWrite(path, share))
+      return nullptr;
+    node = Existing(path);
+  } else if (!node->exists) {
+    SetLastSystemError(SystemError::FileNotFound);
+    return nullptr;
+  } else if (node->readOnly) {
+    SetLastSystemError(SystemError::AccessDenied);
+    return nullptr;
+  }
+  return node ? std::make_unique<DryRunFile>(node) : nullptr;
+}
+
+std::unique_ptr<File> DryRunFileSystem::Create(const std::string &path, ShareMode) {
+  auto old = Find(path);
+  FileAttributes attributes = FileAttributes::Normal;
+  const bool exists = old ? old->exists : inner_.FileExists(path);
+  if (exists && (old ? old->readOnly
+                     : inner_.GetAttributes(path, attributes) &&
+                           attributes == FileAttributes::ReadOnly)) {
+    SetLastSystemError(SystemError::AccessDenied);
+    return nullptr;
+  }
+  if (!exists && !ParentExists(path)) {
+    SetLastSystemError(SystemError::PathNotFound);
+    return nullptr;
+  }
+  auto node = std::make_shared<DryRunNode>(old ? old->path : path);
+  nodes_[Key(path)] = node;
+  return std::make_unique<DryRunFile>(node);
+}
+
+bool DryRunFileSystem::DeleteFile(const std::string &path) {
+  if (!FileExists(path))
+    return false;
+  auto node = Find(path);
+  if (!node) {
+    node = std::make_shared<DryRunNode>(path);
+    nodes_[Key(path)] = node;
+  }
+  node->exists = false;
+  node->Resize(0);
+  return true;
+}
+
+bool DryRunFileSystem::FileExists(const std::string &path) {
+  if (auto node = Find(path))
+    return node->exists || Fail(SystemError::FileNotFound);
+  return inner_.FileExists(path);
+}
+
+bool DryRunFileSystem::DirectoryExists(const std::string &path) {
+  const std::string key = Key(path);
+  if (foldersRemoved_.count(key))
+    return Fail(SystemError::PathNotFound);
+  return foldersMade_.count(key) || inner_.DirectoryExists(path);
+}
+
+bool DryRunFileSystem::ForceDirectories(const std::string &path) {
+  std::string trimmed = path;
+  while (trimmed.size() > 1 && (trimmed.back() == '/' || trimmed.back() == '\\'))
+    trimmed.pop_back();
+  if (trimmed.empty() || DirectoryExists(trimmed + "/"))
+    return true;
+  if (FileExists(trimmed))
+    return Fail(SystemError::AlreadyExists);
+  const std::string parent = ParentOf(trimmed);
+  if (!parent.empty() && !ForceDirectories(parent + "/"))
+    return false;
+  const std::string key = Key(trimmed);
+  foldersRemoved_.erase(key);
+  if (!inner_.DirectoryExists(trimmed + "/"))
+    foldersMade_[key] = trimmed;
+  return true;
+}
+
+bool DryRunFileSystem::RemoveDirectory(const std::string &path) {
+  const std::string key = Key(path);
+  if (!DirectoryExists(path))
+    return false;
+  // Only what this run made is known to be empty: the real folders are not
+  // listed.
+  if (!foldersMade_.count(key))
+    return Fail(SystemError::DirNotEmpty);
+  const std::string inside = key + "/";
+  for (const auto &[nodeKey, node] : nodes_)
+    if (node->exists && nodeKey.starts_with(inside))
+      return Fail(SystemError::DirNotEmpty);
+  for (const auto &[folderKey, folder] : foldersMade_)
+    if (folderKey.starts_with(inside))
+      return Fail(SystemError::DirNotEmpty);
+  foldersMade_.erase(key);
+  return true;
+}
+
+bool DryRunFileSystem::ReplaceFile(const std::string &replaced, const std::string &replacement) {
+  auto target = Existing(replaced);
+  auto source = target ? Existing(replacement) : nullptr;
+  if (!source)
+    return false;
+  auto moved = std::make_shared<DryRunNode>(target->path);
+  // The edit's bytes take the old file's name and attributes.
+  std::vector<uint8_t> bytes(size_t(source->Length()));
+  if (!source->ReadAt(0, bytes.data(), bytes.size()) || !moved->WriteAt(0, bytes.data(), bytes.size()))
+    return false;
+  moved->readOnly = target->readOnly;
+  moved->attributesSet = target->attributesSet;
+  nodes_[Key(replaced)] = moved;
+  source->exists = false;
+  source->Resize(0);
+  return true;
+}
+
+bool DryRunFileSystem::SetAttributes(const std::string &path, FileAttributes attributes) {
+  auto node = Existing(path);
+  if (!node)
+    return false;
+  node->readOnly = attributes == FileAttributes::ReadOnly;
+  node->attributesSet = true;
+  return true;
+}
+
+bool DryRunFileSystem::GetAttributes(const std::string &path, FileAttributes &attributes) {
+  auto node = Find(path);
+  if (!node)
+    return inner_.GetAttributes(path, attributes);
+  if (!node->exists)
+    return Fail(SystemError::FileNotFound);
+  if (!node->attributesSet && node->HasBase())
+    return inner_.GetAttributes(path, attributes);
+  attributes = node->readOnly ? FileAttributes::ReadOnly : FileAttributes::Normal;
+  return true;
+}
+
+bool DryRunFileSystem::SetExecutable(const std::string &path) {
+  auto node = Existing(path);
+  if (!node)
+    return false;
+  node->executable = true;
+  return true;
+}
+
+std::unique_ptr<File> DryRunFileSystem::OpenBefore(const std::string &path) {
+  return inner_.OpenRead(path, ShareMode::ReadWrite);
+}
+
+bool DryRunFileSystem::Untouched(const std::string &path, uint64_t offset, uint64_t size) {
+  auto node = Find(path);
+  return !node || (node->exists && !node->Written(offset, size));
+}
+
+bool DryRunFileSystem::SameBytes(DryRunNode &node, const std::string &path) {
+  auto before = OpenBefore(path);
+  if (!before || uint64_t(before->Size()) != node.Length())
+    return false;
+  std::vector<uint8_t> a(DryRunNode::PageSize);
+  std::vector<uint8_t> b(DryRunNode::PageSize);
+  for (uint64_t at = 0; at < node.Length(); at += DryRunNode::PageSize) {
+    const size_t n = size_t(std::min<uint64_t>(DryRunNode::PageSize, node.Length() - at));
+    if (!node.Written(at, n))
+      continue;
+    if (before->Seek(int64_t(at), SeekOrigin::Begin) < 0)
+      return false;
+    for (size_t got = 0; got < n;) {
+      const size_t r = before->Read(a.data() + got, n - got);
+      if (r == 0)
+        return false;
+      got += r;
+    }
+    if (!node.ReadAt(at, b.data(), n) ||
+        !std::equal(a.begin(), a.begin() + ptrdiff_t(n), b.begin()))
+      return false;
+  }
+  return true;
+}
+
+std::vector<DryRunFileSystem::Change> DryRunFileSystem::Changes() {
+  std::vector<Change> changes;
+  for (const auto &[key, node] : nodes_) {
+    Change change;
+    change.path = node->path;
+    auto before = OpenBefore(node->path);
+    change.existedBefore = before != nullptr;
+    change.sizeBefore = before ? uint64_t(std::max<int64_t>(before->Size(), 0)) : 0;
+    before.reset();
+    change.existsAfter = node->exists;
+    change.sizeAfter = node->exists ? node->Length() : 0;
+    if (!change.existedBefore && !change.existsAfter)
+      continue;
+    change.identical = change.existedBefore && change.existsAfter && SameBytes(*node, node->path);
+    // Opened and read, or written back unchanged: not a change.
+    if (change.identical && !node->attributesSet && !node->executable)
+      continue;
+    changes.push_back(change);
+  }
+  return changes;
+}
+
+std::vector<std::string> DryRunFileSystem::FoldersMade() const {
+  std::vector<std::string> folders;
+  for (const auto &[key, path] : foldersMade_)
+    folders.push_back(path);
+  // Keys sort a folder before what is inside it.
+  return folders;
+}
+
+} // namespace kindrel
