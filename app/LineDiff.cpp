@@ -95,14 +95,11 @@ std::string LineDiff::Unified(const std::vector<std::string> &before,
     if (k == script.size())
       break;
     const size_t start = k > Context ? k - Context : 0;
-    size_t end = k;
-    size_t same = 0;
-    for (; end < script.size(); ++end) {
-      same = script[end].op == Op::Same ? same + 1 : 0;
-      if (same > 2 * Context)
-        break;
-    }
-    end = std::min(script.size(), end - same + Context);
+    size_t lastChange = k;
+    for (size_t x = k; x < script.size() && x - lastChange <= 2 * Context; ++x)
+      if (script[x].op != Op::Same)
+        lastChange = x;
+    const size_t end = std::min(script.size(), lastChange + 1 + Context);
     size_t removed = 0;
     size_t added = 0;
     for (size_t x = start; x < end; ++x) {

@@ -266,8 +266,13 @@ std::vector<DryRunFileSystem::Change> DryRunFileSystem::Changes() {
     if (!change.existedBefore && !change.existsAfter)
       continue;
     change.identical = change.existedBefore && change.existsAfter && SameBytes(*node, node->path);
-    // Opened and read, or written back unchanged: not a change.
-    if (change.identical && !node->attributesSet && !node->executable)
+    // Opened and read, or written back unchanged, with the read-only bit
+    // as it was: not a change.
+    FileAttributes real = FileAttributes::Normal;
+    const bool sameAttributes =
+        !node->attributesSet || (inner_.GetAttributes(node->path, real) &&
+                                 (real == FileAttributes::ReadOnly) == node->readOnly);
+    if (change.identical && sameAttributes)
       continue;
     changes.push_back(change);
   }

@@ -87,10 +87,10 @@ void DryRunNode::Resize(uint64_t length) {
 }
 
 bool DryRunNode::Written(uint64_t offset, uint64_t size) const {
-  if (!base_ || offset + size > baseLength_)
-    return true;
   if (size == 0)
     return false;
+  if (!base_ || offset + size > baseLength_)
+    return true;
   const auto first = pages_.lower_bound(offset / PageSize);
   return first != pages_.end() && first->first <= (offset + size - 1) / PageSize;
 }

@@ -25,6 +25,9 @@ step "Pack the example mod"
 "$bin/kindrel-pack" pack examples/sample-mod/manifest.json -o "$demo/oceanic-classic.run"
 "$bin/kindrel-pack" inspect "$demo/oceanic-classic.run"
 
+step "What installing it would change (nothing is changed yet)"
+"$demo/oceanic-classic.run" --plan --game-dir "$demo/game"
+
 step "Install it unattended"
 grep '^OCEANIC' "$demo/game/data/handling.cfg" | sed 's/^/before: /'
 "$bin/kindrel-pack" img-list "$demo/game/models/gta3.img"
