@@ -120,7 +120,9 @@ TEST_F(UnattendedRun, RefusesWhatCannotBeInstalled) {
        ": The selected folder does not contain GTA San Andreas!\n"},
       {{"--unattended"}, "kindrel: no game folder given (--game-dir DIR)\n"},
       {{"--unattended", "--game-dir", dir.PathOf("missing")}, ": no such folder\n"},
-      {{"--bogus"}, "kindrel: unknown argument: --bogus\n"},
+      {{"--bogus"}, "kindrel: unknown option '--bogus'\nTry '"},
+      {{"--unattended", "--json"}, "(--json goes with --plan)"},
+      {{"--unattended", "--plan"}, "kindrel: give --unattended or --plan"},
   };
   const Files before = GameFiles();
   for (const Case &c : cases) {

@@ -1,0 +1,48 @@
+#pragma once
+
+#include <QColor>
+
+namespace kindrel {
+
+class TNbImageScroll;
+class ZephCheckBox;
+class ZephImageButton;
+class ZephLabelButton;
+class ZephPageGraphicControl;
+class ZephProgressPng;
+class ZephSlider;
+class ZephStechButton;
+
+// Dresses the controls in the program's own art and sets the values the
+// windows lay them out with, so every window looks alike.
+namespace KindrelSkins {
+
+inline const QColor TextColor{0xE8, 0xEB, 0xF0};
+inline const QColor MutedTextColor{0x9A, 0xA3, 0xB0};
+inline const QColor AccentColor{0xF2, 0xA9, 0x3B};
+inline const QColor WarningColor{0xFF, 0x6A, 0x55};
+// Text on the amber surfaces (buttons under the mouse, ribbons).
+inline const QColor OnAccentColor{0x1A, 0x12, 0x06};
+
+// The 28-pixel button (install, browse, change).
+void Button(ZephStechButton &button);
+// The 42-pixel button of the top-right dock (exit, language).
+void TopButton(ZephStechButton &button);
+// The installation-type selector.
+void TypeSelector(ZephLabelButton &button);
+void StripUpButton(ZephImageButton &button);
+void StripDownButton(ZephImageButton &button);
+void CloseButton(ZephImageButton &button);
+void ViewerPreviousButton(ZephImageButton &button);
+void ViewerNextButton(ZephImageButton &button);
+void CheckBox(ZephCheckBox &box);
+// The main window's slim slider and the picker's wide one.
+void DescriptionSlider(ZephSlider &slider);
+void PickerSlider(ZephSlider &slider);
+void Progress(ZephProgressPng &progress);
+void ScreenshotStrip(TNbImageScroll &strip);
+void Picker(ZephPageGraphicControl &grid);
+
+} // namespace KindrelSkins
+
+} // namespace kindrel

@@ -1,0 +1,29 @@
+// Every control test needs one QApplication; it lives for the whole run.
+
+#include <QApplication>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+class QtApplicationEnvironment : public testing::Environment {
+public:
+  void SetUp() override {
+    static int argc = 1;
+    static char name[] = "kindrel_controls_tests";
+    static char *argv[] = {name, nullptr};
+    app_ = new QApplication(argc, argv);
+  }
+  void TearDown() override {
+    delete app_;
+    app_ = nullptr;
+  }
+
+private:
+  QApplication *app_ = nullptr;
+};
+
+[[maybe_unused]] testing::Environment *const environment =
+    testing::AddGlobalTestEnvironment(new QtApplicationEnvironment);
+
+} // namespace

@@ -1,0 +1,170 @@
+#include "controls/TNbImageScroll.h"
+
+#include <QTest>
+
+#include <gtest/gtest.h>
+
+namespace kindrel {
+namespace {
+
+using Rect = TNbImageScroll::PictureRect;
+
+struct FitCase {
+  const char *name;
+  int k, width, height;
+  Rect expected;
+};
+
+class FitPicture : public testing::TestWithParam<FitCase> {};
+
+TEST_P(FitPicture, FitsThePictureIntoItsCell) {
+  const FitCase &c = GetParam();
+  // Cell 135, margin 3, gap 2, as on the main window.
+  EXPECT_EQ(TNbImageScroll::FitPicture(c.k, c.width, c.height, 135, 3, 2), c.expected);
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, FitPicture,
+                         testing::Values(
+                             // f = 200 / 129: x 3..132; height 64.5 centred on 67: 34.75 -> 34.
+                             FitCase{"landscape", 0, 200, 100, {3, 34, 132, 98}},
+                             // The next cell starts 137 lower.
+                             FitCase{"landscape_second_cell", 1, 200, 100, {3, 171, 132, 235}},
+                             // f = 200 / 129: width 64.5 centred on 67.
+                             FitCase{"portrait", 0, 100, 200, {34, 3, 98, 132}},
+                             FitCase{"portrait_third_cell", 2, 100, 200, {34, 277, 98, 406}},
+                             FitCase{"square_is_landscape", 0, 50, 50, {3, 2, 132, 131}}),
+                         [](const auto &info) { return std::string(info.param.name); });
+
+TEST(TNbImageScroll, A200By100PictureIsCentredVerticallyInItsCell) {
+  const Rect r = TNbImageScroll::FitPicture(0, 200, 100, 135, 3, 2);
+  EXPECT_EQ(r.Left, 3);
+  EXPECT_EQ(r.Right, 132);
+  EXPECT_LE(std::abs(r.Top - (135 - r.Bottom)), 3);
+}
+
+QImage Shot(QColor colour) {
+  QImage image(200, 100, QImage::Format_RGB32);
+  image.fill(colour);
+  return image;
+}
+
+// The main window's strip: cell 135, four cells visible in 547 pixels.
+class Strip : public testing::Test {
+protected:
+  void SetUp() override {
+    strip.MaxImageHeight(135);
+    strip.Margin = 3;
+    strip.SpaceImages = 2;
+    strip.resize(strip.width(), 547);
+  }
+  void Add(int count) {
+    for (int i = 0; i < count; ++i) {
+      strip.AddPicture(Shot(QColor(40 * i, 0, 0)));
+    }
+  }
+  void FinishAnimation() {
+    for (int i = 0; i < 1000 && strip.Animating(); ++i) {
+      strip.ScrollTimerTimer();
+    }
+    ASSERT_FALSE(strip.Animating());
+  }
+
+  TNbImageScroll strip;
+};
+
+TEST_F(Strip, WidthFollowsTheCellAndTheGrid) {
+  EXPECT_EQ(strip.width(), 135);
+  strip.GridLineWidth(2);
+  strip.ShowGrid(true);
+  EXPECT_EQ(strip.width(), 139);
+  strip.GridLineWidth(9);
+  EXPECT_EQ(strip.GridLineWidth(), 4);
+  strip.GridLineWidth(0);
+  EXPECT_FALSE(strip.ShowGrid());
+  EXPECT_EQ(strip.width(), 135);
+  strip.MaxImageHeight(10);
+  EXPECT_EQ(strip.width(), 32);
+}
+
+TEST_F(Strip, FindNextAndFindFirstTellWhatLiesOutsideTheView) {
+  Add(4);
+  EXPECT_FALSE(strip.FindNext());
+  EXPECT_FALSE(strip.FindFirst());
+  strip.Scroll(25);
+  EXPECT_EQ(strip.Position(), 0) << "nothing below four visible cells";
+  Add(1);
+  EXPECT_TRUE(strip.FindFirst());
+  strip.Scroll(25);
+  EXPECT_EQ(strip.Position(), 1);
+  FinishAnimation();
+  EXPECT_TRUE(strip.FindNext());
+  EXPECT_FALSE(strip.FindFirst());
+}
+
+TEST_F(Strip, ScrollingMovesEveryPictureByOneCellInSteps) {
+  Add(6);
+  const Rect before = strip.Rect(2);
+  strip.Scroll(25);
+  EXPECT_TRUE(strip.Animating());
+  strip.ScrollTimerTimer();
+  EXPECT_EQ(strip.Rect(2).Top, before.Top - 25);
+  // A second scroll while moving is ignored.
+  strip.Scroll(25);
+  EXPECT_EQ(strip.Position(), 1);
+  FinishAnimation();
+  // 137 = 5 steps of 25 and a last one of 12.
+  EXPECT_EQ(strip.Rect(2).Top, before.Top - 137);
+  EXPECT_EQ(strip.Rect(2).Bottom, before.Bottom - 137);
+  strip.Scroll(-25);
+  EXPECT_EQ(strip.Position(), 0);
+  FinishAnimation();
+  EXPECT_EQ(strip.Rect(2), before);
+  strip.Scroll(-25);
+  EXPECT_FALSE(strip.Animating()) << "nothing above the first cell";
+}
+
+TEST_F(Strip, AClickIsPressAndReleaseOverTheSamePicture) {
+  Add(3);
+  std::vector<int> clicked;
+  QImage picture;
+  strip.OnImageClick = [&](const QImage &image, int index) {
+    clicked.push_back(index);
+    picture = image;
+  };
+  strip.show();
+  // Cell 1 holds its picture at y 171..235.
+  QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(60, 200));
+  ASSERT_EQ(clicked, std::vector<int>{1});
+  EXPECT_EQ(picture.pixelColor(0, 0), QColor(40, 0, 0));
+  EXPECT_EQ(strip.Selected(), 1);
+  // Pressed on one picture, released on another: no click.
+  QTest::mousePress(&strip, Qt::LeftButton, {}, QPoint(60, 60));
+  QTest::mouseRelease(&strip, Qt::LeftButton, {}, QPoint(60, 200));
+  // Between two pictures: no click.
+  QTest::mouseClick(&strip, Qt::LeftButton, {}, QPoint(60, 140));
+  EXPECT_EQ(clicked, std::vector<int>{1});
+}
+
+TEST_F(Strip, FPictureSelectsAndReportsLikeAClick) {
+  Add(3);
+  int reported = -1;
+  strip.OnImageClick = [&](const QImage &, int index) { reported = index; };
+  EXPECT_EQ(strip.fPicture(2).pixelColor(0, 0), QColor(80, 0, 0));
+  EXPECT_EQ(reported, 2);
+  EXPECT_EQ(strip.Selected(), 2);
+  EXPECT_TRUE(strip.fPicture(3).isNull());
+  EXPECT_EQ(strip.Selected(), 2);
+}
+
+TEST_F(Strip, AddPictureKeepsACopyAndClearEmptiesTheStrip) {
+  QImage picture = Shot(Qt::blue);
+  strip.AddPicture(picture);
+  picture.fill(Qt::green);
+  EXPECT_EQ(strip.Picture(0).pixelColor(0, 0), QColor(Qt::blue));
+  strip.Clear();
+  EXPECT_EQ(strip.Count(), 0);
+  EXPECT_EQ(strip.Selected(), -1);
+}
+
+} // namespace
+} // namespace kindrel

@@ -1,0 +1,39 @@
+// kindrel-gallery: every skinned control on sample data, for looking at the
+// art. "--screenshot FILE" writes a picture of the gallery and exits;
+// "--lang en|ru|de" picks the sample texts.
+
+#include "GalleryWindow.h"
+
+#include <QApplication>
+#include <QPixmap>
+
+#include <cstdio>
+#include <cstring>
+
+int main(int argc, char **argv) {
+  QApplication app(argc, argv);
+  QString screenshot;
+  QString language = QStringLiteral("en");
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
+      screenshot = QString::fromLocal8Bit(argv[++i]);
+    } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
+      language = QString::fromLocal8Bit(argv[++i]);
+    } else {
+      std::fprintf(stderr, "usage: kindrel-gallery [--lang en|ru|de] [--screenshot FILE]\n");
+      return 2;
+    }
+  }
+  kindrel::gallery::GalleryWindow window(kindrel::gallery::TextsFor(language));
+  window.setWindowTitle(QStringLiteral("Kindrel gallery"));
+  window.show();
+  if (screenshot.isEmpty()) {
+    return app.exec();
+  }
+  QApplication::processEvents();
+  if (!window.grab().save(screenshot, "PNG")) {
+    std::fprintf(stderr, "kindrel-gallery: cannot write %s\n", screenshot.toLocal8Bit().data());
+    return 1;
+  }
+  return 0;
+}
