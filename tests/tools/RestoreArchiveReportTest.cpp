@@ -7,6 +7,8 @@
 
 #include <gtest/gtest.h>
 
+#include <utility>
+
 namespace kindrel {
 namespace {
 
@@ -127,15 +129,15 @@ TEST(RestoreArchiveReport, AManifestCannotAskForIt) {
 }
 
 TEST(RestoreArchiveReport, AnArchiveEntryNeedsAName) {
-  const char *manifests[] = {
-      R"({"info": [], "steps": [{"id": "N3", "items": [
+  const std::pair<const char *, const char *> manifests[] = {
+      {"N3", R"({"info": [], "steps": [{"id": "N3", "items": [
            {"archive": "models/gta3.img", "entry": "a.dff", "source": "a.dff"},
-           {"archive": "models/gta3.img", "entry": "", "source": "a.dff"}]}]})",
-      R"({"info": [], "steps": [{"id": "N4", "items": [
+           {"archive": "models/gta3.img", "entry": "", "source": "a.dff"}]}]})"},
+      {"N4", R"({"info": [], "steps": [{"id": "N4", "items": [
            {"archive": "models/gta3.img", "entry": "a.dff"},
-           {"archive": "models/gta3.img", "entry": ""}]}]})",
+           {"archive": "models/gta3.img", "entry": ""}]}]})"},
   };
-  for (const char *manifest : manifests) {
+  for (const auto &[id, manifest] : manifests) {
     SCOPED_TRACE(manifest);
     PackTestFolder folder;
     folder.Write("a.dff", "data");
@@ -143,7 +145,8 @@ TEST(RestoreArchiveReport, AnArchiveEntryNeedsAName) {
     const auto result = folder.Run({"pack", folder.Path("manifest.json"), "-o",
                                     folder.Path("out.run"), "--image", folder.Image()});
     EXPECT_EQ(result.status, 1);
-    EXPECT_NE(result.err.find("steps[0].items[1].entry: an archive entry needs a name"),
+    EXPECT_NE(result.err.find("steps[0] (" + std::string(id) +
+                              ") items[1].entry: an archive entry needs a name"),
               std::string::npos)
         << result.err;
     EXPECT_FALSE(folder.Dir().Exists("out.run"));

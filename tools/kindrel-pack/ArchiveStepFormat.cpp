@@ -27,12 +27,7 @@ PackageBody Build(const ManifestNode &record, bool withData) {
     else
       item.AllowKeys({"archive", "entry", "size"});
     body.Text(item.Field("archive").PackagePath(PathSize), PathSize);
-    const ManifestNode entry = item.Field("entry");
-    const std::string name = entry.Text(EntryNameSize);
-    // The installer fails such an item: an archive cannot find it again.
-    if (name.empty())
-      entry.Fail("an archive entry needs a name");
-    body.Text(name, EntryNameSize);
+    body.Text(item.Field("entry").Text(EntryNameSize), EntryNameSize);
     if (!withData) {
       const auto size = item.OptionalField("size");
       body.U32(size ? uint32_t(size->Unsigned(UINT32_MAX)) : 0);

@@ -3,6 +3,7 @@
 #include "ManifestError.h"
 #include "ManifestNode.h"
 #include "RecordFormats.h"
+#include "StepMistakes.h"
 
 #include <cerrno>
 #include <cstring>
@@ -34,6 +35,7 @@ std::string Manifest::Build(const nlohmann::json &manifest, const std::string &b
   try {
     const ManifestNode root(manifest, "", baseFolder);
     root.AllowKeys({"info", "steps"});
+    bool modelChoice = false;
     for (const bool info : {true, false}) {
       const char *section = info ? "info" : "steps";
       for (const ManifestNode &record : root.Field(section).Items()) {
@@ -48,10 +50,13 @@ std::string Manifest::Build(const nlohmann::json &manifest, const std::string &b
           idNode.Fail("\"" + id + "\" is " + (info ? "a step" : "an info") +
                       " record; put it under \"" + (info ? "steps" : "info") + "\"");
         PackageBody body = format->build(record);
-        if (info)
+        if (info) {
+          modelChoice = modelChoice || id == "V6";
           writer.AddInfoRecord(format->number, std::move(body));
-        else
+        } else {
+          StepMistakes::Check(record, id, modelChoice);
           writer.AddStepRecord(format->number, std::move(body));
+        }
       }
     }
   } catch (const ManifestError &error) {

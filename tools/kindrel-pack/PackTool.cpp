@@ -2,11 +2,13 @@
 
 #include "ImgList.h"
 #include "Manifest.h"
+#include "PackHelp.h"
 #include "PackageReport.h"
 #include "ReportPrinter.h"
 #include "SampleGame.h"
 #include "engine/PackageWriter.h"
 
+#include <algorithm>
 #include <filesystem>
 #include <sys/stat.h>
 
@@ -14,38 +16,36 @@ namespace kindrel {
 
 namespace {
 
-constexpr const char *HelpText = R"(Usage:
-  kindrel-pack pack MANIFEST.json -o NAME.run [--image PROGRAM]
-      Builds an installer: the program image, the package described by the
-      manifest (see MANIFEST.md) and the trailer. The image defaults to the
-      "kindrel" program in the folder of kindrel-pack itself. Source files
-      are found relative to the manifest's folder.
-  kindrel-pack inspect FILE [--json]
-      Shows what an installer or uninstaller holds: package offset, mode,
-      the mod's ids and names, and every record with its offset, counts,
-      paths, sizes and fields. On a damaged file it shows what it could
-      read, says where and why it stopped, and exits with status 1.
-  kindrel-pack sample-game DIR
-      Writes a small sample game folder (gta_sa.exe, the data files
-      handling.cfg, vehicles.ide, carcols.dat, carmods.dat and the main
-      archive models/gta3.img) into DIR.
-  kindrel-pack img-list FILE
-      Lists the entries of a game archive: a San Andreas .img, a plain GTA IV
-      .img, or a Vice City .img with its .dir beside it. Exits with status 1
-      when the file is not such an archive or its directory is damaged.
-  kindrel-pack --help
-      Shows this text.
-
-Exit status: 0 success, 1 failure or damaged file, 2 usage error.
-)";
-
 constexpr int Success = 0;
 constexpr int Failure = 1;
 constexpr int UsageError = 2;
 
-int Usage(std::ostream &err, const std::string &message) {
-  err << "kindrel-pack: " << message << "\nTry 'kindrel-pack --help'.\n";
+// command: the command whose help the message points at; empty for the
+// overview.
+int Usage(std::ostream &err, const std::string &message, const std::string &command = {}) {
+  err << "kindrel-pack: " << (command.empty() ? "" : command + ": ") << message
+      << "\nTry 'kindrel-pack " << (command.empty() ? "" : command + " ") << "--help'.\n";
   return UsageError;
+}
+
+bool IsHelp(const std::string &arg) {
+  return arg == "--help" || arg == "-h";
+}
+
+bool IsOption(const std::string &arg) {
+  return !arg.empty() && arg.front() == '-';
+}
+
+// For a command that takes one operand and no option.
+int CheckOneOperand(const std::vector<std::string> &args, const std::string &what,
+                    const std::string &command, std::ostream &err) {
+  for (const std::string &arg : args) {
+    if (IsOption(arg))
+      return Usage(err, "unknown option '" + arg + "'", command);
+  }
+  if (args.size() != 1 || args.front().empty())
+    return Usage(err, "give exactly one " + what, command);
+  return Success;
 }
 
 bool SameFile(const std::string &a, const std::string &b) {
@@ -94,9 +94,23 @@ int PackTool::Run(const std::vector<std::string> &args, std::ostream &out,
     return Usage(err, "no command given");
   const std::string &command = args.front();
   const std::vector<std::string> rest(args.begin() + 1, args.end());
-  if (command == "--help" || command == "-h" || command == "help") {
-    out << HelpText;
+  if (IsHelp(command) || command == "help") {
+    if (command != "help" || rest.empty()) {
+      out << PackHelp::Overview();
+      return Success;
+    }
+    const char *help = rest.size() == 1 ? PackHelp::Command(rest.front()) : nullptr;
+    if (help == nullptr)
+      return Usage(err, "no command '" + rest.front() + "' to show help for" +
+                            (rest.size() > 1 ? " (give one)" : ""));
+    out << help;
     return Success;
+  }
+  if (const char *help = PackHelp::Command(command)) {
+    if (std::find_if(rest.begin(), rest.end(), IsHelp) != rest.end()) {
+      out << help;
+      return Success;
+    }
   }
   if (command == "pack")
     return Pack(rest, out, err);
@@ -106,7 +120,8 @@ int PackTool::Run(const std::vector<std::string> &args, std::ostream &out,
     return WriteSampleGame(rest, out, err);
   if (command == "img-list")
     return ListArchive(rest, out, err);
-  return Usage(err, "unknown command '" + command + "'");
+  return Usage(err, std::string(IsOption(command) ? "unknown option '" : "unknown command '") +
+                        command + "'");
 }
 
 int PackTool::Pack(const std::vector<std::string> &args, std::ostream &out,
@@ -116,20 +131,20 @@ int PackTool::Pack(const std::vector<std::string> &args, std::ostream &out,
     const std::string &arg = args[i];
     if (arg == "-o" || arg == "--output" || arg == "--image") {
       if (i + 1 == args.size())
-        return Usage(err, "pack: " + arg + " needs a value");
+        return Usage(err, arg + " needs a value", "pack");
       (arg == "--image" ? imagePath : outputPath) = args[++i];
-    } else if (!arg.empty() && arg.front() == '-') {
-      return Usage(err, "pack: unknown option '" + arg + "'");
+    } else if (IsOption(arg)) {
+      return Usage(err, "unknown option '" + arg + "'", "pack");
     } else if (manifestPath.empty()) {
       manifestPath = arg;
     } else {
-      return Usage(err, "pack: more than one manifest given ('" + arg + "')");
+      return Usage(err, "more than one manifest given ('" + arg + "')", "pack");
     }
   }
   if (manifestPath.empty())
-    return Usage(err, "pack: no manifest given");
+    return Usage(err, "no manifest given", "pack");
   if (outputPath.empty())
-    return Usage(err, "pack: no output given (-o NAME.run)");
+    return Usage(err, "no output given (-o NAME.run)", "pack");
 
   if (imagePath.empty()) {
     imagePath = DefaultImage();
@@ -182,15 +197,15 @@ int PackTool::Inspect(const std::vector<std::string> &args, std::ostream &out,
   for (const std::string &arg : args) {
     if (arg == "--json")
       json = true;
-    else if (!arg.empty() && arg.front() == '-')
-      return Usage(err, "inspect: unknown option '" + arg + "'");
+    else if (IsOption(arg))
+      return Usage(err, "unknown option '" + arg + "'", "inspect");
     else if (path.empty())
       path = arg;
     else
-      return Usage(err, "inspect: more than one file given ('" + arg + "')");
+      return Usage(err, "more than one file given ('" + arg + "')", "inspect");
   }
   if (path.empty())
-    return Usage(err, "inspect: no file given");
+    return Usage(err, "no file given", "inspect");
   const nlohmann::ordered_json report = PackageReport::Inspect(path);
   if (json)
     out << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
@@ -201,8 +216,8 @@ int PackTool::Inspect(const std::vector<std::string> &args, std::ostream &out,
 
 int PackTool::WriteSampleGame(const std::vector<std::string> &args, std::ostream &out,
                               std::ostream &err) const {
-  if (args.size() != 1 || args.front().empty() || args.front().front() == '-')
-    return Usage(err, "sample-game: give exactly one folder");
+  if (int status = CheckOneOperand(args, "folder", "sample-game", err); status != Success)
+    return status;
   if (std::string error = SampleGame::Write(args.front()); !error.empty()) {
     err << "kindrel-pack: " << error << "\n";
     return Failure;
@@ -213,8 +228,8 @@ int PackTool::WriteSampleGame(const std::vector<std::string> &args, std::ostream
 
 int PackTool::ListArchive(const std::vector<std::string> &args, std::ostream &out,
                           std::ostream &err) const {
-  if (args.size() != 1 || args.front().empty() || args.front().front() == '-')
-    return Usage(err, "img-list: give exactly one archive");
+  if (int status = CheckOneOperand(args, "archive", "img-list", err); status != Success)
+    return status;
   ImgList::Listing listing;
   if (std::string error = ImgList::Read(args.front(), listing); !error.empty()) {
     err << "kindrel-pack: " << error << "\n";

@@ -6,8 +6,8 @@
 
 namespace kindrel {
 
-// The kindrel-pack command line: pack, inspect, sample-game, img-list and
-// --help.
+// The kindrel-pack command line: pack, inspect, sample-game, img-list, and
+// help for the tool and for each command (see PackHelp).
 // Results go to out, faults to err; Run returns the exit status: 0 for
 // success, 1 for a failed command or a damaged file, 2 for a usage error.
 class PackTool {

@@ -1,0 +1,119 @@
+#include "PackHelp.h"
+
+#include <array>
+#include <utility>
+
+namespace kindrel {
+
+namespace {
+
+constexpr const char *OverviewText = R"(Usage: kindrel-pack COMMAND [ARGUMENTS]
+
+Builds installers for game mods, and shows what installers, uninstallers and
+game archives hold.
+
+Commands:
+  pack MANIFEST.json -o NAME.run [--image PROGRAM]
+                    build an installer from a manifest (see MANIFEST.md)
+  inspect FILE [--json]
+                    show what an installer or uninstaller holds
+  sample-game DIR   write a small sample game folder
+  img-list FILE     list the entries of a game archive
+  help [COMMAND]    show this text, or a command's help
+
+'kindrel-pack COMMAND --help' shows a command's usage, options and exit
+status.
+
+Exit status: 0 success, 1 failure or damaged file, 2 usage error.
+)";
+
+constexpr const char *PackText =
+    R"(Usage: kindrel-pack pack MANIFEST.json -o NAME.run [--image PROGRAM]
+
+Builds an installer: the program image, the package that the manifest
+describes (see MANIFEST.md), and the trailer. Source files named in the
+manifest are found relative to the manifest's folder.
+
+A manifest is refused, and nothing written, when it has a fault or a step
+that no game folder can make work: an archive entry without a name or with
+a name longer than 23 bytes, a text edit without a search text. The message
+names the place in the manifest.
+
+The installer's file name names what it leaves in the game folder: its
+uninstaller is written as "Fennwick/Uninstall NAME.run" there, and a manual
+install writes into the folder NAME (the file name without its extension).
+
+Options:
+  -o, --output NAME.run  the installer to write (required)
+  --image PROGRAM        the program image; by default the "kindrel" program
+                         in the folder of kindrel-pack itself
+  -h, --help             show this help and exit
+
+Exit status: 0 the installer was written; 1 a fault in the manifest or in a
+file it names, no program image, or a failed write; 2 a usage error.
+)";
+
+constexpr const char *InspectText = R"(Usage: kindrel-pack inspect FILE [--json]
+
+Shows what an installer or uninstaller holds: the package offset, its kind,
+the mod's ids and names, and every record with its offset, counts, paths,
+sizes and fields. On a damaged file it shows what it could read and says
+where and why it stopped.
+
+Options:
+  --json      print the report as JSON, with the manifest's field names
+  -h, --help  show this help and exit
+
+Exit status: 0 the file was read whole; 1 it is damaged or cannot be read;
+2 a usage error.
+)";
+
+constexpr const char *SampleGameText = R"(Usage: kindrel-pack sample-game DIR
+
+Writes a small sample game folder into DIR, to try installers on: gta_sa.exe,
+the data files data/handling.cfg, data/vehicles.ide, data/carcols.dat and
+data/carmods.dat, and the main archive models/gta3.img. Files already there
+are replaced.
+
+Options:
+  -h, --help  show this help and exit
+
+Exit status: 0 the folder was written; 1 it could not be written; 2 a usage
+error.
+)";
+
+constexpr const char *ImgListText = R"(Usage: kindrel-pack img-list FILE
+
+Lists the entries of a game archive, each with its offset and size in
+sectors and its name: a San Andreas .img, a plain GTA IV .img (with each
+entry's type), or a Vice City .img with its .dir beside it.
+
+Options:
+  -h, --help  show this help and exit
+
+Exit status: 0 the entries were listed; 1 the file is not such an archive or
+its directory is damaged; 2 a usage error.
+)";
+
+constexpr std::array<std::pair<std::string_view, const char *>, 4> Commands = {{
+    {"pack", PackText},
+    {"inspect", InspectText},
+    {"sample-game", SampleGameText},
+    {"img-list", ImgListText},
+}};
+
+} // namespace
+
+const char *PackHelp::Overview() {
+  return OverviewText;
+}
+
+const char *PackHelp::Command(std::string_view name) {
+  for (const auto &[command, text] : Commands) {
+    if (command == name)
+      return text;
+  }
+  return nullptr;
+}
+
+} // namespace kindrel
