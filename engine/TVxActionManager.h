@@ -70,8 +70,10 @@ public:
   bool RollbackStarted = false;
   bool ActionFailed = false;
   bool SelfDelete = true;
-  TNbMemIniFile DataConfig{"data.config"};
-  TNbMemIniFile ManualSteps;
+  // Held in memory only: files of these names in the current folder are
+  // nobody's instructions to this installer.
+  TNbMemIniFile DataConfig{""};
+  TNbMemIniFile ManualSteps{""};
   std::vector<std::string> ReadmeLines;
   std::string Separator = std::string(61, '-');
 

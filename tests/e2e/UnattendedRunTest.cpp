@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 #include <sys/stat.h>
 
 namespace kindrel {
@@ -78,6 +80,20 @@ TEST_F(UnattendedRun, InstallThenUninstallGivesTheGameFolderBack) {
   EXPECT_EQ(GameFiles(), before);
   EXPECT_EQ(dir.Folders("game"), folders) << "it deletes itself and its folder";
   EXPECT_TRUE(dir.Exists("e2e.run")) << "the installer keeps its file";
+}
+
+// A game folder given relative to where the installer is started: the
+// uninstaller still finds it when started from anywhere else.
+TEST_F(UnattendedRun, ARelativeGameFolderIsRememberedWhole) {
+  const Files before = GameFiles();
+  const std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  Run({dir.PathOf("e2e.run"), "--unattended", "--game-dir", "game"}, 0);
+  std::filesystem::current_path("/");
+  Run({Uninstaller(), "--unattended"}, 0);
+  std::filesystem::current_path(previous);
+  EXPECT_EQ(GameFiles(), before);
+  EXPECT_FALSE(dir.Exists("game/Fennwick"));
 }
 
 TEST_F(UnattendedRun, ADamagedInstallerIsRolledBack) {

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+
 namespace kindrel {
 namespace {
 
@@ -169,6 +171,25 @@ TEST_F(ManagerLoad, FileSizeIsZeroForAFileThatCannotBeOpened) {
   dir.WriteFile("five", "12345");
   EXPECT_EQ(manager.FileSize(dir.PathOf("five")), 5u);
   EXPECT_EQ(manager.FileSize(dir.PathOf("none")), 0u);
+}
+
+// Files named as the manager's stores, in the folder the program is started
+// from, do not steer it: a key there could rewrite any line of the game.
+TEST(ManagerStores, IgnoreFilesOfTheirNamesInTheCurrentFolder) {
+  TempDir dir;
+  dir.WriteFile("data.config", "[N6]\n2=OCEANIC\n");
+  dir.WriteFile("data.ini", "[MANUAL]\nALL=1\n");
+  const std::string previous = std::filesystem::current_path();
+  std::filesystem::current_path(dir.Path());
+  PosixFileSystem files;
+  FakeDialogs dialogs;
+  TVxActionManager manager(files, dialogs);
+  std::filesystem::current_path(previous);
+  std::vector<std::string> sections;
+  manager.DataConfig.ReadSections(sections);
+  EXPECT_TRUE(sections.empty());
+  manager.ManualSteps.ReadSections(sections);
+  EXPECT_TRUE(sections.empty());
 }
 
 } // namespace
