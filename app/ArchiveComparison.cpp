@@ -79,8 +79,7 @@ bool ArchiveComparison::Compare(FileSystem &before, DryRunFileSystem &after,
         placeBefore.offset == placeAfter.offset && placeBefore.size == placeAfter.size;
     // Data moved to make room is the same entry; only its bytes tell.
     if ((samePlace && after.Untouched(path, placeAfter.offset, placeAfter.size)) ||
-        (placeBefore.size == placeAfter.size &&
-         Data(*old, placeBefore) == Data(*now, placeAfter)))
+        (placeBefore.size == placeAfter.size && Data(*old, placeBefore) == Data(*now, placeAfter)))
       continue;
     entries.push_back({name, Kind::Replaced, placeBefore.size, placeAfter.size});
   }

@@ -34,6 +34,7 @@ struct InstallPlan {
   struct Box {
     std::string caption;
     std::string text;
+    std::string step; // the step running when it was shown; empty outside
   };
 
   bool installer = true;
@@ -46,6 +47,9 @@ struct InstallPlan {
   std::vector<TextChange> texts;
   std::optional<FileChange> uninstaller;
   std::vector<Box> problems;
+  // What the run passed over without a box: searches that matched nothing,
+  // files and entries to remove that are not there.
+  std::vector<std::string> warnings;
 
   // Fills the changes from what the run left in `after`. gamePath ends in a
   // separator; uninstallerPath is the uninstaller the run writes (empty:

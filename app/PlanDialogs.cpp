@@ -4,7 +4,7 @@ namespace kindrel {
 
 MessageResult PlanDialogs::MessageBox(const std::string &caption, const std::string &text,
                                       MessageIcon, MessageButtons buttons, bool) {
-  boxes_.push_back({caption, text});
+  boxes_.push_back({caption, text, step_});
   return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
              ? MessageResult::Yes
              : MessageResult::Ok;

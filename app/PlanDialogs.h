@@ -12,7 +12,9 @@ namespace kindrel {
 // answers as an unattended run does.
 class PlanDialogs : public Dialogs {
 public:
-  explicit PlanDialogs(std::vector<InstallPlan::Box> &boxes) : boxes_(boxes) {}
+  // step: the label of the step running now, kept up to date by the caller.
+  PlanDialogs(std::vector<InstallPlan::Box> &boxes, const std::string &step)
+      : boxes_(boxes), step_(step) {}
   MessageResult MessageBox(const std::string &caption, const std::string &text, MessageIcon icon,
                            MessageButtons buttons, bool taskModal) override;
   std::optional<std::string> BrowseForFolder(const std::string &caption,
@@ -20,6 +22,7 @@ public:
 
 private:
   std::vector<InstallPlan::Box> &boxes_;
+  const std::string &step_;
 };
 
 } // namespace kindrel

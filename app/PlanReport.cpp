@@ -78,12 +78,18 @@ std::string PlanReport::Text(const InstallPlan &plan) {
   else if (plan.uninstaller->kind == InstallPlan::Kind::Deleted)
     out += plan.uninstaller->path + " is deleted\n";
   else
-    out += plan.uninstaller->path + " (" + std::to_string(plan.uninstaller->sizeAfter) +
-           " bytes)\n";
+    out +=
+        plan.uninstaller->path + " (" + std::to_string(plan.uninstaller->sizeAfter) + " bytes)\n";
   if (!plan.problems.empty()) {
     out += "\nProblems:\n";
     for (const auto &box : plan.problems)
-      out += "  " + box.caption + (box.caption.empty() ? "" : ": ") + box.text + "\n";
+      out += "  " + (box.step.empty() ? "" : box.step + ": ") + box.caption +
+             (box.caption.empty() ? "" : ": ") + box.text + "\n";
+  }
+  if (!plan.warnings.empty()) {
+    out += "\nWarnings:\n";
+    for (const auto &warning : plan.warnings)
+      out += "  " + warning + "\n";
   }
   out += "\nOutcome: " + plan.outcome + " (exit code " + std::to_string(plan.exitCode) + ")\n";
   return out;
@@ -115,7 +121,7 @@ std::string PlanReport::Json(const InstallPlan &plan) {
     texts.push_back({{"path", text.path}, {"diff", text.diff}});
   json problems = json::array();
   for (const auto &box : plan.problems)
-    problems.push_back({{"caption", box.caption}, {"text", box.text}});
+    problems.push_back({{"caption", box.caption}, {"text", box.text}, {"step", box.step}});
   json uninstaller = nullptr;
   if (plan.uninstaller)
     uninstaller = {{"path", plan.uninstaller->path},
@@ -129,6 +135,7 @@ std::string PlanReport::Json(const InstallPlan &plan) {
                      {"text_files", texts},
                      {"uninstaller", uninstaller},
                      {"problems", problems},
+                     {"warnings", plan.warnings},
                      {"outcome", plan.outcome},
                      {"exit_code", plan.exitCode}};
   // Replacement characters rather than a failure for names in a legacy

@@ -13,7 +13,8 @@ namespace kindrel {
 int PlanRun::Execute(const std::string &programPath, const UnattendedRun::Options &options,
                      InstallPlan &plan) {
   DryRunFileSystem dryRun(files_);
-  PlanDialogs dialogs(plan.problems);
+  std::string step;
+  PlanDialogs dialogs(plan.problems, step);
   // The run's own lines become the plan's outcome.
   char *logText = nullptr;
   size_t logSize = 0;
@@ -21,7 +22,10 @@ int PlanRun::Execute(const std::string &programPath, const UnattendedRun::Option
   if (!log)
     return UnattendedRun::CouldNotStart;
   UnattendedRun run(dryRun, dialogs, processes_, settings_, log);
-  plan.exitCode = run.Execute(programPath, options);
+  UnattendedRun::Options planned = options;
+  planned.notice = [&](const std::string &text) { plan.warnings.push_back(text); };
+  planned.stepStart = [&](const std::string &label) { step = label; };
+  plan.exitCode = run.Execute(programPath, planned);
   std::fclose(log);
   std::string outcome(logText, logSize);
   std::free(logText);

@@ -112,6 +112,8 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
 
   bool finished = false;
   manager.OnFinish = [&](TVxLangSource *) { finished = true; };
+  manager.OnNotice = options.notice;
+  manager.OnStepStart = options.stepStart;
   if (options.progressProbe)
     manager.OnProgress = [&](TVxLangSource *) { options.progressProbe(manager.Progress); };
   if (manager.UninstallerCondition() &&

@@ -31,6 +31,10 @@ public:
     // Called with the bytes of the package read so far while steps run; the
     // tests stop the process there.
     std::function<void(int64_t progress)> progressProbe;
+    // Told what the run passes over without a box (the manager's OnNotice).
+    std::function<void(const std::string &)> notice;
+    // Told the label of each step as it begins (the manager's OnStepStart).
+    std::function<void(const std::string &)> stepStart;
   };
 
   UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &processes, Settings settings,

@@ -157,6 +157,10 @@ bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
   return true;
 }
 
+void TVxAction::Notice(const std::string &text) const {
+  actionManager_->Notice(ComponentID(), text);
+}
+
 std::string TVxAction::Phrase(int number) const {
   return rLangPhrase(number, actionManager_->CurrentLanguage());
 }

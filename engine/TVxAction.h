@@ -112,6 +112,8 @@ protected:
                            std::vector<uint8_t> &buffer);
   // The phrase in the manager's current language.
   std::string Phrase(int number) const;
+  // Tells the manager's OnNotice what this step passed over.
+  void Notice(const std::string &text) const;
   // The part of an error box that names the cause of a system error: the
   // locked-file phrase for 32 and 33, the disk-full phrase for 112 when the
   // action has one (0: none), else the error-code phrase and the code.

@@ -359,6 +359,8 @@ bool TVxActionManager::Start() {
       RunSteps();
     else
       RunStepsReversed();
+    if (OnStepStart)
+      OnStepStart("");
     if (RollbackStarted && ActionFailed) {
       Reverse();
       PackageHandle.reset();
@@ -400,6 +402,15 @@ bool TVxActionManager::Start() {
   }
 }
 
+std::string TVxActionManager::StepLabel(const std::string &id) const {
+  return "steps[" + std::to_string(currentStep_) + "] (" + id + ")";
+}
+
+void TVxActionManager::Notice(const std::string &id, const std::string &text) const {
+  if (OnNotice)
+    OnNotice(StepLabel(id) + " " + text);
+}
+
 bool TVxActionManager::RunRecord(const std::string &id, int64_t at) {
   bool claimed = false;
   for (TVxAction *action : StepActions) {
@@ -432,6 +443,9 @@ void TVxActionManager::RunSteps() {
     }
     const std::string id = char(header[0]) + std::to_string(LittleEndian::ReadU32(header + 1));
     journalSynced_ = false;
+    currentStep_ = i;
+    if (OnStepStart)
+      OnStepStart(StepLabel(id));
     if (!RunRecord(id, at))
       return;
     if (PackageShortRead) {

@@ -47,6 +47,15 @@ public:
   TNotifyEvent OnFinish;
   TNotifyEvent OnProgress;
   TSetAccountEvent OnSetAccount;
+  // What a run passes over without a word: a search that matched nothing,
+  // a file or an archive entry to remove that is not there. The text names
+  // the step ("steps[2] (N5) records[0]: ..."); a plan lists them.
+  std::function<void(const std::string &)> OnNotice;
+  // Calls OnNotice for the step running now.
+  void Notice(const std::string &id, const std::string &text) const;
+  // Called as each step begins with its label ("steps[2] (N5)"), and with
+  // an empty one once the steps are over (a rollback runs unlabelled).
+  std::function<void(const std::string &)> OnStepStart;
 
   // State ----------------------------------------------------------------
   bool Installator = true;
@@ -181,6 +190,8 @@ private:
   FileSystem &files_;
   Dialogs &dialogs_;
   bool journalSynced_ = false; // in the current step
+  uint32_t currentStep_ = 0;    // counted from 0, as a manifest's steps
+  std::string StepLabel(const std::string &id) const;
   std::string currentLanguage_;
   std::string gamePath_;
 };

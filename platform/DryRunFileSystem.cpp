@@ -93,9 +93,9 @@ std::unique_ptr<File> DryRunFileSystem::Create(const std::string &path, ShareMod
   auto old = Find(path);
   FileAttributes attributes = FileAttributes::Normal;
   const bool exists = old ? old->exists : inner_.FileExists(path);
-  if (exists && (old ? old->readOnly
-                     : inner_.GetAttributes(path, attributes) &&
-                           attributes == FileAttributes::ReadOnly)) {
+  if (exists &&
+      (old ? old->readOnly
+           : inner_.GetAttributes(path, attributes) && attributes == FileAttributes::ReadOnly)) {
     SetLastSystemError(SystemError::AccessDenied);
     return nullptr;
   }
@@ -179,7 +179,8 @@ bool DryRunFileSystem::ReplaceFile(const std::string &replaced, const std::strin
   auto moved = std::make_shared<DryRunNode>(target->path);
   // The edit's bytes take the old file's name and attributes.
   std::vector<uint8_t> bytes(size_t(source->Length()));
-  if (!source->ReadAt(0, bytes.data(), bytes.size()) || !moved->WriteAt(0, bytes.data(), bytes.size()))
+  if (!source->ReadAt(0, bytes.data(), bytes.size()) ||
+      !moved->WriteAt(0, bytes.data(), bytes.size()))
     return false;
   moved->readOnly = target->readOnly;
   moved->attributesSet = target->attributesSet;

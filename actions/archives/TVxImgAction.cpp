@@ -238,8 +238,10 @@ TVxImgAction::Outcome TVxImgAction::RunItem(ArchiveItemRecord &item, ImgError &f
     return Outcome::Failed;
   }
   // Removing what is not there changes nothing, and so needs no undo.
-  if (!install && index < 0)
+  if (!install && index < 0) {
+    Notice(item.ArchivePath + ": no entry \"" + item.EntryName + "\" to remove");
     return Outcome::Done;
+  }
   const bool journaled = UndoCondition();
   if (journaled && !PrepareRecord(archive, path, item, index, failure))
     return Outcome::Failed;

@@ -94,13 +94,13 @@ void TVxActionDelete::InstallMod() {
     std::string detail;
     // A failed path is reported once; the remaining paths are still
     // processed, and the rollback restores them as well.
-    if (!DeletePath(pathField, buffer, detail) && FailureIsReported())
+    if (!DeletePath(pathField, buffer, detail, i) && FailureIsReported())
       ShowMessageErrorDelete(LastSystemError(), detail);
   }
 }
 
 bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::vector<uint8_t> &buffer,
-                                 std::string &detail) {
+                                 std::string &detail, uint32_t index) {
   TVxActionManager &manager = *ActionManager();
   FileSystem &files = manager.Files();
   const std::string path = LittleEndian::ReadFixedText(pathField, PathFieldSize);
@@ -119,7 +119,11 @@ bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::vector<uint8_t> 
   if (!manager.AutoInstall)
     return true;
   files.SetAttributes(target, FileAttributes::Normal);
-  return !files.FileExists(target) || files.DeleteFile(target);
+  if (!files.FileExists(target)) {
+    Notice("paths[" + std::to_string(index) + "]: " + path + ": no such file to delete");
+    return true;
+  }
+  return files.DeleteFile(target);
 }
 
 } // namespace kindrel

@@ -104,6 +104,9 @@ void TVxActionGTASettings::InstallMod() {
       continue;
     if (!ReplaceStr(key, value) && Fail(LastSystemError()))
       return;
+    if (LineEdits.empty())
+      Notice("records[" + std::to_string(i) + "]: " + path + ": no line begins with \"" +
+             DeleteSpecSimbo(key) + "\"");
   }
 }
 

@@ -121,6 +121,9 @@ void TVxActionReplaseString::InstallMod() {
                TSearchType(LittleEndian::ReadU32(Record.data() + SearchTypeOffset)),
                TReplaseType(LittleEndian::ReadU32(Record.data() + ReplaseTypeOffset)),
                Record[InsertingOffset] != 0);
+    if (LineEdits.empty())
+      Notice("records[" + std::to_string(i) + "]: " + path + ": no line holds \"" + search +
+             "\"");
     if (!CommitEdits(path, full) && Fail(LastSystemError()))
       return;
   }

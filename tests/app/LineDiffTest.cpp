@@ -41,7 +41,8 @@ TEST(LineDiff, PrintsHunksAsDiffDoes) {
       {"changes close together share a hunk", Numbered(12), near,
        "--- a/f\n+++ b/f\n@@ -1,12 +1,12 @@\n l1\n l2\n l3\n-l4\n+four\n l5\n l6\n l7\n l8\n"
        "-l9\n+nine\n l10\n l11\n l12\n"},
-      {"insertion", Numbered(4), inserted, "--- a/f\n+++ b/f\n@@ -1,4 +1,5 @@\n l1\n l2\n+new\n l3\n l4\n"},
+      {"insertion", Numbered(4), inserted,
+       "--- a/f\n+++ b/f\n@@ -1,4 +1,5 @@\n l1\n l2\n+new\n l3\n l4\n"},
       {"from nothing", {}, {"a"}, "--- a/f\n+++ b/f\n@@ -0,0 +1 @@\n+a\n"},
       {"to nothing", {"a", "b"}, {}, "--- a/f\n+++ b/f\n@@ -1,2 +0,0 @@\n-a\n-b\n"},
   };

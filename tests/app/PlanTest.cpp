@@ -25,7 +25,7 @@ testing::AssertionResult Patch(const std::vector<std::string> &before, const std
                                std::vector<std::string> &after) {
   std::istringstream in(diff);
   std::string line;
-  size_t at = 0; // lines of before used so far
+  size_t at = 0;          // lines of before used so far
   std::getline(in, line); // ---
   std::getline(in, line); // +++
   while (std::getline(in, line)) {
@@ -172,7 +172,8 @@ TEST_F(Plan, ThePlanChangesNothingAndIsWhatTheInstallThenDoes) {
       }
       std::vector<std::string> patched;
       EXPECT_TRUE(Patch(LinesOf(before.files.at(text.path)), text.diff, patched))
-          << text.path << "\n" << text.diff << context;
+          << text.path << "\n"
+          << text.diff << context;
       EXPECT_EQ(patched, LinesOf(after.files.at(text.path))) << text.path << "\n" << context;
       ++texts;
     }

@@ -92,9 +92,11 @@ TEST_F(DryRun, FailuresAreTheRealOnes) {
     uint32_t code;
   };
   const Case cases[] = {
-      {"create in a missing folder", [&] { return dry.Create(At("nowhere\\a.txt"), ShareMode::None) != nullptr; },
+      {"create in a missing folder",
+       [&] { return dry.Create(At("nowhere\\a.txt"), ShareMode::None) != nullptr; },
        SystemError::PathNotFound},
-      {"open a missing file", [&] { return dry.OpenRead(At("data\\missing"), ShareMode::Read) != nullptr; },
+      {"open a missing file",
+       [&] { return dry.OpenRead(At("data\\missing"), ShareMode::Read) != nullptr; },
        SystemError::FileNotFound},
       {"delete a missing file", [&] { return dry.DeleteFile(At("data\\missing")); },
        SystemError::FileNotFound},

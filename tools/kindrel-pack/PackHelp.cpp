@@ -15,6 +15,9 @@ game archives hold.
 Commands:
   pack MANIFEST.json -o NAME.run [--image PROGRAM]
                     build an installer from a manifest (see MANIFEST.md)
+  check MANIFEST.json --game-dir DIR [--json] [--image PROGRAM]
+                    what the mod would do to a game folder, and what in
+                    it would fail or be passed over; changes nothing
   inspect FILE [--json]
                     show what an installer or uninstaller holds
   sample-game DIR   write a small sample game folder
@@ -52,6 +55,28 @@ Options:
 Exit status: 0 the installer was written; 1 a fault in the manifest or in a
 file it names, no program image, or a failed write; 2 a usage error.
 )";
+
+constexpr const char *CheckText =
+    R"help(Usage: kindrel-pack check MANIFEST.json --game-dir DIR [--json] [--image PROGRAM]
+
+Packs the manifest as pack does, into a temporary installer, and runs its
+install over the game folder without changing anything there. Prints the
+plan (files, archive entries, text lines, the uninstaller) and then:
+  errors    what would stop the install and roll it back (the boxes it
+            would show, each with its step, "steps[K] (ID)")
+  warnings  what the install would quietly pass over: a search text that
+            matches no line, a file or archive entry to remove that is not
+            there, an archive entry name that is not plain ASCII
+
+Options:
+  --game-dir DIR    the game folder to check against (required)
+  --json            the result as JSON: {"errors", "warnings", "plan"}
+  --image PROGRAM   the program image, as for pack
+  -h, --help        show this help and exit
+
+Exit status: 0 no errors (warnings allowed); 1 errors, or a manifest that
+cannot be packed; 2 a usage error.
+)help";
 
 constexpr const char *InspectText = R"(Usage: kindrel-pack inspect FILE [--json]
 
@@ -95,8 +120,9 @@ Exit status: 0 the entries were listed; 1 the file is not such an archive or
 its directory is damaged; 2 a usage error.
 )";
 
-constexpr std::array<std::pair<std::string_view, const char *>, 4> Commands = {{
+constexpr std::array<std::pair<std::string_view, const char *>, 5> Commands = {{
     {"pack", PackText},
+    {"check", CheckText},
     {"inspect", InspectText},
     {"sample-game", SampleGameText},
     {"img-list", ImgListText},

@@ -1,5 +1,7 @@
 #include "PackTool.h"
 
+#include "ModCheck.h"
+
 #include "ImgList.h"
 #include "Manifest.h"
 #include "PackHelp.h"
@@ -116,12 +118,73 @@ int PackTool::Run(const std::vector<std::string> &args, std::ostream &out,
     return Pack(rest, out, err);
   if (command == "inspect")
     return Inspect(rest, out, err);
+  if (command == "check")
+    return Check(rest, out, err);
   if (command == "sample-game")
     return WriteSampleGame(rest, out, err);
   if (command == "img-list")
     return ListArchive(rest, out, err);
   return Usage(err, std::string(IsOption(command) ? "unknown option '" : "unknown command '") +
                         command + "'");
+}
+
+bool PackTool::LoadImage(std::string imagePath, PackageBody &image, std::ostream &err) const {
+  if (imagePath.empty()) {
+    imagePath = DefaultImage();
+    if (imagePath.empty()) {
+      err << "kindrel-pack: cannot find the program image: the folder of kindrel-pack is "
+             "unknown; pass --image PROGRAM\n";
+      return false;
+    }
+    if (!std::filesystem::exists(imagePath)) {
+      err << "kindrel-pack: the program image " << imagePath
+          << " is missing; build the kindrel program next to kindrel-pack or pass "
+             "--image PROGRAM\n";
+      return false;
+    }
+  }
+  if (!image.File(imagePath)) {
+    err << "kindrel-pack: cannot read the program image " << imagePath << "\n";
+    return false;
+  }
+  return true;
+}
+
+int PackTool::Check(const std::vector<std::string> &args, std::ostream &out,
+                    std::ostream &err) const {
+  std::string manifestPath, gameDir, imagePath;
+  bool json = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (arg == "--game-dir" || arg == "--image") {
+      if (i + 1 == args.size())
+        return Usage(err, arg + " needs a value", "check");
+      (arg == "--image" ? imagePath : gameDir) = args[++i];
+    } else if (arg == "--json") {
+      json = true;
+    } else if (IsOption(arg)) {
+      return Usage(err, "unknown option '" + arg + "'", "check");
+    } else if (manifestPath.empty()) {
+      manifestPath = arg;
+    } else {
+      return Usage(err, "more than one manifest given ('" + arg + "')", "check");
+    }
+  }
+  if (manifestPath.empty())
+    return Usage(err, "no manifest given", "check");
+  if (gameDir.empty())
+    return Usage(err, "no game folder given (--game-dir DIR)", "check");
+  PackageBody image;
+  if (!LoadImage(imagePath, image, err))
+    return Failure;
+  ModCheck::Result result;
+  std::string error;
+  if (!ModCheck::Run(manifestPath, image, gameDir, result, error)) {
+    err << "kindrel-pack: " << error << "\n";
+    return Failure;
+  }
+  out << (json ? ModCheck::Json(result) : ModCheck::Text(result));
+  return result.errors.empty() ? Success : Failure;
 }
 
 int PackTool::Pack(const std::vector<std::string> &args, std::ostream &out,
@@ -145,26 +208,9 @@ int PackTool::Pack(const std::vector<std::string> &args, std::ostream &out,
     return Usage(err, "no manifest given", "pack");
   if (outputPath.empty())
     return Usage(err, "no output given (-o NAME.run)", "pack");
-
-  if (imagePath.empty()) {
-    imagePath = DefaultImage();
-    if (imagePath.empty()) {
-      err << "kindrel-pack: cannot find the program image: the folder of kindrel-pack is "
-             "unknown; pass --image PROGRAM\n";
-      return Failure;
-    }
-    if (!std::filesystem::exists(imagePath)) {
-      err << "kindrel-pack: the program image " << imagePath
-          << " is missing; build the kindrel program next to kindrel-pack or pass "
-             "--image PROGRAM\n";
-      return Failure;
-    }
-  }
   PackageBody image;
-  if (!image.File(imagePath)) {
-    err << "kindrel-pack: cannot read the program image " << imagePath << "\n";
+  if (!LoadImage(imagePath, image, err))
     return Failure;
-  }
 
   PackageWriter writer;
   if (std::string error = Manifest::Load(manifestPath, writer); !error.empty()) {

@@ -1,12 +1,14 @@
 #pragma once
 
+#include "engine/PackageBody.h"
+
 #include <ostream>
 #include <string>
 #include <vector>
 
 namespace kindrel {
 
-// The kindrel-pack command line: pack, inspect, sample-game, img-list, and
+// The kindrel-pack command line: pack, check, inspect, sample-game, img-list, and
 // help for the tool and for each command (see PackHelp).
 // Results go to out, faults to err; Run returns the exit status: 0 for
 // success, 1 for a failed command or a damaged file, 2 for a usage error.
@@ -24,6 +26,10 @@ public:
 private:
   int Pack(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
   int Inspect(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
+  int Check(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
+  // The program image from imagePath, or by default from beside the tool;
+  // false with the reason on err.
+  bool LoadImage(std::string imagePath, PackageBody &image, std::ostream &err) const;
   int WriteSampleGame(const std::vector<std::string> &args, std::ostream &out,
                       std::ostream &err) const;
   int ListArchive(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;

@@ -1,0 +1,108 @@
+#include "ModCheck.h"
+
+#include "Manifest.h"
+
+#include "app/PlanReport.h"
+#include "app/PlanRun.h"
+#include "engine/PackageWriter.h"
+
+#include "platform/posix/PosixFileSystem.h"
+#include "platform/posix/PosixProcesses.h"
+#include "platform/posix/PosixRegistry.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <nlohmann/json.hpp>
+
+namespace kindrel {
+
+namespace {
+
+bool PlainAscii(const std::string &name) {
+  for (const char c : name)
+    if (static_cast<unsigned char>(c) < 0x20 || static_cast<unsigned char>(c) > 0x7E)
+      return false;
+  return true;
+}
+
+// The installer's name gives the uninstaller's: the mod's folder names it.
+std::string InstallerName(const std::string &manifestPath) {
+  const std::filesystem::path folder =
+      std::filesystem::absolute(manifestPath).lexically_normal().parent_path();
+  const std::string name = folder.filename().string();
+  return (name.empty() ? std::string("mod") : name) + ".run";
+}
+
+// A box's lines as one line of the report.
+std::string OneLine(std::string text) {
+  for (size_t at; (at = text.find('\n')) != std::string::npos;)
+    text.replace(at, 1, "; ");
+  return text;
+}
+
+void Judge(ModCheck::Result &result) {
+  const InstallPlan &plan = result.plan;
+  for (const auto &box : plan.problems)
+    result.errors.push_back((box.step.empty() ? "" : box.step + ": ") + box.caption +
+                            (box.caption.empty() ? "" : ": ") + OneLine(box.text));
+  if (plan.exitCode != 0 && result.errors.empty())
+    result.errors.push_back(plan.outcome);
+  result.warnings = plan.warnings;
+  for (const auto &archive : plan.archives)
+    for (const auto &entry : archive.entries)
+      if (entry.kind != ArchiveComparison::Kind::Removed && !PlainAscii(entry.name))
+        result.warnings.push_back(archive.path + ": entry \"" + entry.name +
+                                  "\" is not plain ASCII; the game may not find it");
+}
+
+} // namespace
+
+bool ModCheck::Run(const std::string &manifestPath, const PackageBody &image,
+                   const std::string &gameDir, Result &result, std::string &error) {
+  PackageWriter writer;
+  error = Manifest::Load(manifestPath, writer);
+  if (!error.empty())
+    return false;
+  const std::filesystem::path base =
+      std::getenv("TMPDIR") ? std::getenv("TMPDIR") : std::filesystem::temp_directory_path();
+  std::string folder = (base / "kindrel-check-XXXXXX").string();
+  if (!::mkdtemp(folder.data())) {
+    error = folder + ": cannot make a temporary folder";
+    return false;
+  }
+  const std::string installer = folder + "/" + InstallerName(manifestPath);
+  error = writer.Write(installer, image);
+  if (error.empty()) {
+    PosixFileSystem files;
+    PosixProcesses processes;
+    PosixRegistry registry(PosixRegistry::DefaultPath());
+    UnattendedRun::Options options;
+    options.gameDir = std::filesystem::absolute(gameDir).string();
+    PlanRun(files, processes, Settings::Load(registry)).Execute(installer, options, result.plan);
+    Judge(result);
+  }
+  std::error_code ignored;
+  std::filesystem::remove_all(folder, ignored);
+  return error.empty();
+}
+
+std::string ModCheck::Text(const Result &result) {
+  std::string out = PlanReport::Text(result.plan);
+  out += "\nCheck: " + std::to_string(result.errors.size()) + " error(s), " +
+         std::to_string(result.warnings.size()) + " warning(s)\n";
+  for (const auto &line : result.errors)
+    out += "  error: " + line + "\n";
+  for (const auto &line : result.warnings)
+    out += "  warning: " + line + "\n";
+  return out;
+}
+
+std::string ModCheck::Json(const Result &result) {
+  using nlohmann::json;
+  const json root = {{"errors", result.errors},
+                     {"warnings", result.warnings},
+                     {"plan", json::parse(PlanReport::Json(result.plan))}};
+  return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
+}
+
+} // namespace kindrel
