@@ -26,7 +26,9 @@ void TVxAction::GetData(uint8_t *dest) {
     std::memcpy(dest, DataStream.Bytes().data(), DataStream.Size());
 }
 
-uint32_t TVxAction::GetDataSize() { return uint32_t(DataStream.Size()); }
+uint32_t TVxAction::GetDataSize() {
+  return uint32_t(DataStream.Size());
+}
 
 uint8_t TVxAction::IdSimbo() const {
   return componentID_.empty() ? 0 : uint8_t(componentID_[0]);
@@ -46,6 +48,12 @@ bool TVxAction::ReadPackage(void *buffer, uint32_t n) {
   return count == n;
 }
 
+size_t TVxAction::CopyPackage(File &target, uint32_t n) {
+  const size_t count = actionManager_->CopyPackage(target, n);
+  actionManager_->AddProgress(int64_t(count));
+  return count;
+}
+
 bool TVxAction::SkipPackage(uint64_t n) {
   std::vector<uint8_t> chunk(size_t(std::min<uint64_t>(n, 0x10000)));
   while (n > 0) {
@@ -61,9 +69,13 @@ bool TVxAction::ScanPackage(void *buffer, uint32_t n) {
   return actionManager_->ReadPackage(buffer, n) == n;
 }
 
-bool TVxAction::PassPackage(uint64_t n) { return actionManager_->PassPackage(n); }
+bool TVxAction::PassPackage(uint64_t n) {
+  return actionManager_->PassPackage(n);
+}
 
-bool TVxAction::UndoCondition() const { return actionManager_->UninstallerCondition(); }
+bool TVxAction::UndoCondition() const {
+  return actionManager_->UninstallerCondition();
+}
 
 bool TVxAction::FailureIsReported() const {
   return UndoCondition() && !actionManager_->RollbackStarted;
@@ -91,7 +103,9 @@ bool TVxAction::WriteUndo(const void *data, size_t n) {
   return actionManager_->UninstallerHandle->Write(data, n) == n;
 }
 
-void TVxAction::CommitUndoRecord() { ++actionManager_->UninstallRecordCount; }
+void TVxAction::CommitUndoRecord() {
+  ++actionManager_->UninstallRecordCount;
+}
 
 bool TVxAction::JournalBeforeChange() {
   return !UndoCondition() || actionManager_->JournalBeforeChange();
@@ -106,7 +120,9 @@ void TVxAction::AbandonUndoRecord() {
   undoRecordStart_ = -1;
 }
 
-int64_t TVxAction::UndoPosition() const { return actionManager_->UninstallerHandle->Position(); }
+int64_t TVxAction::UndoPosition() const {
+  return actionManager_->UninstallerHandle->Position();
+}
 
 bool TVxAction::PatchUndo(int64_t position, const void *data, size_t n) {
   File &uninstaller = *actionManager_->UninstallerHandle;
@@ -120,7 +136,7 @@ bool TVxAction::PatchUndo(int64_t position, const void *data, size_t n) {
 }
 
 bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
-                                    const uint8_t *pathField, std::vector<uint8_t> &buffer) {
+                                    const uint8_t *pathField) {
   auto original = actionManager_->Files().OpenRead(target, share);
   if (!original)
     return false;
@@ -137,16 +153,7 @@ bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
   ok = ok && WriteUndo(fields, 4);
   // Exactly the size noted in the record is copied, so the record stays
   // readable even if the file changes meanwhile.
-  for (int64_t left = size; ok && left > 0;) {
-    const size_t chunk = size_t(std::min<int64_t>(left, int64_t(buffer.size())));
-    if (original->Read(buffer.data(), chunk) != chunk) {
-      SetLastSystemError(SystemError::HandleEof);
-      ok = false;
-      break;
-    }
-    ok = WriteUndo(buffer.data(), chunk);
-    left -= int64_t(chunk);
-  }
+  ok = ok && actionManager_->UninstallerHandle->CopyFrom(*original, size_t(size)) == size_t(size);
   if (!ok) {
     const uint32_t code = LastSystemError();
     AbandonUndoRecord();

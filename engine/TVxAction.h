@@ -77,6 +77,10 @@ protected:
   // Reads n bytes of the package and counts them as progress. False on a
   // short read, which the manager also notes (PackageShortRead).
   bool ReadPackage(void *buffer, uint32_t n);
+  // Copies up to n bytes of the package into target (inside the kernel
+  // where it can), counting them as progress; returns the count. Short: the
+  // package ended (PackageShortRead) or the write failed (its error).
+  size_t CopyPackage(File &target, uint32_t n);
   // Reads past n bytes of the package in bounded chunks, counting progress.
   bool SkipPackage(uint64_t n);
   // For ReadPastBody: reads n bytes without counting progress, and moves
@@ -108,8 +112,7 @@ protected:
   // Writes a one-file copy record (Links[0]) holding the file's current
   // bytes under the given 1024-byte path field; the file is opened with
   // `share`. False with the system error set, the uninstaller left whole.
-  bool WriteFileUndoRecord(const std::string &target, ShareMode share, const uint8_t *pathField,
-                           std::vector<uint8_t> &buffer);
+  bool WriteFileUndoRecord(const std::string &target, ShareMode share, const uint8_t *pathField);
   // The phrase in the manager's current language.
   std::string Phrase(int number) const;
   // Tells the manager's OnNotice what this step passed over.
@@ -117,8 +120,7 @@ protected:
   // The part of an error box that names the cause of a system error: the
   // locked-file phrase for 32 and 33, the disk-full phrase for 112 when the
   // action has one (0: none), else the error-code phrase and the code.
-  std::string CauseText(uint32_t code, int lockedPhrase, int diskFullPhrase,
-                        int codePhrase) const;
+  std::string CauseText(uint32_t code, int lockedPhrase, int diskFullPhrase, int codePhrase) const;
 
 private:
   TVxActionManager *actionManager_ = nullptr;

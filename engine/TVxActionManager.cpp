@@ -14,7 +14,6 @@ namespace kindrel {
 
 namespace {
 
-constexpr size_t CopyChunk = 0x100000;
 
 const std::vector<std::string> ManagerPhrases = {
     "[EN]",
@@ -174,6 +173,16 @@ size_t TVxActionManager::ReadPackage(void *buffer, size_t n) {
   const size_t allowed = size_t(std::min<int64_t>(int64_t(n), PackageRemaining()));
   const size_t count = allowed == 0 ? 0 : PackageHandle->Read(buffer, allowed);
   if (count < n)
+    PackageShortRead = true;
+  return count;
+}
+
+size_t TVxActionManager::CopyPackage(File &target, size_t n) {
+  if (!PackageHandle)
+    return 0;
+  const size_t allowed = size_t(std::min<int64_t>(int64_t(n), PackageRemaining()));
+  const size_t count = allowed == 0 ? 0 : target.CopyFrom(*PackageHandle, allowed);
+  if (allowed < n || (count < allowed && LastSystemError() == SystemError::HandleEof))
     PackageShortRead = true;
   return count;
 }
@@ -574,19 +583,7 @@ bool TVxActionManager::WriteBaseProgramm(File &handle) {
   auto program = files_.OpenRead(FileName, ShareMode::ReadWrite);
   if (!program)
     return false;
-  // Streamed in bounded chunks so memory does not grow with the image.
-  std::vector<uint8_t> buffer(std::min<size_t>(CopyChunk, PackageOffset));
-  for (uint32_t left = PackageOffset; left > 0;) {
-    const size_t chunk = std::min<size_t>(left, buffer.size());
-    if (program->Read(buffer.data(), chunk) != chunk) {
-      SetLastSystemError(SystemError::HandleEof);
-      return false;
-    }
-    if (!WriteAll(handle, buffer.data(), chunk))
-      return false;
-    left -= uint32_t(chunk);
-  }
-  return true;
+  return handle.CopyFrom(*program, PackageOffset) == PackageOffset;
 }
 
 bool TVxActionManager::WriteDataHeaderProgramm(File &handle) {

@@ -113,6 +113,9 @@ public:
   uint32_t FileSize(const std::string &path);
   // The package read primitive: reads up to n bytes, returns the count.
   size_t ReadPackage(void *buffer, size_t n);
+  // Copies up to n bytes of the package into target; returns the count and
+  // notes a package that ends early as ReadPackage does.
+  size_t CopyPackage(File &target, size_t n);
   // Moves the read position n bytes on without reading. False, with
   // PackageShortRead set, when fewer than n bytes are left.
   bool PassPackage(uint64_t n);
@@ -190,7 +193,7 @@ private:
   FileSystem &files_;
   Dialogs &dialogs_;
   bool journalSynced_ = false; // in the current step
-  uint32_t currentStep_ = 0;    // counted from 0, as a manifest's steps
+  uint32_t currentStep_ = 0;   // counted from 0, as a manifest's steps
   std::string StepLabel(const std::string &id) const;
   std::string currentLanguage_;
   std::string gamePath_;

@@ -30,6 +30,11 @@ public:
   // Waits until what was written reaches the disk (its data and the length;
   // not every time stamp). False on failure.
   virtual bool Sync() = 0;
+  // Copies up to n bytes from source's position to this file's position,
+  // moving both; returns the count copied. Less than n: the source ended
+  // (error 38) or a read or write failed (its error). Adapters may copy
+  // inside the kernel; this form goes through a buffer.
+  virtual size_t CopyFrom(File &source, size_t n);
 };
 
 } // namespace kindrel

@@ -75,8 +75,6 @@ bool TVxActionDelete::ReadPastBody() {
 }
 
 void TVxActionDelete::InstallMod() {
-  RefreshBufferSize();
-  std::vector<uint8_t> buffer(static_cast<size_t>(BufferSize));
   uint8_t countBytes[4] = {};
   if (!ReadPackage(countBytes, 4)) {
     if (FailureIsReported())
@@ -94,13 +92,12 @@ void TVxActionDelete::InstallMod() {
     std::string detail;
     // A failed path is reported once; the remaining paths are still
     // processed, and the rollback restores them as well.
-    if (!DeletePath(pathField, buffer, detail, i) && FailureIsReported())
+    if (!DeletePath(pathField, detail, i) && FailureIsReported())
       ShowMessageErrorDelete(LastSystemError(), detail);
   }
 }
 
-bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::vector<uint8_t> &buffer,
-                                 std::string &detail, uint32_t index) {
+bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::string &detail, uint32_t index) {
   TVxActionManager &manager = *ActionManager();
   FileSystem &files = manager.Files();
   const std::string path = LittleEndian::ReadFixedText(pathField, PathFieldSize);
@@ -112,8 +109,7 @@ bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::vector<uint8_t> 
   const std::string target = manager.GamePath() + path;
   if (UndoCondition() && files.FileExists(target)) {
     files.SetAttributes(target, FileAttributes::Normal);
-    if (!WriteFileUndoRecord(target, ShareMode::ReadWrite, pathField, buffer) ||
-        !JournalBeforeChange())
+    if (!WriteFileUndoRecord(target, ShareMode::ReadWrite, pathField) || !JournalBeforeChange())
       return false; // an original that could not be saved is not deleted
   }
   if (!manager.AutoInstall)

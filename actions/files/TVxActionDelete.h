@@ -25,8 +25,7 @@ public:
 private:
   // Saves, then deletes one file; false with the system error on failure.
   // index: the path's place in the record, for the notice of a missing file.
-  bool DeletePath(const uint8_t *pathField, std::vector<uint8_t> &buffer, std::string &detail,
-                  uint32_t index);
+  bool DeletePath(const uint8_t *pathField, std::string &detail, uint32_t index);
 };
 
 } // namespace kindrel

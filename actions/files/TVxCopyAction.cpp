@@ -106,7 +106,6 @@ void TVxCopyAction::ShowErrorMessageInstall(uint32_t code, const std::string &de
 
 void TVxCopyAction::InstallMod() {
   RefreshBufferSize();
-  std::vector<uint8_t> buffer(static_cast<size_t>(BufferSize));
   uint8_t countBytes[4] = {};
   if (!ReadPackage(countBytes, 4)) {
     if (FailureIsReported())
@@ -119,7 +118,7 @@ void TVxCopyAction::InstallMod() {
     Failure failure{SystemError::HandleEof, {}};
     uint32_t copied = 0;
     const bool headerRead = ReadPackage(header, EntryHeaderSize);
-    if (headerRead && InstallEntry(header, buffer, copied, failure))
+    if (headerRead && InstallEntry(header, copied, failure))
       continue;
     if (FailureIsReported()) {
       ShowErrorMessageInstall(failure.code, failure.detail);
@@ -133,8 +132,7 @@ void TVxCopyAction::InstallMod() {
   }
 }
 
-bool TVxCopyAction::InstallEntry(const uint8_t *header, std::vector<uint8_t> &buffer,
-                                 uint32_t &copied, Failure &failure) {
+bool TVxCopyAction::InstallEntry(const uint8_t *header, uint32_t &copied, Failure &failure) {
   TVxActionManager &manager = *ActionManager();
   FileSystem &files = manager.Files();
   const std::string path = LittleEndian::ReadFixedText(header, PathFieldSize);
@@ -156,7 +154,7 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, std::vector<uint8_t> &bu
     // its folders are taken away.
     const bool saved =
         NoteNewFolders(path) &&
-        (files.FileExists(target) ? WriteFileUndoRecord(target, ShareMode::None, header, buffer)
+        (files.FileExists(target) ? WriteFileUndoRecord(target, ShareMode::None, header)
                                   : NoteNewFile(header)) &&
         JournalBeforeChange();
     if (!saved)
@@ -172,7 +170,7 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, std::vector<uint8_t> &bu
   auto file = files.Create(target, ShareMode::None);
   if (!file)
     return fail(LastSystemError());
-  if (!CopyData(*file, size, buffer, copied))
+  if (!CopyData(*file, size, copied))
     return fail(manager.PackageShortRead ? SystemError::HandleEof : LastSystemError());
   if (!manager.AutoInstall && !manager.ManualSteps.ValueExists("ALL", ComponentID()))
     manager.ManualSteps.WriteString("ALL", ComponentID(), ComponentID());
@@ -222,19 +220,18 @@ bool TVxCopyAction::NoteNewFile(const uint8_t *pathField) {
   return false;
 }
 
-bool TVxCopyAction::CopyData(File &target, uint32_t size, std::vector<uint8_t> &buffer,
-                             uint32_t &copied) {
+bool TVxCopyAction::CopyData(File &target, uint32_t size, uint32_t &copied) {
   bool finished = size == 0;
   while (!finished) {
     if (uint64_t(BufferSize) + copied >= size) {
       BufferSize = int32_t(size - copied);
       finished = true;
     }
+    // Chunk by chunk, so progress moves while a large file is copied.
     const auto chunk = uint32_t(BufferSize);
-    if (!ReadPackage(buffer.data(), chunk))
-      return false;
-    copied += chunk;
-    if (target.Write(buffer.data(), chunk) != chunk)
+    const size_t done = CopyPackage(target, chunk);
+    copied += uint32_t(done);
+    if (done != chunk)
       return false;
   }
   return true;

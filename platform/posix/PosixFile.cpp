@@ -116,6 +116,34 @@ bool PosixFile::SetEndOfFile() {
   return true;
 }
 
+size_t PosixFile::CopyFrom(File &source, size_t n) {
+  auto *from = dynamic_cast<PosixFile *>(&source);
+  if (!from)
+    return File::CopyFrom(source, n);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t r = ::copy_file_range(from->fd_, nullptr, fd_, nullptr, n - done, 0);
+    if (r > 0) {
+      done += size_t(r);
+      continue;
+    }
+    if (r == 0) {
+      SetLastSystemError(SystemError::HandleEof);
+      return done;
+    }
+    if (errno == EINTR)
+      continue;
+    // Refused for these two files (another file system, say): the copy
+    // goes through memory instead.
+    if (errno == EXDEV || errno == EINVAL || errno == ENOSYS || errno == EOPNOTSUPP ||
+        errno == EBADF)
+      return done + File::CopyFrom(source, n - done);
+    SetErrno(errno);
+    return done;
+  }
+  return done;
+}
+
 bool PosixFile::Sync() {
   int result;
   do {

@@ -20,6 +20,7 @@ public:
   int64_t Size() override;
   bool SetEndOfFile() override;
   bool Sync() override;
+  size_t CopyFrom(File &source, size_t n) override;
 
 private:
   int fd_;

@@ -1,5 +1,6 @@
 #include "platform/posix/PosixFile.h"
 
+#include "platform/DryRunFileSystem.h"
 #include "platform/SystemError.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -150,6 +151,37 @@ TEST_F(PosixFileTest, CreateOnALockedFileFailsWithoutTruncatingIt) {
   auto created = fs.Create(At("archive.img"), ShareMode::None);
   ASSERT_TRUE(created);
   EXPECT_EQ(created->Size(), 0);
+}
+
+// The copy goes from each file's position and moves both, inside the kernel
+// between two real files and through memory from any other file; a source
+// that ends early says so (38).
+TEST_F(PosixFileTest, CopyFromMovesBytesBetweenPositions) {
+  std::string bytes(3 * 1024 * 1024 + 17, '\0');
+  for (size_t i = 0; i < bytes.size(); ++i)
+    bytes[i] = static_cast<char>(i * 7 + i / 4096);
+  dir.WriteFile("source.bin", bytes);
+  PosixFileSystem real;
+  DryRunFileSystem dry(real);
+  for (FileSystem *sourceFiles :
+       {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
+    SCOPED_TRACE(sourceFiles == &real ? "kernel copy" : "buffered copy");
+    auto source = sourceFiles->OpenRead(At("source.bin"), ShareMode::Read);
+    auto target = fs.Create(At("target.bin"), ShareMode::None);
+    ASSERT_TRUE(source && target);
+    ASSERT_EQ(source->Seek(5, SeekOrigin::Begin), 5);
+    ASSERT_EQ(target->Write("head", 4), 4u);
+    SetLastSystemError(777);
+    EXPECT_EQ(target->CopyFrom(*source, bytes.size() - 105), bytes.size() - 105);
+    EXPECT_EQ(LastSystemError(), 777u) << "a whole copy leaves the error alone";
+    EXPECT_EQ(source->Position(), int64_t(bytes.size()) - 100);
+    EXPECT_EQ(target->Position(), int64_t(bytes.size()) - 101);
+    // Asked for more than is left.
+    EXPECT_EQ(target->CopyFrom(*source, 1000), 100u);
+    EXPECT_EQ(LastSystemError(), SystemError::HandleEof);
+    target.reset();
+    EXPECT_EQ(dir.ReadFile("target.bin"), "head" + bytes.substr(5));
+  }
 }
 
 } // namespace
