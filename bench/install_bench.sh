@@ -2,9 +2,9 @@
 # Installs a mod of 200 MiB in 64 files over a game folder where half of the
 # files exist (so their originals go into the uninstaller), and copies the
 # same bytes with cp in the same run: the mod's bytes into the game folder and
-# the originals aside. Prints both times, their ratio and the installer's
-# peak memory; then the install again with fdatasync made a no-op (a
-# preloaded shim), which tells what syncing the uninstaller costs.
+# the originals aside; and the install again with fdatasync made a no-op (a
+# preloaded shim), which tells what syncing the uninstaller costs. Prints the
+# times, the installer's peak memory and, last, the ratios.
 # Usage: bench/install_bench.sh [BUILD_DIR] [WORK_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -12,7 +12,7 @@ work=${2:-$(mktemp -d /tmp/kindrel-bench-XXXXXX)}
 bin=$(cd "$build/bin" && pwd)
 files=64
 size_kib=3200 # 64 x 3200 KiB = 200 MiB
-rounds=${KINDREL_BENCH_ROUNDS:-3}
+rounds=${KINDREL_BENCH_ROUNDS:-10}
 
 rm -rf "$work" && mkdir -p "$work/mod/files"
 manifest="$work/mod/manifest.json"
@@ -71,14 +71,25 @@ for round in $(seq 1 $rounds); do
 done
 
 median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
-install=$(median "${install_times[@]}")
-copy=$(median "${copy_times[@]}")
-unsynced=$(median "${nosync_times[@]}")
+# Each round runs the three side by side, so a ratio is taken within one
+# round and the rounds' ratios are summarised: the machine's drift between
+# rounds cancels out.
+ratios() { # numerators denominators
+  local -n a=$1 b=$2
+  for i in "${!a[@]}"; do echo "scale=3; ${a[$i]} / ${b[$i]}" | bc; done
+}
+summary() { # label numerators denominators
+  local values
+  mapfile -t values < <(ratios "$2" "$3")
+  local sorted
+  mapfile -t sorted < <(printf '%s\n' "${values[@]}" | sort -n)
+  echo "$1: median $(median "${values[@]}") (spread ${sorted[0]} .. ${sorted[-1]}, $rounds rounds)"
+}
 echo "mod: $files files, $((files * size_kib / 1024)) MiB; half of them replace existing files"
-echo "install (median of $rounds): ${install} s   runs: ${install_times[*]}"
-echo "cp      (median of $rounds): ${copy} s   runs: ${copy_times[*]}"
-echo "ratio install / cp: $(echo "scale=2; $install / $copy" | bc)"
-echo "install without fdatasync (median of $rounds): ${unsynced} s   runs: ${nosync_times[*]}"
-echo "cost of syncing the uninstaller: $(echo "scale=1; ($install - $unsynced) * 100 / $unsynced" | bc) %"
+echo "install s: ${install_times[*]}"
+echo "install without fdatasync s: ${nosync_times[*]}"
+echo "cp s: ${copy_times[*]}"
 echo "installer peak memory: $((peak_kib / 1024)) MiB ($peak_kib KiB)"
+summary "install / install without fdatasync" install_times nosync_times
+summary "ratio install / cp" install_times copy_times
 rm -rf "$work"
