@@ -102,7 +102,12 @@ void TVxImgAction::InstallMod() {
     ArchiveItemRecord item = ArchiveItemRecord::Read(record);
     dataRead_ = 0;
     ImgError failure;
+    itemIndex_ = i;
     const Outcome outcome = RunItem(item, failure);
+    if (outcome == Outcome::OpenFailed || outcome == Outcome::Failed ||
+        (outcome == Outcome::StepEnds && failure.code != 0))
+      ItemNotice(item,
+                 "\"" + item.EntryName + "\" fails (error " + std::to_string(failure.code) + ")");
     const uint64_t dataLeft = kind_ == StepKind::Install ? item.DataSize - dataRead_ : 0;
     if (outcome == Outcome::StepEnds) {
       SkipRest(count - i - 1, dataLeft);
@@ -124,6 +129,10 @@ void TVxImgAction::InstallMod() {
   archive_.reset();
   if (journal_)
     journal_->Release();
+}
+
+void TVxImgAction::ItemNotice(const ArchiveItemRecord &item, const std::string &text) const {
+  Notice("items[" + std::to_string(itemIndex_) + "]: " + item.ArchivePath + ": " + text);
 }
 
 bool TVxImgAction::ReadPastBody() {
@@ -239,7 +248,7 @@ TVxImgAction::Outcome TVxImgAction::RunItem(ArchiveItemRecord &item, ImgError &f
   }
   // Removing what is not there changes nothing, and so needs no undo.
   if (!install && index < 0) {
-    Notice(item.ArchivePath + ": no entry \"" + item.EntryName + "\" to remove");
+    ItemNotice(item, "no entry \"" + item.EntryName + "\" to remove");
     return Outcome::Done;
   }
   const bool journaled = UndoCondition();

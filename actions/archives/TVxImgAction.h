@@ -79,6 +79,9 @@ private:
   enum class Outcome { Done, Failed, OpenFailed, StepEnds };
 
   Outcome RunItem(ArchiveItemRecord &item, ImgError &failure);
+  // Tells the manager what the item being carried out passes over or fails
+  // on.
+  void ItemNotice(const ArchiveItemRecord &item, const std::string &text) const;
   Outcome Change(ImgArchive &archive, const ArchiveItemRecord &item, int64_t index,
                  ImgError &failure);
   Outcome Extract(const ArchiveItemRecord &item, ImgError &failure);
@@ -96,6 +99,7 @@ private:
   std::unique_ptr<ImgArchive> archive_;
   std::string normalPath_; // the archive path whose attributes were set
   uint64_t dataRead_ = 0;
+  uint32_t itemIndex_ = 0; // counted from 0, for notices
   uint64_t keepLength_ = 0;
   bool keepKnown_ = false;
   std::unique_ptr<ImgUndoOutput> undoOutput_;

@@ -82,6 +82,7 @@ void TVxActionGTASettings::InstallMod() {
   if (!ReadRecordCount(count))
     return;
   for (uint32_t i = 0; i < count; ++i) {
+    RecordIndex = i;
     if (!ReadRecord(Record.data(), RecordSize))
       return;
     if (!ApplyModelOverride())
@@ -105,8 +106,7 @@ void TVxActionGTASettings::InstallMod() {
     if (!ReplaceStr(key, value) && Fail(LastSystemError()))
       return;
     if (LineEdits.empty())
-      Notice("records[" + std::to_string(i) + "]: " + path + ": no line begins with \"" +
-             DeleteSpecSimbo(key) + "\"");
+      RecordNotice(path, "no line begins with \"" + DeleteSpecSimbo(key) + "\"");
   }
 }
 

@@ -99,6 +99,7 @@ void TVxActionReplaseString::InstallMod() {
   if (!ReadRecordCount(count))
     return;
   for (uint32_t i = 0; i < count; ++i) {
+    RecordIndex = i;
     if (!ReadRecord(Record.data(), RecordSize))
       return;
     const std::string path = Field(Record.data(), PathOffset);
@@ -122,8 +123,7 @@ void TVxActionReplaseString::InstallMod() {
                TReplaseType(LittleEndian::ReadU32(Record.data() + ReplaseTypeOffset)),
                Record[InsertingOffset] != 0);
     if (LineEdits.empty())
-      Notice("records[" + std::to_string(i) + "]: " + path + ": no line holds \"" + search +
-             "\"");
+      RecordNotice(path, "no line holds \"" + search + "\"");
     if (!CommitEdits(path, full) && Fail(LastSystemError()))
       return;
   }

@@ -201,12 +201,22 @@ TextEditAction::Target TextEditAction::LoadTarget(const std::string &path, uint6
                                                   size_t recordSize, std::string &full) {
   if (!TargetPath(path, full))
     return Fail(SystemError::InvalidName, path) ? Target::StopStep : Target::SkipRecord;
-  if (LoadFile(full))
-    return LoadedFile.IsText() ? Target::Loaded : Target::SkipRecord;
-  if (LoadError != SystemError::Success)
+  if (LoadFile(full)) {
+    if (LoadedFile.IsText())
+      return Target::Loaded;
+    RecordNotice(path, "not a text file; left alone");
+    return Target::SkipRecord;
+  }
+  if (LoadError != SystemError::Success) {
+    RecordNotice(path, "cannot be read (error " + std::to_string(LoadError) + ")");
     return Fail(LoadError) ? Target::StopStep : Target::SkipRecord;
+  }
   ReadPastRecords(recordsLeft, recordSize);
   return Target::StopStep;
+}
+
+void TextEditAction::RecordNotice(const std::string &path, const std::string &text) const {
+  Notice("records[" + std::to_string(RecordIndex) + "]: " + path + ": " + text);
 }
 
 bool TextEditAction::TargetPath(const std::string &path, std::string &full) {

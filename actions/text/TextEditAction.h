@@ -62,6 +62,11 @@ protected:
   // not written. False with the system error set when the undo record or
   // the file could not be written; the file is then left as it was
   // wherever possible, and so is the uninstaller.
+  // The record being carried out, counted from 0, for notices.
+  uint32_t RecordIndex = 0;
+  // Tells the manager what this record passes over or fails on.
+  void RecordNotice(const std::string &path, const std::string &text) const;
+
   bool CommitEdits(const std::string &path, const std::string &full);
   // Writes LoadedFile to path: to a file beside it first (EditSuffix),
   // which then takes the file's place in one step, so that a run killed at
@@ -71,7 +76,6 @@ protected:
   bool SaveFile(const std::string &path);
   // Deletes what a run killed while saving path left beside it.
   void DropEditLeftBeside(const std::string &path);
-
 
   UndoMark MarkUndo() const;
   // Drops the undo records written since the mark: the file they would undo

@@ -20,10 +20,10 @@ json Manifest(const json &steps) {
           {"steps", steps}};
 }
 
-json Strings(const std::string &search) {
+json Strings(const std::string &search, const std::string &path = "data\\handling.cfg") {
   return {{"id", "N5"},
           {"records",
-           {{{"path", "data\\handling.cfg"},
+           {{{"path", path},
              {"search_type", 0},
              {"replace_type", 0},
              {"inserting", false},
@@ -66,11 +66,17 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
        0,
        {},
        {"steps[1] (N5) records[0]: data\\handling.cfg: no line holds \"OCEANIK\""}},
+      {"a text file that is not in the game folder",
+       {Strings("IMG", "data\\gta.dat")},
+       1,
+       {"steps[0] (N5): Error!: Editing of the text file cannot be completed! Error code - 2 The "
+        "previous actions will be rolled back"},
+       {"steps[0] (N5) records[0]: data\\gta.dat: cannot be read (error 2)"}},
       {"an entry to remove that is not there",
        {Archive("N4", "models\\gta3.img", "nothere.dff")},
        0,
        {},
-       {"steps[0] (N4) models\\gta3.img: no entry \"nothere.dff\" to remove"}},
+       {"steps[0] (N4) items[0]: models\\gta3.img: no entry \"nothere.dff\" to remove"}},
       {"an entry name that is not plain ASCII",
        {Archive("N3", "models\\gta3.img", "oceanic\xC3\xA9.dff")},
        0,
@@ -83,7 +89,8 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
        1,
        {"steps[1] (N3): Error!: Unable to complete import in IMG archive!; Error code - - 2; "
         "models\\missing.img"},
-       {"steps[0] (N4) models\\gta3.img: no entry \"nothere.dff\" to remove"}},
+       {"steps[0] (N4) items[0]: models\\gta3.img: no entry \"nothere.dff\" to remove",
+        "steps[1] (N3) items[0]: models\\missing.img: \"a.dff\" fails (error 2)"}},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
