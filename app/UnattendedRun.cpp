@@ -6,6 +6,8 @@
 
 #include "engine/TVxActionManager.h"
 
+#include "records/RegistryRecords.h"
+
 #include "platform/SystemError.h"
 
 #include <optional>
@@ -81,6 +83,13 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     return CouldNotStart;
   }
   manager.AutoInstall = !(installer && options.manual);
+  std::optional<RegistryRecords> records;
+  if (options.registry && options.shell) {
+    records.emplace(*options.registry, *options.shell, manager);
+    manager.OnSetAccount = [&](TVxLangSource *sender, std::string &wPath, std::string &wData) {
+      records->koActionManagerSetAccount(sender, wPath, wData);
+    };
+  }
   manager.GamePath(gameDir);
   const std::string game = manager.GamePath();
   if (manager.AutoInstall && installer && !files_.FileExists(game + GameExe)) {
@@ -146,6 +155,16 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   }
   // An uninstaller that ran to its end removes its own file.
   manager.SelfDelete = !installer;
+  // The records are no part of the install: a failure is told, not failed.
+  if (records && manager.AutoInstall) {
+    const std::string failure = installer
+                                    ? records->SaveModInfo(actions.modDescription.DescriptionText())
+                                    : records->RemoveModRecord();
+    if (!failure.empty())
+      std::fprintf(stderr, "kindrel: the mod %s: %s\n",
+                   installer ? "is installed but not recorded" : "is removed but its record stays",
+                   failure.c_str());
+  }
   std::fprintf(log_, "%s\n",
                installer ? "Installation successfully completed! Enjoy the game!"
                          : "Removal successfully completed! Enjoy the game!");

@@ -5,6 +5,8 @@
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
 #include "platform/Processes.h"
+#include "platform/Registry.h"
+#include "platform/Shell.h"
 
 #include <cstdint>
 #include <cstdio>
@@ -35,6 +37,11 @@ public:
     std::function<void(const std::string &)> notice;
     // Told the label of each step as it begins (the manager's OnStepStart).
     std::function<void(const std::string &)> stepStart;
+    // Where the run keeps its records as the window does: the folder's
+    // account and marker when the folder is set, the mod's record after an
+    // install and its removal after an uninstall. Without both, none.
+    Registry *registry = nullptr;
+    Shell *shell = nullptr;
   };
 
   UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &processes, Settings settings,

@@ -26,6 +26,8 @@ public:
   // Names of the direct subkeys, in creation order.
   virtual std::vector<std::string> GetKeyNames(RootKey root, const std::string &key) = 0;
 
+  // Names of the key's values, in the order they were first written.
+  virtual std::vector<std::string> GetValueNames(RootKey root, const std::string &key) = 0;
   virtual bool ValueExists(RootKey root, const std::string &key, const std::string &name) = 0;
   virtual bool DeleteValue(RootKey root, const std::string &key, const std::string &name) = 0;
   // Writing a value creates the key when missing and replaces a value of the

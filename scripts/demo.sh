@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # The main job: build, make a sample game folder, pack the example mod into an
-# installer, install it unattended, show the uninstaller it wrote, and run
-# that uninstaller.
+# installer, install it unattended, show the record of the install and the
+# uninstaller it wrote, and run that uninstaller.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -21,6 +21,9 @@ step "Sample game folder"
 "$bin/kindrel-pack" sample-game "$demo/game"
 find "$demo/game" -type f | sort
 
+step "An installed-mod database, registered"
+"$bin/kindrel-pack" sample-records "$demo/records"
+
 step "Pack the example mod"
 "$bin/kindrel-pack" pack examples/sample-mod/manifest.json -o "$demo/oceanic-classic.run"
 "$bin/kindrel-pack" inspect "$demo/oceanic-classic.run"
@@ -35,6 +38,11 @@ grep '^OCEANIC' "$demo/game/data/handling.cfg" | sed 's/^/before: /'
 find "$demo/game" -type f | sort
 grep '^OCEANIC' "$demo/game/data/handling.cfg" | sed 's/^/after:  /'
 "$bin/kindrel-pack" img-list "$demo/game/models/gta3.img"
+
+step "The install's record in the database"
+sqlite3 -header "$demo/records/installed-mods.sqlite3" \
+  "SELECT g.PATH AS FOLDER, m.ID, m.NAME, m.AUTOR, m.VERSION, m.MODEL FROM mod_description m
+   JOIN game_description g ON g.ID = m.GAME_ID"
 
 step "The uninstaller it wrote"
 uninstaller="$demo/game/Fennwick/Uninstall oceanic-classic.run"

@@ -256,6 +256,27 @@ std::vector<std::string> PosixRegistry::GetKeyNames(RootKey root, const std::str
   return names;
 }
 
+std::vector<std::string> PosixRegistry::GetValueNames(RootKey root, const std::string &key) {
+  std::vector<std::string> names;
+  const std::optional<int64_t> id = FindKey(root, key, false);
+  if (!id) {
+    return names;
+  }
+  // A value written again keeps its row, so the row order is the order of
+  // first writes.
+  SqliteStatement list(db_, "SELECT name FROM key_values WHERE key_id = ?1 ORDER BY rowid");
+  list.Bind(1, *id);
+  int result;
+  while ((result = list.Step()) == SQLITE_ROW) {
+    names.push_back(list.Text(0));
+  }
+  if (result != SQLITE_DONE) {
+    SetLastSystemError(SystemErrorFromSqlite(result));
+    names.clear();
+  }
+  return names;
+}
+
 bool PosixRegistry::ValueExists(RootKey root, const std::string &key, const std::string &name) {
   const std::optional<int64_t> id = FindKey(root, key, false);
   if (!id) {

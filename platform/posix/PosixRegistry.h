@@ -36,6 +36,7 @@ public:
   bool DeleteKey(RootKey root, const std::string &key) override;
   std::vector<std::string> GetKeyNames(RootKey root, const std::string &key) override;
 
+  std::vector<std::string> GetValueNames(RootKey root, const std::string &key) override;
   bool ValueExists(RootKey root, const std::string &key, const std::string &name) override;
   bool DeleteValue(RootKey root, const std::string &key, const std::string &name) override;
   bool WriteString(RootKey root, const std::string &key, const std::string &name,

@@ -1,3 +1,5 @@
+#include "MarkedGameFolder.h"
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -83,6 +85,7 @@ TEST_F(Kill, AtAnyPointTheNextStartGivesTheFolderBackFirst) {
     fs::remove_all(dir.PathOf("game"));
     fs::remove_all(dir.PathOf("copy"));
     Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, {}, 0);
+    MarkGameFolder(dir.PathOf("game"));
     const auto before = Game("game");
 
     ChildProcess killed = StartStopped("game", at);

@@ -1,5 +1,7 @@
 // The text edits through the real programs: packed with kindrel-pack, run as
 // NAME.run and as the uninstaller it writes.
+#include "MarkedGameFolder.h"
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -22,7 +24,10 @@ std::vector<std::string> CrLfLines(const std::string &text) {
 
 class TextEditUnattended : public testing::Test {
 protected:
-  void SetUp() override { Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, 0); }
+  void SetUp() override {
+    Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, 0);
+    MarkGameFolder(dir.PathOf("game"));
+  }
 
   ChildProcess Run(const std::vector<std::string> &argv, int expectedExit) {
     ChildProcess child = ChildProcess::Run(

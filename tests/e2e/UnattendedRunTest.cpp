@@ -1,3 +1,5 @@
+#include "MarkedGameFolder.h"
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
@@ -17,6 +19,7 @@ class UnattendedRun : public testing::Test {
 protected:
   void SetUp() override {
     Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, 0);
+    MarkGameFolder(dir.PathOf("game"));
     dir.WriteFile("mod/files/oceanic.dff", "model bytes\r\n");
     dir.WriteFile("mod/files/carcols.dat", "col\r\n0,0,0\r\nend\r\n");
     dir.WriteFile("mod/manifest.json", R"({

@@ -22,6 +22,10 @@ Commands:
                     show what an installer or uninstaller holds
   sample-game DIR   write a small sample game folder
   img-list FILE     list the entries of a game archive
+  registry [--json] list what the registry store holds: settings and the
+                    records of installed mods
+  sample-records DIR
+                    write an installed-mod database and register it
   help [COMMAND]    show this text, or a command's help
 
 'kindrel-pack COMMAND --help' shows a command's usage, options and exit
@@ -120,12 +124,58 @@ Exit status: 0 the entries were listed; 1 the file is not such an archive or
 its directory is damaged; 2 a usage error.
 )";
 
-constexpr std::array<std::pair<std::string_view, const char *>, 5> Commands = {{
+constexpr const char *RegistryText = R"(Usage: kindrel-pack registry [--json]
+
+Lists every key of the registry store in use, with its values: the folders,
+type and language the installer remembers, an account per game folder and
+the record of each mod installed while no database was registered. The store
+is the file that $KINDREL_REGISTRY names, else
+$XDG_CONFIG_HOME/kindrel/registry.sqlite3 (~/.config by default); a store
+that does not exist yet is not created.
+
+Options:
+  --json      print the keys as JSON: {"store", "keys": [{"key", "values":
+              [{"name", "type", "data"}]}]}
+  -h, --help  show this help and exit
+
+Exit status: 0 the store was listed; 2 a usage error.
+)";
+
+constexpr const char *SampleRecordsText = R"(Usage: kindrel-pack sample-records DIR
+
+Writes DIR/installed-mods.sqlite3, an installed-mod database like the one a
+companion program keeps, and registers it in the registry store under
+HKEY_LOCAL_MACHINE\SOFTWARE\Tessary: "data" = the database file, "SQLite" =
+the SQLite library. Installs then record their mods in it instead of the
+registry. Tables and rows already in the file stay.
+
+The tables (the installer writes rows, never tables):
+  game_description(ID INTEGER PRIMARY KEY AUTOINCREMENT, NAME TEXT,
+                   PATH TEXT)
+  mod_description(GAME_ID INTEGER, PUBLISHED INTEGER, ID INTEGER, NAME TEXT,
+                  DESCRIPTION TEXT, MODEL_NAME TEXT, AUTOR TEXT, EMAIL TEXT,
+                  SITE TEXT, VERSION TEXT, AUTOR_ID TEXT, DATE INTEGER,
+                  MARKA TEXT, MODEL TEXT, CONVERTER TEXT, CLEO INTEGER,
+                  CATEGORY INTEGER, LINK_NEWS TEXT)
+One game_description row per game folder (NAME and PATH are the folder);
+one mod_description row per installed mod, found again by GAME_ID, ID (the
+mod's number) and MODEL.
+
+Options:
+  -h, --help  show this help and exit
+
+Exit status: 0 the database was written and registered; 1 it could not be;
+2 a usage error.
+)";
+
+constexpr std::array<std::pair<std::string_view, const char *>, 7> Commands = {{
     {"pack", PackText},
     {"check", CheckText},
     {"inspect", InspectText},
     {"sample-game", SampleGameText},
     {"img-list", ImgListText},
+    {"registry", RegistryText},
+    {"sample-records", SampleRecordsText},
 }};
 
 } // namespace

@@ -6,9 +6,12 @@
 #include "Manifest.h"
 #include "PackHelp.h"
 #include "PackageReport.h"
+#include "RegistryListing.h"
 #include "ReportPrinter.h"
 #include "SampleGame.h"
+#include "SampleRecords.h"
 #include "engine/PackageWriter.h"
+#include "platform/posix/PosixRegistry.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -124,6 +127,10 @@ int PackTool::Run(const std::vector<std::string> &args, std::ostream &out,
     return WriteSampleGame(rest, out, err);
   if (command == "img-list")
     return ListArchive(rest, out, err);
+  if (command == "registry")
+    return ListRegistry(rest, out, err);
+  if (command == "sample-records")
+    return WriteSampleRecords(rest, out, err);
   return Usage(err, std::string(IsOption(command) ? "unknown option '" : "unknown command '") +
                         command + "'");
 }
@@ -282,6 +289,46 @@ int PackTool::ListArchive(const std::vector<std::string> &args, std::ostream &ou
     return Failure;
   }
   ImgList::Print(args.front(), listing, out);
+  return Success;
+}
+
+int PackTool::ListRegistry(const std::vector<std::string> &args, std::ostream &out,
+                           std::ostream &err) const {
+  bool json = false;
+  for (const std::string &arg : args) {
+    if (arg == "--json")
+      json = true;
+    else if (IsOption(arg))
+      return Usage(err, "unknown option '" + arg + "'", "registry");
+    else
+      return Usage(err, "no operand is taken ('" + arg + "')", "registry");
+  }
+  const std::string path = PosixRegistry::DefaultPath();
+  nlohmann::ordered_json listing = {{"store", path}, {"keys", nlohmann::ordered_json::array()}};
+  // Looking must not create the store.
+  if (std::filesystem::exists(path)) {
+    PosixRegistry registry(path);
+    listing = RegistryListing::Read(registry, path);
+  }
+  if (json)
+    out << listing.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  else
+    out << RegistryListing::Text(listing);
+  return Success;
+}
+
+int PackTool::WriteSampleRecords(const std::vector<std::string> &args, std::ostream &out,
+                                 std::ostream &err) const {
+  if (int status = CheckOneOperand(args, "folder", "sample-records", err); status != Success)
+    return status;
+  PosixRegistry registry(PosixRegistry::DefaultPath());
+  std::string database;
+  if (std::string error = SampleRecords::Write(args.front(), registry, database); !error.empty()) {
+    err << "kindrel-pack: " << error << "\n";
+    return Failure;
+  }
+  out << "Wrote the installed-mod database " << database << " and registered it in "
+      << PosixRegistry::DefaultPath() << "\n";
   return Success;
 }
 

@@ -8,7 +8,8 @@
 
 namespace kindrel {
 
-// The kindrel-pack command line: pack, check, inspect, sample-game, img-list, and
+// The kindrel-pack command line: pack, check, inspect, sample-game, img-list,
+// registry, sample-records, and
 // help for the tool and for each command (see PackHelp).
 // Results go to out, faults to err; Run returns the exit status: 0 for
 // success, 1 for a failed command or a damaged file, 2 for a usage error.
@@ -33,6 +34,10 @@ private:
   int WriteSampleGame(const std::vector<std::string> &args, std::ostream &out,
                       std::ostream &err) const;
   int ListArchive(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
+  int ListRegistry(const std::vector<std::string> &args, std::ostream &out,
+                   std::ostream &err) const;
+  int WriteSampleRecords(const std::vector<std::string> &args, std::ostream &out,
+                         std::ostream &err) const;
   std::string DefaultImage() const;
 
   std::string selfPath_;

@@ -1,0 +1,257 @@
+#include "RegistryRecords.h"
+
+#include "PathHash.h"
+#include "TSQLiteClass.h"
+
+#include "actions/archives/ImgArchiveSA.h"
+#include "engine/TVxActionManager.h"
+
+#include <exception>
+
+namespace kindrel {
+
+namespace {
+
+constexpr RootKey Machine = RootKey::LocalMachine;
+constexpr const char *NoModel = "null";
+// Stands for "no vehicle model" in the database.
+constexpr const char *NoModelRow = "0z";
+
+std::string WithoutTrailingSeparators(std::string path) {
+  while (!path.empty() && (path.back() == '/' || path.back() == '\\'))
+    path.pop_back();
+  return path;
+}
+
+std::string WithTrailingBackslash(std::string path) {
+  if (path.empty() || (path.back() != '\\' && path.back() != '/'))
+    path += '\\';
+  return path;
+}
+
+} // namespace
+
+RegistryRecords::RegistryRecords(Registry &registry, Shell &shell, TVxActionManager &manager)
+    : registry_(registry), shell_(shell), manager_(manager) {}
+
+std::string RegistryRecords::GameKey(const std::string &game) {
+  return "SOFTWARE\\Fennwick\\" + game;
+}
+
+std::string RegistryRecords::FolderKey(const std::string &game, const std::string &folder) {
+  return GameKey(game) + "\\" + PathHash(folder);
+}
+
+std::string RegistryRecords::Config(const char *section, const char *name,
+                                    const char *fallback) const {
+  return manager_.DataConfig.ReadString(section, name, fallback);
+}
+
+std::string RegistryRecords::InstallerName() const {
+  const std::string &path = manager_.ExeName;
+  const size_t slash = path.find_last_of("\\/");
+  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  name.resize(name.size() > 4 ? name.size() - 4 : 0);
+  return name;
+}
+
+RegistryRecords::LoadedSettings RegistryRecords::LoadSettingToRegistry(const std::string &game) {
+  LoadedSettings settings;
+  const std::string key = GameKey(game);
+  registry_.OpenKey(Machine, key, true);
+  settings.ManualPath = registry_.ReadString(Machine, key, "ManualPath").value_or("");
+  settings.AutoPath = registry_.ReadString(Machine, key, "AutoPath").value_or("");
+  const std::string defaultPath = Config("MOD_DESCRIPTION", "DEFAULT_PATH");
+  if (settings.AutoPath.empty()) {
+    // The package's default folder has no drive: it goes on the one a
+    // Windows game usually is installed on.
+    if (manager_.Installator)
+      settings.AutoPath = WithTrailingBackslash(
+          WithoutTrailingSeparators(shell_.GetSpecialFolder(SpecialFolder::WindowsDrive)) +
+          defaultPath);
+    else if (!defaultPath.empty())
+      settings.AutoPath = WithTrailingBackslash(defaultPath);
+  }
+  if (settings.ManualPath.empty())
+    settings.ManualPath =
+        WithoutTrailingSeparators(shell_.GetSpecialFolder(SpecialFolder::Documents)) +
+        "\\Fennwick mods\\";
+  const std::string type = registry_.ReadString(Machine, key, "InstallType").value_or("");
+  settings.AutoInstall = !manager_.Installator || type.empty() || type == "1";
+  settings.Path = settings.AutoInstall ? settings.AutoPath : settings.ManualPath;
+
+  registry_.OpenKey(RootKey::CurrentUser, LanguageKey, true);
+  settings.Language =
+      registry_.ReadString(RootKey::CurrentUser, LanguageKey, "Language").value_or("");
+  return settings;
+}
+
+void RegistryRecords::SaveSettingToRegistry(const std::string &game) {
+  registry_.WriteString(Machine, GameKey(game), "InstallType", manager_.AutoInstall ? "1" : "2");
+}
+
+void RegistryRecords::SavePathToRegistry(const std::string &game, const std::string &path) {
+  registry_.WriteString(Machine, GameKey(game), manager_.AutoInstall ? "AutoPath" : "ManualPath",
+                        path);
+}
+
+void RegistryRecords::SaveLang(const std::string &language) {
+  registry_.WriteString(RootKey::CurrentUser, LanguageKey, "Language", language);
+}
+
+bool RegistryRecords::GetDatabaseLocation(std::string &database, std::string &library) {
+  if (!registry_.KeyExists(Machine, DatabaseKey))
+    return false;
+  const auto data = registry_.ReadString(Machine, DatabaseKey, "data");
+  const auto engine = data ? registry_.ReadString(Machine, DatabaseKey, "SQLite") : std::nullopt;
+  if (!engine)
+    return false;
+  database = *data;
+  library = *engine;
+  return true;
+}
+
+std::string RegistryRecords::SaveModInfoToRegisry(const std::string &installerName,
+                                                  const std::string &game,
+                                                  const std::string &modNumber,
+                                                  const std::string &description) {
+  const std::string gameKey = GameKey(game);
+  const std::string folder = manager_.GamePath();
+  const std::string folderKey = FolderKey(game, folder);
+  if (modNumber.empty())
+    return "the mod has no number";
+  int32_t n = 0;
+  if (registry_.ValueExists(Machine, gameKey, "Account")) {
+    const auto stored = registry_.ReadInteger(Machine, gameKey, "Account");
+    if (!stored)
+      return gameKey + "\\Account is not a number";
+    n = *stored;
+  }
+  const bool known = registry_.KeyExists(Machine, folderKey);
+  bool written = true;
+  if (!known)
+    written = registry_.WriteInteger(Machine, gameKey, "Account", ++n);
+  written = registry_.WriteString(Machine, folderKey, "install", folder) && written;
+  if (n == 1 || !known) {
+    const std::string name = n == 1 ? game : game + "(" + std::to_string(n) + ")";
+    written = registry_.WriteString(Machine, folderKey, "GameName", name) && written;
+    written = registry_.WriteInteger(Machine, folderKey, "AccountNum", n) && written;
+    AccountNumber = n;
+  }
+  const std::string model = Config("RPM", "REPLASE_MODEL", NoModel);
+  const std::string recordKey =
+      folderKey + (model != NoModel ? "\\Models\\" + model : "\\" + modNumber);
+  const std::pair<std::string, std::string> values[] = {
+      {modNumber, installerName},
+      {"ID", modNumber},
+      {"name", Config("MOD_DESCRIPTION", "MOD_NAME")},
+      {"autor", Config("AUTOR_DESCRIPTION", "AUTOR_NAME")},
+      {"email", Config("AUTOR_DESCRIPTION", "AUTOR_MAIL")},
+      {"category", Config("MOD_DESCRIPTION", "ID_GAME")},
+      {"uploader", Config("UPLOADER_DESCRIPTION", "UPLOADER_NAME")},
+      {"site", Config("AUTOR_DESCRIPTION", "AUTOR_WEB")},
+      {"discription", description},
+      {"published", Config("MOD_DESCRIPTION", "PUBLISH")},
+  };
+  for (const auto &[name, value] : values)
+    written = registry_.WriteString(Machine, recordKey, name, value) && written;
+  return written ? std::string() : "cannot write " + recordKey + " in the registry store";
+}
+
+int RegistryRecords::GetCurrentAccount(const std::string &game) {
+  const std::string key = FolderKey(game, manager_.GamePath());
+  if (registry_.KeyExists(Machine, key)) {
+    if (const auto number = registry_.ReadInteger(Machine, key, "AccountNum"))
+      AccountNumber = *number;
+  }
+  return AccountNumber;
+}
+
+std::string RegistryRecords::RemoveModRecord() {
+  std::string database, library;
+  if (GetDatabaseLocation(database, library))
+    return {};
+  const std::string modNumber = Config("MOD_DESCRIPTION", "ID_MOD");
+  if (DeleteModRegistryKey(GameName, manager_.GamePath(), modNumber))
+    return {};
+  return "cannot delete the record of mod " + modNumber + " from the registry store";
+}
+
+bool RegistryRecords::DeleteModRegistryKey(const std::string &game, const std::string &folder,
+                                           const std::string &modNumber) {
+  const std::string model = Config("RPM", "REPLASE_MODEL", NoModel);
+  // An empty name would make the record key the folder's own key.
+  if (!registry_.KeyExists(Machine, GameKey(game)) || model.empty() ||
+      (model == NoModel && modNumber.empty()))
+    return true;
+  const std::string key =
+      FolderKey(game, folder) + (model != NoModel ? "\\Models\\" + model : "\\" + modNumber);
+  return !registry_.KeyExists(Machine, key) || registry_.DeleteKey(Machine, key);
+}
+
+void RegistryRecords::koActionManagerSetAccount(TVxLangSource *, std::string &wPath,
+                                                std::string &wData) {
+  const std::string folder = manager_.GamePath();
+  if (folder.empty())
+    return;
+  if (ImgArchiveSA::WriteMetka(manager_.Files(), folder + "models\\gta3.img")) {
+    AccountNumber = GetCurrentAccount(GameName);
+    registry_.DeleteKey(Machine, FolderKey(GameName, folder));
+    if (manager_.Files().DirectoryExists(folder + "Fennwick"))
+      shell_.DeleteTree(folder + "Fennwick");
+    if (DeleteProgramsFolder)
+      DeleteProgramsFolder();
+  }
+  wData = FolderKey(GameName, folder) + "\\models";
+  wPath = "name";
+}
+
+std::string RegistryRecords::SaveModInfoToDatabase(const std::string &database,
+                                                   const std::string &description) {
+  TSQLiteClass db;
+  if (!db.Open(database))
+    return db.LastError();
+  const std::string folder = manager_.GamePath();
+  db.PUBLISHED = Config("MOD_DESCRIPTION", "PUBLISH");
+  db.ID = Config("MOD_DESCRIPTION", "ID_MOD");
+  db.NAME = Config("MOD_DESCRIPTION", "MOD_NAME");
+  db.DESCRIPTION = description;
+  db.MODEL_NAME = NoModelRow;
+  db.AUTOR = Config("AUTOR_DESCRIPTION", "AUTOR_NAME");
+  db.EMAIL = Config("AUTOR_DESCRIPTION", "AUTOR_MAIL");
+  db.SITE = Config("AUTOR_DESCRIPTION", "AUTOR_WEB");
+  db.VERSION = "WT";
+  db.AUTOR_ID = Config("UPLOADER_DESCRIPTION", "UPLOADER_NAME");
+  db.DATE = "0";
+  db.MODEL = NoModelRow;
+  db.CLEO = "0";
+  db.CATEGORY = Config("MOD_DESCRIPTION", "ID_GAME");
+  db.GAME_ID = db.GetGameId(folder);
+  if (db.GAME_ID.empty())
+    return "no game_description row for " + folder + ": " + db.LastError();
+  const bool written = db.ModRowExists(db.GAME_ID, db.ID, NoModelRow)
+                           ? db.UpdateMod("mod_description", db.NAME)
+                           : db.InsertMod("mod_description");
+  return written ? std::string() : db.LastError();
+}
+
+std::string RegistryRecords::SaveModInfo(const std::string &description) {
+  std::string database, library, notInDatabase;
+  if (GetDatabaseLocation(database, library)) {
+    try {
+      notInDatabase = SaveModInfoToDatabase(database, description);
+    } catch (const std::exception &error) {
+      notInDatabase = error.what();
+    }
+    if (notInDatabase.empty())
+      return {};
+  }
+  const std::string notInRegistry = SaveModInfoToRegisry(
+      InstallerName(), GameName, Config("MOD_DESCRIPTION", "ID_MOD"), description);
+  if (notInRegistry.empty())
+    return {};
+  return (notInDatabase.empty() ? "" : "database " + database + ": " + notInDatabase + "; ") +
+         notInRegistry;
+}
+
+} // namespace kindrel

@@ -1,0 +1,78 @@
+#include "RecordsFixture.h"
+
+#include "records/PathHash.h"
+#include "tests/support/ImgBuilder.h"
+
+namespace kindrel {
+namespace {
+
+constexpr RootKey Machine = RootKey::LocalMachine;
+
+class AccountHandler : public RecordsFixture {
+protected:
+  void SetUp() override {
+    manager.OnSetAccount = [this](TVxLangSource *sender, std::string &wPath, std::string &wData) {
+      records.koActionManagerSetAccount(sender, wPath, wData);
+      seen = {wPath, wData};
+    };
+    records.DeleteProgramsFolder = [this] { programsFolders.push_back(records.AccountNumber); };
+  }
+
+  // A game folder with its main archive and an uninstaller of an earlier
+  // install; recorded as account `account`.
+  std::string Game(const std::string &name, int account, bool archive = true) {
+    const std::string folder = dir.PathOf(name) + "\\";
+    if (archive)
+      dir.WriteFile(name + "/models/gta3.img", ImgBuilder::SA({{"landstal.dff", "model"}}));
+    dir.WriteFile(name + "/Fennwick/Uninstall old.run", "uninstaller");
+    registry.WriteString(Machine, FolderKey(folder), "install", folder);
+    registry.WriteInteger(Machine, FolderKey(folder), "AccountNum", account);
+    registry.WriteString(Machine, FolderKey(folder) + "\\5", "ID", "5");
+    return folder;
+  }
+
+  std::pair<std::string, std::string> seen;
+  std::vector<int> programsFolders;
+};
+
+TEST_F(AccountHandler, AFolderMarkedNowLosesItsStaleRecordsAndOthersKeepTheirs) {
+  const std::string fresh = Game("fresh", 2);
+  const std::string other = Game("other", 1);
+  const std::string archive = dir.ReadFile("fresh/models/gta3.img");
+
+  manager.GamePath(fresh);
+  EXPECT_NE(dir.ReadFile("fresh/models/gta3.img"), archive) << "the marker was added";
+  EXPECT_FALSE(registry.KeyExists(Machine, FolderKey(fresh)));
+  EXPECT_FALSE(dir.Exists("fresh/Fennwick"));
+  EXPECT_EQ(programsFolders, std::vector<int>{2}) << "the Start-menu folder of its account";
+  EXPECT_TRUE(registry.KeyExists(Machine, FolderKey(other) + "\\5"));
+  EXPECT_TRUE(dir.Exists("other/Fennwick/Uninstall old.run"));
+  EXPECT_EQ(seen,
+            (std::pair<std::string, std::string>{"name", "SOFTWARE\\Fennwick\\GTA San Andreas\\" +
+                                                             PathHash(fresh) + "\\models"}));
+
+  EXPECT_EQ(shell.deleted, std::vector<std::string>{fresh + "Fennwick"});
+
+  // Marked once, the folder is known from then on: its new records stay.
+  Game("fresh", 3, false);
+  const std::string marked = dir.ReadFile("fresh/models/gta3.img");
+  manager.GamePath("");
+  manager.GamePath(fresh);
+  EXPECT_EQ(dir.ReadFile("fresh/models/gta3.img"), marked);
+  EXPECT_TRUE(registry.KeyExists(Machine, FolderKey(fresh) + "\\5"));
+  EXPECT_TRUE(dir.Exists("fresh/Fennwick/Uninstall old.run"));
+  EXPECT_EQ(programsFolders, std::vector<int>{2});
+}
+
+TEST_F(AccountHandler, AFolderWithoutAnArchiveIsLeftAlone) {
+  const std::string folder = Game("manual", 1, false);
+  manager.GamePath(folder);
+  EXPECT_TRUE(registry.KeyExists(Machine, FolderKey(folder) + "\\5"));
+  EXPECT_TRUE(dir.Exists("manual/Fennwick/Uninstall old.run"));
+  EXPECT_FALSE(dir.Exists("manual/models/gta3.img"));
+  EXPECT_TRUE(programsFolders.empty());
+  EXPECT_EQ(seen.second, "SOFTWARE\\Fennwick\\GTA San Andreas\\" + PathHash(folder) + "\\models");
+}
+
+} // namespace
+} // namespace kindrel
