@@ -83,6 +83,8 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     return CouldNotStart;
   }
   manager.AutoInstall = !(installer && options.manual);
+  // The account handler runs before the lock is taken: a fresh game copy's
+  // stale "Fennwick" folder, which holds the lock file, goes as a whole.
   std::optional<RegistryRecords> records;
   if (options.registry && options.shell) {
     records.emplace(*options.registry, *options.shell, manager);

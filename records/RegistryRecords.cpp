@@ -23,6 +23,20 @@ std::string WithoutTrailingSeparators(std::string path) {
   return path;
 }
 
+// The mod number and the replaced model come from the package and name one
+// key below the folder's: a separator or an empty name would reach the
+// folder key itself or another key.
+bool OneKeyName(const std::string &name) {
+  return !name.empty() && name.find('\\') == std::string::npos;
+}
+
+std::string RecordKey(const std::string &folderKey, const std::string &model,
+                      const std::string &modNumber) {
+  if (model != NoModel)
+    return OneKeyName(model) ? folderKey + "\\Models\\" + model : std::string();
+  return OneKeyName(modNumber) ? folderKey + "\\" + modNumber : std::string();
+}
+
 std::string WithTrailingBackslash(std::string path) {
   if (path.empty() || (path.back() != '\\' && path.back() != '/'))
     path += '\\';
@@ -118,8 +132,11 @@ std::string RegistryRecords::SaveModInfoToRegisry(const std::string &installerNa
   const std::string gameKey = GameKey(game);
   const std::string folder = manager_.GamePath();
   const std::string folderKey = FolderKey(game, folder);
-  if (modNumber.empty())
-    return "the mod has no number";
+  const std::string model = Config("RPM", "REPLASE_MODEL", NoModel);
+  const std::string recordKey = RecordKey(folderKey, model, modNumber);
+  if (recordKey.empty() || !OneKeyName(modNumber))
+    return "the mod's number \"" + modNumber + "\" or replaced model \"" + model +
+           "\" cannot name a record";
   int32_t n = 0;
   if (registry_.ValueExists(Machine, gameKey, "Account")) {
     const auto stored = registry_.ReadInteger(Machine, gameKey, "Account");
@@ -138,9 +155,6 @@ std::string RegistryRecords::SaveModInfoToRegisry(const std::string &installerNa
     written = registry_.WriteInteger(Machine, folderKey, "AccountNum", n) && written;
     AccountNumber = n;
   }
-  const std::string model = Config("RPM", "REPLASE_MODEL", NoModel);
-  const std::string recordKey =
-      folderKey + (model != NoModel ? "\\Models\\" + model : "\\" + modNumber);
   const std::pair<std::string, std::string> values[] = {
       {modNumber, installerName},
       {"ID", modNumber},
@@ -179,13 +193,11 @@ std::string RegistryRecords::RemoveModRecord() {
 
 bool RegistryRecords::DeleteModRegistryKey(const std::string &game, const std::string &folder,
                                            const std::string &modNumber) {
-  const std::string model = Config("RPM", "REPLASE_MODEL", NoModel);
-  // An empty name would make the record key the folder's own key.
-  if (!registry_.KeyExists(Machine, GameKey(game)) || model.empty() ||
-      (model == NoModel && modNumber.empty()))
-    return true;
   const std::string key =
-      FolderKey(game, folder) + (model != NoModel ? "\\Models\\" + model : "\\" + modNumber);
+      RecordKey(FolderKey(game, folder), Config("RPM", "REPLASE_MODEL", NoModel), modNumber);
+  // A name that cannot have been recorded has nothing to delete.
+  if (key.empty() || !registry_.KeyExists(Machine, GameKey(game)))
+    return true;
   return !registry_.KeyExists(Machine, key) || registry_.DeleteKey(Machine, key);
 }
 

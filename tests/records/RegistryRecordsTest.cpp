@@ -108,6 +108,36 @@ TEST_F(RegistryRecordsTest, RemoveModRecordDeletesOnlyThisModsKeyAndOnlyWithoutA
   EXPECT_TRUE(registry.KeyExists(Machine, FolderKey(f) + "\\6"));
 }
 
+TEST_F(RegistryRecordsTest, ANameFromThePackageNamesOneKeyOrNoRecord) {
+  const std::string f = "C:\\Games\\GTA\\";
+  Record(f, "5");
+  Record(f, "6", "1414");
+  const std::vector<std::string> before = registry.GetKeyNames(Machine, FolderKey(f));
+  struct Case {
+    const char *name;
+    std::string id, model;
+  } const cases[] = {
+      {"number that is a separator", "\\", ""},
+      {"number that climbs to the folder key", "5\\..", ""},
+      {"number with a separator", "5\\x", ""},
+      {"empty number", "", ""},
+      {"model that is a separator", "7", "\\"},
+      {"model with a separator", "7", "1414\\x"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    Mod(c.id, "bad", c.model);
+    if (c.model.empty())
+      manager.DataConfig.WriteString("RPM", "REPLASE_MODEL", "null");
+    EXPECT_NE(records.SaveModInfo("bad"), "");
+    EXPECT_EQ(records.RemoveModRecord(), "");
+    EXPECT_EQ(registry.GetKeyNames(Machine, FolderKey(f)), before);
+    EXPECT_EQ(KeyValues(FolderKey(f) + "\\5"), ModValues("5"));
+    EXPECT_EQ(registry.GetKeyNames(Machine, FolderKey(f) + "\\Models"),
+              std::vector<std::string>{"1414"});
+  }
+}
+
 TEST_F(RegistryRecordsTest, AStoreThatCannotBeWrittenIsReportedNotThrown) {
   PosixRegistry broken(dir.Path()); // a folder is no store
   RegistryRecords failing(broken, shell, manager);
