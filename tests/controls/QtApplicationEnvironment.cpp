@@ -1,4 +1,4 @@
-// Every control test needs one QApplication; it lives for the whole run.
+// Every test of widgets needs one QApplication; it lives for the whole run.
 
 #include <QApplication>
 
@@ -10,7 +10,7 @@ class QtApplicationEnvironment : public testing::Environment {
 public:
   void SetUp() override {
     static int argc = 1;
-    static char name[] = "kindrel_controls_tests";
+    static char name[] = "kindrel_tests";
     static char *argv[] = {name, nullptr};
     app_ = new QApplication(argc, argv);
   }

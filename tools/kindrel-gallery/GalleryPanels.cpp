@@ -5,6 +5,9 @@
 #include "GalleryWindow.h"
 #include "SampleArt.h"
 
+#include "app/TfrmLanguage.h"
+#include "app/TfrmScrinShot.h"
+
 #include "controls/ControlResources.h"
 #include "controls/KindrelSkins.h"
 #include "controls/ZephCheckBox.h"
@@ -214,70 +217,41 @@ void GalleryWindow::BuildPicker(QWidget *w) {
 }
 
 void GalleryWindow::BuildViewer(QWidget *area) {
-  // The frame pieces laid out around a screenshot as the viewer does.
-  auto *viewer = new QWidget(area);
+  // The real viewer, as a child of the canvas, opened on the first
+  // screenshot with the mouse over the picture's right half.
+  auto *viewer = new TfrmScrinShot(viewers_.ViewerA, area);
+  viewer->setWindowFlags(Qt::Widget);
+  viewers_.FramePieces = TfrmScrinShot::FramePieceSizes();
+  viewers_.StripSelected = [] { return 1; };
+  viewers_.StripCount = [] { return 5; };
   const QImage shot =
       Screenshot(0).scaled(456, 285, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  QImage piece[17];
-  for (int i = 1; i <= 16; ++i) {
-    piece[i] = Skin(QStringLiteral("viewer/Image%1").arg(i));
-  }
-  const int sw = shot.width();
-  const int sh = shot.height();
-  const int w3 = sw - piece[2].width() - piece[4].width();
-  const int h8 = sh - piece[6].height() - piece[10].height();
-  viewer->setGeometry(0, 0, sw + piece[8].width() + piece[9].width(),
-                      sh + piece[3].height() + piece[14].height());
-  Picture(viewer, QPoint(piece[1].width(), piece[4].height()), shot);
-  auto put = [&](int n, int x, int y, int width = -1, int height = -1) {
-    const QSize size(width < 0 ? piece[n].width() : width, height < 0 ? piece[n].height() : height);
-    Picture(viewer, QPoint(x, y), piece[n].scaled(size), size);
-  };
-  const int x5 = piece[1].width() + piece[2].width() + w3 + piece[4].width();
-  put(1, 0, 0);
-  put(2, piece[1].width(), 0);
-  put(3, piece[1].width() + piece[2].width(), 0, w3);
-  put(4, piece[1].width() + piece[2].width() + w3, 0);
-  put(5, x5, 0);
-  put(6, 0, piece[1].height());
-  put(7, x5, piece[5].height());
-  put(8, piece[1].width() - piece[8].width(), piece[1].height() + piece[6].height(), -1, h8);
-  put(9, x5, piece[5].height() + piece[7].height(), -1, h8);
-  put(10, 0, piece[1].height() + piece[6].height() + h8);
-  put(11, x5, piece[5].height() + piece[7].height() + h8);
-  const int bottom = piece[1].height() + piece[6].height() + h8 + piece[10].height();
-  put(12, 0, bottom);
-  put(13, piece[12].width(), bottom);
-  put(14, piece[12].width() + piece[13].width(), bottom, w3);
-  put(15, piece[12].width() + piece[13].width() + w3, bottom);
-  put(16, piece[12].width() + piece[13].width() + w3 + piece[15].width(), bottom);
-  auto *close = new ZephImageButton(viewer);
-  KindrelSkins::CloseButton(*close);
-  close->move(sw - close->width() + 4, piece[4].height() + 4);
-  auto *previous = new ZephImageButton(viewer);
-  KindrelSkins::ViewerPreviousButton(*previous);
-  previous->move(piece[1].width(), piece[4].height() + sh / 2 - previous->height() / 2);
-  auto *next = new ZephImageButton(viewer);
-  KindrelSkins::ViewerNextButton(*next);
-  next->move(piece[1].width() + sw - next->width(),
-             piece[4].height() + sh / 2 - next->height() / 2);
-  next->Highlighted(true);
+  const QSize size = viewers_.Frame(shot.size()).Window;
+  viewers_.MainWindowCentre = [size] { return QPoint(size.width() / 2, size.height() / 2); };
+  viewers_.NbImageScrollImageClick(shot, 1);
+  ScreenshotViewer &shown = viewers_.ViewerA;
+  shown.TimerRunning = false;
+  shown.Alpha = 255;
+  shown.imgBackMouseMove(shown.Screen.center() + QPoint(40, 0), false);
 
   auto *languages = new QWidget(area);
-  languages->setGeometry(viewer->width() + 40, 0, 140, 72);
+  languages->setGeometry(size.width() + 40, 0, TfrmLanguage::PickerWidth, 72);
   BuildLanguagePicker(languages);
 }
 
 void GalleryWindow::BuildLanguagePicker(QWidget *area) {
-  Picture(area, QPoint(0, 0), Skin("language_back").scaled(area->size()), area->size());
-  const char *flags[] = {"flag_ru", "flag_en", "flag_de"};
-  const char *names[] = {"Русский", "English", "Deutsch"};
-  for (int i = 0; i < 3; ++i) {
-    Picture(area, QPoint(2, i * 24), Skin(flags[i]), QSize(28, 24));
-    auto *label = Label(area, QRect(32, i * 24, area->width() - 34, 24), names[i], 12);
-    label->FontColor(QColor(246, 246, 246));
-    label->setAlignment(Qt::AlignCenter);
+  const struct {
+    const char *code, *name, *flag;
+  } rows[] = {{"RU", "Русский", "flag_ru"}, {"EN", "English", "flag_en"}, {"DE", "Deutsch", "flag_de"}};
+  for (const auto &row : rows) {
+    languageList_.push_back(std::make_unique<TkoLang>(row.code, row.name, std::vector<std::string>{},
+                                                      Skin(row.flag)));
+    languageList_.back()->LangManager(&languages_);
   }
+  auto *picker = new TfrmLanguage(languages_, area);
+  picker->setWindowFlags(Qt::Widget);
+  picker->move(0, 0);
+  picker->show();
 }
 
 } // namespace kindrel::gallery

@@ -2,7 +2,14 @@
 
 #include "GalleryTexts.h"
 
+#include "app/ScreenshotViewers.h"
+#include "app/TkoLang.h"
+#include "app/TkoLangManager.h"
+
 #include <QWidget>
+
+#include <memory>
+#include <vector>
 
 namespace kindrel::gallery {
 
@@ -22,6 +29,10 @@ private:
   void BuildLanguagePicker(QWidget *area);
 
   GalleryTexts t_;
+  // The real viewer and picker windows, embedded in the canvas.
+  ScreenshotViewers viewers_;
+  TkoLangManager languages_;
+  std::vector<std::unique_ptr<TkoLang>> languageList_;
 };
 
 } // namespace kindrel::gallery

@@ -1,0 +1,107 @@
+#include "TfrmScrinShot.h"
+
+#include "ScreenshotViewers.h"
+
+#include "controls/ControlResources.h"
+#include "controls/KindrelSkins.h"
+#include "controls/ZephImageButton.h"
+
+#include <QKeyEvent>
+#include <QMouseEvent>
+#include <QPainter>
+
+namespace kindrel {
+
+TfrmScrinShot::TfrmScrinShot(ScreenshotViewer &viewer, QWidget *owner)
+    : QWidget(owner, Qt::Tool | Qt::FramelessWindowHint), viewer_(viewer),
+      exit_(new ZephImageButton(this)), previous_(new ZephImageButton(this)),
+      next_(new ZephImageButton(this)) {
+  setAttribute(Qt::WA_TranslucentBackground);
+  setMouseTracking(true);
+  resize(456, 342);
+  KindrelSkins::CloseButton(*exit_);
+  KindrelSkins::ViewerPreviousButton(*previous_);
+  KindrelSkins::ViewerNextButton(*next_);
+  previous_->hide();
+  next_->hide();
+  // The turn buttons leave the mouse to the window, which lights them.
+  for (ZephImageButton *button : {previous_, next_})
+    button->setAttribute(Qt::WA_TransparentForMouseEvents);
+  exit_->OnClick = [this](ZephImageButton *) { viewer_.btnExitClick(); };
+  timer_.setInterval(1);
+  QObject::connect(&timer_, &QTimer::timeout, this, [this] { viewer_.Timer1Timer(); });
+  viewer_.OnChange = [this] { Sync(); };
+}
+
+const std::array<QImage, 17> &TfrmScrinShot::FramePieces() {
+  static const std::array<QImage, 17> pieces = [] {
+    std::array<QImage, 17> art;
+    for (int n = 1; n <= 16; ++n)
+      art[n] = ControlResources::Skin(QStringLiteral("viewer/Image%1").arg(n));
+    return art;
+  }();
+  return pieces;
+}
+
+std::array<QSize, 17> TfrmScrinShot::FramePieceSizes() {
+  std::array<QSize, 17> sizes{};
+  for (int n = 1; n <= 16; ++n)
+    sizes[n] = FramePieces()[n].size();
+  return sizes;
+}
+
+void TfrmScrinShot::Sync() {
+  setGeometry(viewer_.Geometry);
+  setWindowOpacity(viewer_.Alpha / 255.0);
+  const ViewerFrame frame = ViewerFrame::Layout(FramePieceSizes(), viewer_.Screen.size(),
+                                                exit_->size(), previous_->size());
+  exit_->move(frame.ExitButton);
+  previous_->move(frame.Previous);
+  next_->move(frame.Next);
+  previous_->setVisible(viewer_.PrevVisible);
+  next_->setVisible(viewer_.NextVisible);
+  previous_->Highlighted(viewer_.PrevHighlighted);
+  next_->Highlighted(viewer_.NextHighlighted);
+  if (viewer_.TimerRunning && !timer_.isActive())
+    timer_.start();
+  else if (!viewer_.TimerRunning)
+    timer_.stop();
+  if (viewer_.Visible != isVisible())
+    setVisible(viewer_.Visible);
+  update();
+}
+
+void TfrmScrinShot::paintEvent(QPaintEvent *) {
+  QPainter painter(this);
+  painter.setRenderHint(QPainter::SmoothPixmapTransform);
+  painter.drawImage(viewer_.Screen.topLeft(), viewer_.Picture);
+  const ViewerFrame frame = ViewerFrame::Layout(FramePieceSizes(), viewer_.Screen.size(),
+                                                exit_->size(), previous_->size());
+  for (int n = 1; n <= 16; ++n)
+    painter.drawImage(frame.Pieces[n], FramePieces()[n]);
+}
+
+void TfrmScrinShot::keyPressEvent(QKeyEvent *event) {
+  viewer_.FormKeyDown(event->key());
+}
+
+void TfrmScrinShot::mousePressEvent(QMouseEvent *event) {
+  viewer_.FormMouseDown(event->position().toPoint(), event->button() == Qt::LeftButton);
+}
+
+void TfrmScrinShot::mouseMoveEvent(QMouseEvent *event) {
+  const QPoint at = event->position().toPoint();
+  const bool overScreen = viewer_.Screen.contains(at);
+  if (overScreen_ && !overScreen)
+    viewer_.imgScreenMouseLeave();
+  overScreen_ = overScreen;
+  if (overScreen || (event->buttons() & Qt::LeftButton))
+    viewer_.imgBackMouseMove(at, event->buttons() & Qt::LeftButton);
+}
+
+void TfrmScrinShot::leaveEvent(QEvent *) {
+  overScreen_ = false;
+  viewer_.imgScreenMouseLeave();
+}
+
+} // namespace kindrel
