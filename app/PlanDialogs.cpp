@@ -10,7 +10,8 @@ MessageResult PlanDialogs::MessageBox(const std::string &caption, const std::str
              : MessageResult::Ok;
 }
 
-std::optional<std::string> PlanDialogs::BrowseForFolder(const std::string &, const std::string &) {
+std::optional<std::string> PlanDialogs::BrowseForFolder(const std::string &, const std::string &,
+                                                        const std::string &) {
   return std::nullopt;
 }
 

@@ -18,7 +18,8 @@ public:
   MessageResult MessageBox(const std::string &caption, const std::string &text, MessageIcon icon,
                            MessageButtons buttons, bool taskModal) override;
   std::optional<std::string> BrowseForFolder(const std::string &caption,
-                                             const std::string &initialFolder) override;
+                                             const std::string &initialFolder,
+                                             const std::string &requiredFile) override;
 
 private:
   std::vector<InstallPlan::Box> &boxes_;

@@ -12,6 +12,7 @@ MessageResult StderrDialogs::MessageBox(const std::string &caption, const std::s
 }
 
 std::optional<std::string> StderrDialogs::BrowseForFolder(const std::string &,
+                                                          const std::string &,
                                                           const std::string &) {
   return std::nullopt;
 }

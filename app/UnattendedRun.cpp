@@ -3,7 +3,9 @@
 #include "ActionSet.h"
 #include "GameFolderLock.h"
 #include "InterruptedRun.h"
+#include "TfrmMainController.h"
 
+#include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
 #include "records/RegistryRecords.h"
@@ -20,8 +22,7 @@ namespace {
 constexpr const char *GameExe = "gta_sa.exe";
 
 std::string FileNameOf(const std::string &path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
+  return std::string(PackagePath::FileNameOf(path));
 }
 
 } // namespace
@@ -115,7 +116,8 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     if (!InterruptedRun(files_, dialogs_, *lock, log_).Recover(options.language))
       return CouldNotStart;
   }
-  manager.UninstallerPath = game + "Fennwick\\Uninstall " + FileNameOf(programPath);
+  manager.UninstallerPath = TfrmMainController::UninstallerPathOf(
+      game, FileNameOf(programPath), manager.DataConfig.ReadString("RPM", "REPLASE_MODEL_NAME", ""));
   gamePath_ = game;
   uninstallerPath_ = installer ? manager.UninstallerPath : programPath;
   // An uninstaller left by an earlier install is kept, not rewritten.

@@ -18,7 +18,8 @@ public:
                            MessageButtons, bool) override {
     throw std::runtime_error("unexpected box: " + text);
   }
-  std::optional<std::string> BrowseForFolder(const std::string &, const std::string &) override {
+  std::optional<std::string> BrowseForFolder(const std::string &, const std::string &,
+                                             const std::string &) override {
     return std::nullopt;
   }
 };

@@ -19,4 +19,9 @@ bool IsSafeRelative(std::string_view path) {
   return true;
 }
 
+std::string_view FileNameOf(std::string_view path) {
+  const size_t slash = path.find_last_of("\\/");
+  return slash == std::string_view::npos ? path : path.substr(slash + 1);
+}
+
 } // namespace kindrel::PackagePath

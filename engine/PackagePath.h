@@ -10,4 +10,7 @@ namespace kindrel::PackagePath {
 // ever opened for them.
 bool IsSafeRelative(std::string_view path);
 
+// The last component of a path written with either separator.
+std::string_view FileNameOf(std::string_view path);
+
 } // namespace kindrel::PackagePath

@@ -11,7 +11,8 @@ public:
                            bool) override {
     return MessageResult::Ok;
   }
-  std::optional<std::string> BrowseForFolder(const std::string &, const std::string &) override {
+  std::optional<std::string> BrowseForFolder(const std::string &, const std::string &,
+                                             const std::string &) override {
     return std::nullopt;
   }
 };

@@ -4,6 +4,7 @@
 #include "TSQLiteClass.h"
 
 #include "actions/archives/ImgArchiveSA.h"
+#include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
 #include <exception>
@@ -62,9 +63,7 @@ std::string RegistryRecords::Config(const char *section, const char *name,
 }
 
 std::string RegistryRecords::InstallerName() const {
-  const std::string &path = manager_.ExeName;
-  const size_t slash = path.find_last_of("\\/");
-  std::string name = slash == std::string::npos ? path : path.substr(slash + 1);
+  std::string name(PackagePath::FileNameOf(manager_.ExeName));
   name.resize(name.size() > 4 ? name.size() - 4 : 0);
   return name;
 }

@@ -49,9 +49,9 @@ TEST(FakeDialogsTest, RecordsBoxesAndAnswersFromTheScript) {
   EXPECT_EQ(dialogs.boxes[2].icon, MessageIcon::Error);
   EXPECT_EQ(dialogs.boxes[2].caption, "Error!");
 
-  EXPECT_EQ(dialogs.BrowseForFolder("Pick", "/games/"), std::nullopt);
+  EXPECT_EQ(dialogs.BrowseForFolder("Pick", "/games/", ""), std::nullopt);
   dialogs.browseAnswer = "/games/sa/";
-  EXPECT_EQ(dialogs.BrowseForFolder("Pick", "/games/"), "/games/sa/");
+  EXPECT_EQ(dialogs.BrowseForFolder("Pick", "/games/", ""), "/games/sa/");
   ASSERT_EQ(dialogs.browsers.size(), 2u);
   EXPECT_EQ(dialogs.browsers[0].initialFolder, "/games/");
 }

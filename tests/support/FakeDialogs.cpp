@@ -14,8 +14,9 @@ MessageResult FakeDialogs::MessageBox(const std::string &caption, const std::str
 }
 
 std::optional<std::string> FakeDialogs::BrowseForFolder(const std::string &caption,
-                                                        const std::string &initialFolder) {
-  browsers.push_back({caption, initialFolder});
+                                                        const std::string &initialFolder,
+                                                        const std::string &requiredFile) {
+  browsers.push_back({caption, initialFolder, requiredFile});
   return browseAnswer;
 }
 

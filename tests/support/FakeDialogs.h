@@ -20,6 +20,7 @@ struct ShownMessageBox {
 struct ShownFolderBrowser {
   std::string caption;
   std::string initialFolder;
+  std::string requiredFile;
 };
 
 // Dialogs for tests: records every box and every folder browser in the order
@@ -38,7 +39,8 @@ public:
   MessageResult MessageBox(const std::string &caption, const std::string &text, MessageIcon icon,
                            MessageButtons buttons, bool taskModal) override;
   std::optional<std::string> BrowseForFolder(const std::string &caption,
-                                             const std::string &initialFolder) override;
+                                             const std::string &initialFolder,
+                                             const std::string &requiredFile) override;
 };
 
 } // namespace kindrel

@@ -1,0 +1,151 @@
+#pragma once
+
+#include "ScreenshotViewers.h"
+#include "TkoLang.h"
+#include "TkoLangManager.h"
+
+#include <QPoint>
+
+#include <cstdint>
+#include <functional>
+#include <string>
+
+namespace kindrel {
+
+class Dialogs;
+class FileSystem;
+class Processes;
+class RegistryRecords;
+class TVxActionManager;
+
+// What the window shows of one control.
+struct ControlView {
+  bool Visible = true;
+  bool Enabled = true;
+  std::string Caption;
+  int Left = 0;
+};
+
+// The main window without its widgets: every state the window's controls
+// show, and the handlers of its events, over the action manager, the
+// records and the platform ports. The widgets show this state after each
+// handler (OnChange) and forward their events here.
+class TfrmMainController {
+public:
+  static constexpr const char *GameName = "GTA San Andreas";
+  static constexpr const char *GameExe = "gta_sa.exe";
+  static constexpr int FullWidth = 1095;
+  static constexpr int WidthWithoutStrip = 811;
+
+  TfrmMainController(TVxActionManager &manager, RegistryRecords &records, FileSystem &files,
+                     Dialogs &dialogs, Processes &processes);
+
+  // The folder an uninstaller of this installer is written to: the model
+  // name, when a vehicle is replaced, goes into the file name.
+  static std::string UninstallerPathOf(const std::string &gamePath, const std::string &fileName,
+                                       const std::string &modelName);
+
+  // State -------------------------------------------------------------
+  std::string ManualPath;
+  std::string AutoPath;
+  bool RunFinished = false;
+  bool OverDescription = false;
+  QPoint DragOrigin;
+  // Set when the program is to end without serving the user.
+  bool Terminated = false;
+  // Whether this program is an installer (else an uninstaller), as its
+  // package says.
+  bool Installer = true;
+  // While the manager's Start runs; the run and any rollback always finish.
+  bool Running = false;
+  int WindowWidth = FullWidth;
+  std::string Title;
+
+  TkoLangManager koLangManager;
+  TkoLang LangRU;
+  TkoLang LangEN;
+  TkoLang LangDE;
+  ScreenshotViewers Viewers;
+
+  // Controls ----------------------------------------------------------
+  ControlView lblTypeInstall, btnTypeInstall, chkSave, lblSave, lblSelectFolder, edtPath,
+      imgPodlojkaEdt, btnOpen, Progress, btnInstall, btnExit, imgLang, lblAchtung, lblBublished,
+      lblStatus, imgFinishFrame, chkToolBar, lblToolBar, lblToolBarAbout, chkFavorite, lblFavorite,
+      chkShorcut, lblShorcut, NbImageScroll, btnUp, btnDwn, ZephSlider1, lblVersion, Label1;
+  // The type button's two captions and the one it shows.
+  std::string TypeCaptions[2];
+  int TypeItem = 0;
+  bool chkSaveChecked = false;
+  bool chkToolBarChecked = true;
+  bool chkFavoriteChecked = true;
+  bool chkShorcutChecked = true;
+  int ProgressPosition = 0;
+  std::string imgLangHint;
+  int SliderPosition = 0;
+  int SliderMax = 0;
+
+  // What the widgets and the other parts provide ----------------------
+  // The width a label takes for a text (the offers are autosized).
+  std::function<int(const std::string &text)> TextWidth;
+  std::function<void()> OnChange;
+  std::function<void()> ProcessMessages;
+  std::function<void(int64_t completed, int64_t total)> SetTaskbarProgress;
+  // The language picker, shown modally; it selects through koLangManager.
+  std::function<void()> ShowLanguagePicker;
+  // The screenshot strip.
+  std::function<int()> StripCount;
+  std::function<bool()> StripFindNext;
+  std::function<bool()> StripFindFirst;
+  std::function<void(int step)> StripScroll;
+  std::function<void()> StripClear;
+  std::function<void(bool locked)> StripLock;
+  // The author and uploader blocks re-read their captions.
+  std::function<void()> RefreshDataControls;
+  std::function<std::string()> DescriptionText;
+  std::function<void()> BringToFront;
+  std::function<void()> CloseWindow;
+  // The finishing extras.
+  std::function<void()> Finished;
+  std::function<void()> CreateShorcutToProgramms;
+  std::function<void()> DeleteProgramsShortcut;
+  std::function<bool()> IsToolbarInstalled;
+
+  // Handlers ----------------------------------------------------------
+  void FormCreate(const std::string &programPath);
+  void LoadSettingToRegistry();
+  void koLangManagerLangChange(const std::string &name);
+  void btnTypeInstallClick();
+  void btnOpenClick();
+  void edtPathChange(const std::string &text);
+  void btnInstallClick();
+  void koActionManagerProgress();
+  void koActionManagerFinish();
+  void koActionManagerError();
+  void btnExitClick();
+  void imgLang3Click();
+  void btnUpClick();
+  void btnDwnClick();
+  void Wheel(int steps);
+  void ZephSlider1Scroll(int position);
+  void lblDescriptionCaptionChange(int max);
+
+  void ShowFinishScreen();
+  void ShowPublishWarning();
+  void AlignFinishOffers();
+  void SetCreatingBacup();
+
+private:
+  std::string Phrase(int n) const { return koLangManager.rLng(n - 1); }
+  std::string Config(const char *section, const char *name, const char *fallback = "") const;
+  void ErrorBox(int phrase);
+  void StripButtons();
+  void Changed();
+
+  TVxActionManager &manager_;
+  RegistryRecords &records_;
+  FileSystem &files_;
+  Dialogs &dialogs_;
+  Processes &processes_;
+};
+
+} // namespace kindrel

@@ -1,0 +1,304 @@
+// The main window's flow without its widgets: start-up, the type switch,
+// browsing, the install button, progress, finish and closing.
+#include "GameFolderFixture.h"
+
+#include "app/ActionSet.h"
+#include "app/TfrmMainController.h"
+
+#include "engine/TVxActionManager.h"
+#include "platform/Processes.h"
+#include "platform/posix/PosixRegistry.h"
+#include "records/RegistryRecords.h"
+#include "tests/support/TestBodies.h"
+
+#include <filesystem>
+
+namespace kindrel {
+namespace {
+
+class GameProcesses : public Processes {
+public:
+  bool IsRunning(const std::string &name) override { return gameRunning && name == "gta_sa.exe"; }
+  std::string CurrentExecutablePath() override { return {}; }
+  bool gameRunning = false;
+};
+
+class FixedShell : public Shell {
+public:
+  std::string GetSpecialFolder(SpecialFolder) override { return "/home/player"; }
+  bool DeleteTree(const std::string &) override { return true; }
+};
+
+class MainController : public GameFolderFixture {
+protected:
+  void SetUp() override {
+    WriteGame({{"gta_sa.exe", "game"}, {"data\\handling.cfg", "X 1\n"}});
+    registry.WriteString(RootKey::CurrentUser, "Fennwick", "Language", "EN");
+    window.StripCount = [this] { return screenshots; };
+    window.StripFindNext = [] { return false; };
+    window.StripFindFirst = [] { return true; };
+    window.ShowLanguagePicker = [this] {
+      ++pickerShown;
+      window.koLangManager.ChangeLanguage("DE");
+    };
+    window.TextWidth = [](const std::string &text) { return int(text.size()) * 6; };
+    window.Finished = [this] { ++finished; };
+    window.CloseWindow = [this] { ++closed; };
+  }
+
+  // An installer (mode 1) or uninstaller (mode 2) copying one file.
+  void Start(uint8_t mode = 1) {
+    PackageWriter writer;
+    writer.AddInfoRecord(1, TestBodies::ModDescription(mode, "Oceanic", "About it"));
+    writer.AddStepRecord(1, TestBodies::Copy({{"models\\oceanic.dff", "model"}}));
+    window.FormCreate(WriteInstaller(writer));
+  }
+  void ChooseGameFolder() { window.edtPathChange(GamePath()); }
+
+  PosixRegistry registry{dir.PathOf("registry.sqlite3")};
+  FixedShell shell;
+  GameProcesses processes;
+  TVxActionManager manager{files, dialogs};
+  ActionSet actions{manager};
+  RegistryRecords records{registry, shell, manager};
+  TfrmMainController window{manager, records, files, dialogs, processes};
+  int screenshots = 2;
+  int pickerShown = 0;
+  int finished = 0;
+  int closed = 0;
+};
+
+TEST_F(MainController, AnInstallerStartsReadyInTheStoredLanguage) {
+  Start();
+  EXPECT_FALSE(window.Terminated);
+  EXPECT_EQ(window.Title, "Oceanic");
+  EXPECT_EQ(window.btnInstall.Caption, "Install");
+  EXPECT_EQ(window.imgLang.Caption, "EN");
+  EXPECT_EQ(manager.CurrentLanguage(), "EN");
+  EXPECT_TRUE(window.btnTypeInstall.Visible);
+  EXPECT_EQ(window.TypeCaptions[0], "automatic");
+  EXPECT_EQ(window.TypeItem, 0);
+  EXPECT_EQ(window.WindowWidth, 1095);
+  EXPECT_FALSE(window.btnUp.Visible);
+  EXPECT_TRUE(window.btnDwn.Visible);
+  EXPECT_FALSE(window.Progress.Visible);
+  EXPECT_FALSE(window.lblStatus.Visible);
+  EXPECT_EQ(pickerShown, 0);
+}
+
+TEST_F(MainController, AnUninstallerHidesTheTypeRowAndRunsAutomatic) {
+  registry.WriteString(RootKey::LocalMachine, "SOFTWARE\\Fennwick\\GTA San Andreas",
+                       "InstallType", "2");
+  Start(2);
+  EXPECT_FALSE(window.lblTypeInstall.Visible);
+  EXPECT_FALSE(window.btnTypeInstall.Visible);
+  EXPECT_FALSE(window.chkSave.Visible);
+  EXPECT_EQ(window.btnInstall.Caption, "remove");
+  EXPECT_TRUE(manager.AutoInstall);
+}
+
+TEST_F(MainController, WithoutScreenshotsTheWindowIsNarrowAndHasNoStrip) {
+  screenshots = 0;
+  Start();
+  EXPECT_EQ(window.WindowWidth, 811);
+  EXPECT_FALSE(window.NbImageScroll.Visible);
+  EXPECT_FALSE(window.btnUp.Visible || window.btnDwn.Visible);
+}
+
+TEST_F(MainController, AStoredLanguageTheWindowDoesNotKnowIsAskedForAndStored) {
+  for (const char *stored : {"FR", ""}) {
+    SCOPED_TRACE(stored);
+    registry.WriteString(RootKey::CurrentUser, "Fennwick", "Language", stored);
+    pickerShown = 0;
+    window.LoadSettingToRegistry();
+    EXPECT_EQ(pickerShown, 1);
+    EXPECT_EQ(registry.ReadString(RootKey::CurrentUser, "Fennwick", "Language"), "DE");
+    EXPECT_EQ(window.btnOpen.Caption, "browsen");
+  }
+}
+
+TEST_F(MainController, TheGameRunningAtStartEndsTheProgramAndAtInstallStopsTheButton) {
+  processes.gameRunning = true;
+  Start();
+  EXPECT_TRUE(window.Terminated);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "Attention! To install the modification You should finish the game!")
+      << "in the stored language";
+
+  ChooseGameFolder();
+  window.btnInstallClick();
+  ASSERT_EQ(dialogs.boxes.size(), 2u);
+  EXPECT_EQ(dialogs.boxes[1].text,
+            "Attention! To install the modification You should finish the game!");
+  window.Installer = false;
+  window.btnInstallClick();
+  EXPECT_EQ(dialogs.boxes.back().text,
+            "Attention! To delete the modification You should finish the game!");
+  EXPECT_FALSE(window.RunFinished);
+  EXPECT_FALSE(dir.Exists("game/models/oceanic.dff"));
+}
+
+TEST_F(MainController, AFolderWithoutTheGameIsRefusedUntilTheTypeIsManual) {
+  Start();
+  const auto before = Snapshot();
+  window.edtPathChange(dir.PathOf("elsewhere"));
+  window.btnInstallClick();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, "The selected folder does not contain GTA San Andreas!");
+  EXPECT_TRUE(window.btnInstall.Enabled);
+  EXPECT_FALSE(dir.Exists("elsewhere"));
+  EXPECT_TRUE(ExpectSame(before, "after the refusal"));
+
+  window.btnTypeInstallClick();
+  EXPECT_FALSE(manager.AutoInstall);
+  EXPECT_EQ(window.lblSelectFolder.Caption, "Select a folder for the manual installation");
+  EXPECT_TRUE(window.chkSave.Visible && window.chkSaveChecked);
+  window.edtPathChange(dir.PathOf("elsewhere"));
+  window.btnInstallClick();
+  EXPECT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_TRUE(window.RunFinished);
+  EXPECT_EQ(window.lblStatus.Caption, "Installation successfully completed! Enjoy the game!");
+}
+
+TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
+  Start();
+  ChooseGameFolder();
+  std::vector<bool> enabledDuringRun;
+  window.ProcessMessages = [&] {
+    enabledDuringRun.push_back(window.btnInstall.Enabled);
+    window.btnExitClick(); // the run goes on
+    window.btnInstallClick();
+  };
+  window.btnInstallClick();
+  ASSERT_FALSE(enabledDuringRun.empty());
+  EXPECT_EQ(enabledDuringRun[0], false);
+  EXPECT_EQ(closed, 0);
+  EXPECT_EQ(dir.ReadFile("game/models/oceanic.dff"), "model");
+  EXPECT_TRUE(dir.Exists("game/Fennwick/Uninstall mod.run"));
+  EXPECT_EQ(window.ProgressPosition, 100);
+  EXPECT_TRUE(window.btnInstall.Enabled);
+  EXPECT_EQ(window.btnInstall.Caption, "Finish");
+  EXPECT_TRUE(window.imgFinishFrame.Visible && window.chkShorcut.Visible);
+  EXPECT_FALSE(window.edtPath.Visible || window.Progress.Visible);
+  EXPECT_TRUE(manager.SelfDelete);
+  // Recorded in the registry store: no database is registered.
+  EXPECT_TRUE(registry.KeyExists(RootKey::LocalMachine,
+                                 RegistryRecords::FolderKey("GTA San Andreas",
+                                                            manager.GamePath()) +
+                                     "\\9494"));
+
+  window.ProcessMessages = nullptr;
+  window.btnInstallClick();
+  EXPECT_EQ(finished, 1);
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(MainController, TheOutcomeTextFollowsTheKindOfProgramAndTheRollback) {
+  Start();
+  const struct {
+    bool installer, rolledBack;
+    const char *status;
+  } cases[] = {
+      {true, false, "Installation successfully completed! Enjoy the game!"},
+      {true, true, "Installation failed!"},
+      {false, false, "Removal successfully completed! Enjoy the game!"},
+      {false, true, "Uninstalling failed!"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.status);
+    window.Installer = c.installer;
+    manager.RollbackStarted = c.rolledBack;
+    window.RunFinished = true;
+    window.ShowFinishScreen();
+    EXPECT_EQ(window.lblStatus.Caption, c.status);
+    EXPECT_EQ(window.btnInstall.Caption, "Finish");
+  }
+}
+
+TEST_F(MainController, AFailedStepRollsBackAndFinishesWithoutARecord) {
+  WriteGame({{"gta_sa.exe", "game"}});
+  std::filesystem::create_directories(dir.PathOf("game/models/oceanic.dff"));
+  Start();
+  ChooseGameFolder();
+  int errors = 0;
+  window.StripClear = [&] { ++errors; };
+  window.btnInstallClick();
+  EXPECT_EQ(errors, 1);
+  EXPECT_TRUE(window.RunFinished);
+  EXPECT_EQ(window.lblStatus.Caption, "Installation failed!");
+  EXPECT_FALSE(manager.SelfDelete);
+  EXPECT_FALSE(registry.KeyExists(
+      RootKey::LocalMachine, RegistryRecords::FolderKey("GTA San Andreas", manager.GamePath())));
+}
+
+TEST_F(MainController, BrowsingAsksForTheGameOnlyInTheAutomaticType) {
+  Start();
+  dialogs.browseAnswer = GamePath();
+  window.btnOpenClick();
+  window.btnTypeInstallClick();
+  dialogs.browseAnswer = std::nullopt;
+  window.btnOpenClick();
+  ASSERT_EQ(dialogs.browsers.size(), 2u);
+  EXPECT_EQ(dialogs.browsers[0].caption, "Select folder with the installed game:");
+  EXPECT_EQ(dialogs.browsers[0].initialFolder, window.AutoPath);
+  EXPECT_EQ(dialogs.browsers[0].requiredFile, "gta_sa.exe");
+  EXPECT_EQ(dialogs.browsers[1].caption, "Select a folder for the manual installation");
+  EXPECT_EQ(dialogs.browsers[1].initialFolder, "/home/player\\Fennwick mods\\");
+  EXPECT_EQ(dialogs.browsers[1].requiredFile, "");
+  EXPECT_EQ(window.edtPath.Caption, window.ManualPath) << "a cancelled browser changes nothing";
+}
+
+TEST_F(MainController, ProgressIsAPercentageEvenOfNothing) {
+  Start();
+  const struct {
+    int64_t progress, max;
+    int position;
+  } cases[] = {{50, 200, 25}, {199, 200, 99}, {0, 0, 0}, {int64_t(3) << 40, int64_t(4) << 40, 75}};
+  for (const auto &c : cases) {
+    manager.Progress = c.progress;
+    manager.ProgressMax = c.max;
+    window.koActionManagerProgress();
+    EXPECT_EQ(window.ProgressPosition, c.position) << c.progress << "/" << c.max;
+  }
+}
+
+TEST_F(MainController, CaptionsOfEveryLanguageAndTheWarningInCapitals) {
+  Start();
+  manager.Publish = false;
+  const struct {
+    const char *code, *install, *warning;
+  } cases[] = {{"RU", "установить", "ВНИМАНИЕ!"},
+               {"EN", "Install", "ATTENTION!"},
+               {"DE", "Installieren", "HINWEIS!"}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.code);
+    ASSERT_TRUE(window.koLangManager.ChangeLanguage(c.code));
+    EXPECT_EQ(window.btnInstall.Caption, c.install);
+    EXPECT_EQ(window.lblAchtung.Caption, c.warning);
+    EXPECT_EQ(window.imgLang.Caption, c.code);
+    EXPECT_EQ(manager.CurrentLanguage(), c.code);
+    EXPECT_EQ(window.lblToolBarAbout.Left,
+              window.lblToolBar.Left + int(window.lblToolBar.Caption.size()) * 6 + 6);
+  }
+  EXPECT_EQ(window.lblToolBar.Left, 59 + 13 + 6);
+
+  // A published mod shows no warning.
+  manager.Publish = true;
+  window.koLangManager.ChangeLanguage("EN");
+  EXPECT_FALSE(window.lblAchtung.Visible || window.lblBublished.Visible);
+}
+
+TEST(UninstallerPath, TheReplacedVehicleNamesTheFileNeverAFolder) {
+  const struct {
+    const char *model, *path;
+  } cases[] = {{"", "C:\\G\\Fennwick\\Uninstall car.run"},
+               {"Infernus", "C:\\G\\Fennwick\\Uninstall(Infernus)car.run"},
+               {"..\\..\\x", "C:\\G\\Fennwick\\Uninstall(.._.._x)car.run"},
+               {"a/b", "C:\\G\\Fennwick\\Uninstall(a_b)car.run"}};
+  for (const auto &c : cases)
+    EXPECT_EQ(TfrmMainController::UninstallerPathOf("C:\\G\\", "car.run", c.model), c.path);
+}
+
+} // namespace
+} // namespace kindrel
