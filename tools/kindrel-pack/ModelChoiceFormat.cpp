@@ -4,6 +4,7 @@
 #include "ManifestNode.h"
 #include "RecordLayout.h"
 #include "engine/LittleEndian.h"
+#include "engine/TNbMemIniFile.h"
 
 namespace kindrel {
 
@@ -45,7 +46,14 @@ void ReadModel(BodyReader &reader, Json &model, const std::string &at) {
   model["picture_size"] = pictureSize;
   model["picture_offset"] = reader.Skip(pictureSize, at + " picture");
   bool cut = false;
-  model["data"] = reader.Text(dataSize, at + ".data", cut);
+  const std::string data = reader.Text(dataSize, at + ".data", cut);
+  // The name the installer shows in English, when the data text gives one.
+  TNbMemIniFile names{std::string()};
+  names.SetDataString(data);
+  const std::string name = names.ReadString(std::to_string(model["id"].get<uint32_t>()), "en", "");
+  if (!name.empty())
+    model["name"] = name;
+  model["data"] = data;
   if (cut)
     model["data_size"] = dataSize;
 }
