@@ -4,7 +4,6 @@
 #include "ManifestNode.h"
 #include "RecordLayout.h"
 #include "engine/LittleEndian.h"
-#include "engine/TNbMemIniFile.h"
 
 namespace kindrel {
 
@@ -46,14 +45,7 @@ void ReadModel(BodyReader &reader, Json &model, const std::string &at) {
   model["picture_size"] = pictureSize;
   model["picture_offset"] = reader.Skip(pictureSize, at + " picture");
   bool cut = false;
-  const std::string data = reader.Text(dataSize, at + ".data", cut);
-  // The name the installer shows in English, when the data text gives one.
-  TNbMemIniFile names{std::string()};
-  names.SetDataString(data);
-  const std::string name = names.ReadString(std::to_string(model["id"].get<uint32_t>()), "en", "");
-  if (!name.empty())
-    model["name"] = name;
-  model["data"] = data;
+  model["data"] = reader.Text(dataSize, at + ".data", cut);
   if (cut)
     model["data_size"] = dataSize;
 }
