@@ -367,9 +367,10 @@ void TVxReplaseModel::SetDataToControls() {
 void TVxReplaseModel::SetPosLabels() {
   if (!modelCaption_ || !modelText_ || !frame_ || modelCaption_->isHidden())
     return;
-  InfoRowLayout::Place(*modelCaption_, *modelText_, modelText_->toolTip().isEmpty()
-                                                        ? modelText_->text()
-                                                        : modelText_->toolTip(),
+  // The name looked up anew: the label may show an earlier name shortened.
+  InfoRowLayout::Place(*modelCaption_, *modelText_,
+                       QString::fromStdString(NameIn(names_, SelectedData, SelectedModel,
+                                                     Language())),
                        frame_->geometry(), 0, -1, true);
 }
 

@@ -226,6 +226,21 @@ TEST_F(ReplaseModel, TheUninstallersFormShowsTheVehicleWithoutAChoice) {
   EXPECT_EQ(text.text(), "Admiral");
 }
 
+TEST_F(ReplaseModel, ALongNameIsShortenedCentredInItsFrameAndTheNextNameShownWhole) {
+  BindWindow();
+  auto pages = ThreePages();
+  pages[1].models[1] = Vehicle(1480, "Admiral Presidential Limousine Stretch", "admiral", "ADMIRAL");
+  ASSERT_TRUE(LoadPages(1480, pages));
+  EXPECT_TRUE(text.text().endsWith("...")) << text.text().toStdString();
+  EXPECT_EQ(text.toolTip(), "Admiral Presidential Limousine Stretch");
+  EXPECT_EQ(caption.x(), 229 + 156 / 2 - (caption.width() + text.width()) / 2);
+  EXPECT_EQ(text.x(), caption.x() + caption.width() + 4);
+
+  ASSERT_TRUE(action.Choose(400));
+  EXPECT_EQ(text.text(), "Landstalker");
+  EXPECT_EQ(text.toolTip(), "") << "no hint when the name fits";
+}
+
 TEST_F(ReplaseModel, FinishHidesTheButton) {
   BindWindow();
   ASSERT_TRUE(LoadPages(1414, ThreePages()));
