@@ -5,11 +5,14 @@
 namespace kindrel {
 
 ActionSet::ActionSet(TVxActionManager &manager) {
-  // N1, N2, V3, V2, V1, V4, V6, N6, N3, N4, N5: the kinds not built yet
-  // take their places in this list as they arrive.
+  // N1, N2, V3, V2, V1, V4, V6, N6, N3, N4, N5.
   copy.ActionManager(&manager);
   remove.ActionManager(&manager);
+  customHeader.ActionManager(&manager);
+  scrins.ActionManager(&manager);
   modDescription.ActionManager(&manager);
+  uploader.ActionManager(&manager);
+  replaseModel.ActionManager(&manager);
   settings.ActionManager(&manager);
   archiveInstall.ActionManager(&manager);
   archiveDelete.ActionManager(&manager);

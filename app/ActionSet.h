@@ -6,7 +6,11 @@
 #include "actions/files/TVxActionDelete.h"
 #include "actions/files/TVxActionRemoveFolder.h"
 #include "actions/files/TVxCopyAction.h"
+#include "actions/info/TVxCustomHeaderData.h"
 #include "actions/info/TVxModDescriptionData.h"
+#include "actions/info/TVxReplaseModel.h"
+#include "actions/info/TVxScrinsReader.h"
+#include "actions/info/TVxUpploaderDescriptionData.h"
 #include "actions/text/TVxActionGTASettings.h"
 #include "actions/text/TVxActionReplaseString.h"
 #include "actions/text/TVxActionRestoreLines.h"
@@ -23,7 +27,11 @@ public:
 
   TVxCopyAction copy;
   TVxActionDelete remove;
+  TVxCustomHeaderData customHeader;
+  TVxScrinsReader scrins;
   TVxModDescriptionData modDescription;
+  TVxUpploaderDescriptionData uploader;
+  TVxReplaseModel replaseModel;
   TVxActionGTASettings settings;
   TVxActionGTAInstallSA archiveInstall;
   TVxActionGTADeleteSA archiveDelete;

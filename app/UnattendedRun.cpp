@@ -3,6 +3,7 @@
 #include "ActionSet.h"
 #include "GameFolderLock.h"
 #include "InterruptedRun.h"
+#include "ModelChoice.h"
 #include "TfrmMainController.h"
 
 #include "engine/PackagePath.h"
@@ -61,6 +62,14 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   manager.CurrentLanguage(options.language);
   const bool installer = manager.Installator;
   installer_ = installer;
+  actions.replaseModel.RegistryPort = options.registry;
+  if (!options.model.empty()) {
+    const std::string wrong = ModelChoice::Apply(actions.replaseModel, options.model);
+    if (!wrong.empty()) {
+      std::fprintf(log_, "kindrel: %s\n", wrong.c_str());
+      return CouldNotStart;
+    }
+  }
 
   if (processes_.IsRunning(GameExe)) {
     dialogs_.MessageBox("",
@@ -162,7 +171,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   // The records are no part of the install: a failure is told, not failed.
   if (records && manager.AutoInstall) {
     const std::string failure = installer
-                                    ? records->SaveModInfo(actions.modDescription.DescriptionText())
+                                    ? records->SaveModInfo(actions.modDescription.Description())
                                     : records->RemoveModRecord();
     if (!failure.empty())
       std::fprintf(stderr, "kindrel: the mod %s: %s\n",

@@ -26,6 +26,9 @@ public:
   struct Options {
     std::string gameDir; // required for an installer
     bool manual = false;
+    // The vehicle the mod is to replace (a model id), as a click in the
+    // picker chooses it; empty: the package's default.
+    std::string model;
     std::string language = "EN";
     // Where the program image at the start of the running file ends (0:
     // unknown). A package that begins before it is damaged.

@@ -3,6 +3,8 @@
 #include <QFontMetrics>
 #include <QString>
 
+class QLabel;
+
 #include <functional>
 
 namespace kindrel {
@@ -18,6 +20,12 @@ QString Shorten(const QString &text, int maxWidth,
                 const std::function<int(const QString &)> &measure, bool *shortened = nullptr);
 QString Shorten(const QString &text, int maxWidth, const QFontMetrics &metrics,
                 bool *shortened = nullptr);
+
+// Shows text on the label, shortened until left + its width <= right in the
+// label's font, and sizes the label to what it shows. A shortened label
+// gives the full text as its hint; any other has none (a hint left from an
+// earlier, narrower layout would repeat what is already shown). True when cut.
+bool ShortenLabel(QLabel &label, const QString &text, int left, int right);
 
 } // namespace TextShortening
 

@@ -187,6 +187,17 @@ size_t TVxActionManager::CopyPackage(File &target, size_t n) {
   return count;
 }
 
+bool TVxActionManager::FitsPackage(uint64_t n, const std::string &what) {
+  const int64_t remaining = PackageHandle ? PackageRemaining() : 0;
+  if (n <= uint64_t(std::max<int64_t>(remaining, 0)))
+    return true;
+  if (PackageDamage.empty())
+    PackageDamage = what + " needs " + std::to_string(n) + " bytes, only " +
+                    std::to_string(remaining) + " remain";
+  PackageShortRead = true;
+  return false;
+}
+
 bool TVxActionManager::PassPackage(uint64_t n) {
   if (!PackageHandle || uint64_t(PackageRemaining()) < n) {
     PackageShortRead = true;
@@ -237,6 +248,7 @@ bool TVxActionManager::ReadOffset() {
 
 bool TVxActionManager::LoadData() {
   PackageError.clear();
+  PackageDamage.clear();
   PackageShortRead = false;
   if (!ReadOffset()) {
     PackageError = FileName + ": no package found";
@@ -269,8 +281,11 @@ bool TVxActionManager::LoadData() {
       return false;
     }
     if (PackageShortRead) {
-      PackageError =
-          FileName + ": package ends inside record " + id + " at offset " + std::to_string(at);
+      PackageError = FileName + (PackageDamage.empty()
+                                     ? ": package ends inside record " + id + " at offset " +
+                                           std::to_string(at)
+                                     : ": record " + id + " at offset " + std::to_string(at) +
+                                           " is damaged: " + PackageDamage);
       return false;
     }
   }

@@ -94,6 +94,8 @@ public:
   bool PackageShortRead = false;
   // Why the last LoadData or Start stopped reading the package; empty if not.
   std::string PackageError;
+  // What FitsPackage found too large, while a load runs.
+  std::string PackageDamage;
 
   FileSystem &Files() { return files_; }
   Dialogs &DialogsPort() { return dialogs_; }
@@ -121,6 +123,10 @@ public:
   bool PassPackage(uint64_t n);
   // Bytes left in the package before the trailer.
   int64_t PackageRemaining();
+  // For a size read from a record, before anything is allocated for it:
+  // true when n bytes remain. Otherwise the package is damaged: `what` (the
+  // field, its value and where it was read) is kept for LoadData's error.
+  bool FitsPackage(uint64_t n, const std::string &what);
   void AddProgress(int64_t n);
   // True while undo records are written: an automatic install with a place
   // for its uninstaller. Without CreatingBacup (an uninstaller exists from an

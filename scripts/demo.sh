@@ -28,6 +28,9 @@ step "Pack the example mod"
 "$bin/kindrel-pack" pack examples/sample-mod/manifest.json -o "$demo/oceanic-classic.run"
 "$bin/kindrel-pack" inspect "$demo/oceanic-classic.run"
 
+step "What it offers: started without options, it lists the vehicles it can replace"
+"$demo/oceanic-classic.run"
+
 step "What installing it would change (nothing is changed yet)"
 "$demo/oceanic-classic.run" --plan --game-dir "$demo/game"
 
@@ -45,7 +48,8 @@ sqlite3 -header "$demo/records/installed-mods.sqlite3" \
    JOIN game_description g ON g.ID = m.GAME_ID"
 
 step "The uninstaller it wrote"
-uninstaller="$demo/game/Fennwick/Uninstall oceanic-classic.run"
+# Its name carries the vehicle the mod replaced.
+uninstaller="$demo/game/Fennwick/Uninstall(Oceanic)oceanic-classic.run"
 "$bin/kindrel-pack" inspect "$uninstaller"
 
 step "Run the uninstaller"
@@ -53,3 +57,15 @@ step "Run the uninstaller"
 find "$demo/game" -type f | sort
 grep '^OCEANIC' "$demo/game/data/handling.cfg" | sed 's/^/again:  /'
 "$bin/kindrel-pack" img-list "$demo/game/models/gta3.img"
+
+step "Install it again, replacing the Admiral instead (--model 445)"
+"$demo/oceanic-classic.run" --unattended --game-dir "$demo/game" --model 445
+uninstaller="$demo/game/Fennwick/Uninstall(Admiral)oceanic-classic.run"
+grep -E '^(OCEANIC|ADMIRAL)' "$demo/game/data/handling.cfg" | sed 's/^/after:  /'
+"$bin/kindrel-pack" img-list "$demo/game/models/gta3.img" | grep -E 'admiral|oceanic'
+"$bin/kindrel-pack" inspect "$uninstaller" | sed -n '/V6/,/data:/p'
+
+step "Run its uninstaller: the folder is as it was"
+"$uninstaller" --unattended
+grep -E '^(OCEANIC|ADMIRAL)' "$demo/game/data/handling.cfg" | sed 's/^/again:  /'
+"$bin/kindrel-pack" img-list "$demo/game/models/gta3.img" | grep -E 'admiral|oceanic'

@@ -1,7 +1,11 @@
 #include "TVxModDescriptionData.h"
 
+#include "controls/TNbLabel.h"
+#include "controls/TextShortening.h"
 #include "engine/LittleEndian.h"
 #include "engine/TVxActionManager.h"
+
+#include <QLabel>
 
 #include <algorithm>
 #include <cstring>
@@ -59,19 +63,60 @@ void TVxModDescriptionData::ReadData() {
   DataStream.Write(record_.data(), RecordSize);
 
   const uint32_t size = LittleEndian::ReadU32(record_.data() + DescriptionSizeOffset);
-  if (size == 0)
-    return;
   // A size past the end of the package is damage, not a reason to allocate.
-  std::string description(size_t(std::min<int64_t>(size, manager.PackageRemaining())), '\0');
-  description.resize(manager.ReadPackage(description.data(), description.size()));
-  if (description.size() < size)
-    manager.PackageShortRead = true;
-  DataStream.Write(description.data(), description.size());
-  description_ = description;
-  TMemoryStream bytes;
-  bytes.Write(description.data(), description.size());
-  bytes.SetPosition(0);
-  config.WriteBinaryStream("MOD_DESCRIPTION", "DESCRIPTION", bytes);
+  if (size != 0 && manager.FitsPackage(size, "DescriptionSize " + std::to_string(size))) {
+    std::string description(size, '\0');
+    description.resize(manager.ReadPackage(description.data(), description.size()));
+    DataStream.Write(description.data(), description.size());
+    description_ = description;
+    TMemoryStream bytes;
+    bytes.Write(description.data(), description.size());
+    bytes.SetPosition(0);
+    config.WriteBinaryStream("MOD_DESCRIPTION", "DESCRIPTION", bytes);
+  }
+  SetDataToControls();
+}
+
+void TVxModDescriptionData::ModName(QLabel *label) {
+  modName_ = label;
+  if (label)
+    label->hide();
+}
+
+void TVxModDescriptionData::DescriptionText(TNbLabel *label) {
+  descriptionText_ = label;
+  if (label)
+    label->hide();
+}
+
+void TVxModDescriptionData::TopFirstLabel(int value) { topFirstLabel_ = std::clamp(value, 4, 30); }
+
+void TVxModDescriptionData::LeftFirstLabel(int value) {
+  leftFirstLabel_ = std::clamp(value, 4, 30);
+}
+
+void TVxModDescriptionData::SetDataToControls() {
+  if (modName_ && !modTitle_.empty()) {
+    modName_->setText(QString::fromStdString(modTitle_));
+    modName_->show();
+  }
+  if (descriptionText_ && !description_.empty()) {
+    descriptionText_->Caption(QString::fromStdString(description_));
+    descriptionText_->show();
+  }
+  SetPosLabels();
+}
+
+void TVxModDescriptionData::SetPosLabels() {
+  if (!modNameFrame_)
+    return;
+  modNameFrame_->lower();
+  if (!modName_ || modName_->isHidden())
+    return;
+  const QRect frame = modNameFrame_->geometry();
+  modName_->move(frame.left() + leftFirstLabel_, frame.top() + topFirstLabel_);
+  TextShortening::ShortenLabel(*modName_, QString::fromStdString(modTitle_), leftFirstLabel_,
+                               frame.width() - leftFirstLabel_);
 }
 
 void TVxModDescriptionData::GetData(uint8_t *dest) {

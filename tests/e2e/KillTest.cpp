@@ -108,12 +108,12 @@ TEST_F(Kill, AtAnyPointTheNextStartGivesTheFolderBackFirst) {
     again.Continue();
     again.Wait();
     EXPECT_EQ(again.exitCode, 0) << again.out << again.err;
-    Run({dir.PathOf("game/Fennwick/Uninstall oceanic.run"), "--unattended"}, {}, 0);
+    Run({dir.PathOf("game/Fennwick/Uninstall(Oceanic)oceanic.run"), "--unattended"}, {}, 0);
     EXPECT_EQ(Differences(before, Game("game")), "") << "killed at " << at << ", reinstalled";
     EXPECT_FALSE(dir.Exists("game/Fennwick")) << at;
 
     // The half-written uninstaller, started instead, undoes the install.
-    Run({dir.PathOf("copy/Fennwick/Uninstall oceanic.run"), "--unattended"}, {}, 0);
+    Run({dir.PathOf("copy/Fennwick/Uninstall(Oceanic)oceanic.run"), "--unattended"}, {}, 0);
     const std::string uninstalled = Differences(before, Game("copy"));
     EXPECT_EQ(uninstalled, "") << "killed at " << at << ", uninstaller started";
     EXPECT_FALSE(dir.Exists("copy/Fennwick")) << at;

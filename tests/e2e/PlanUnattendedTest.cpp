@@ -53,7 +53,7 @@ TEST(PlanUnattended, TheExampleModsPlanIsWhatItsInstallDoes) {
     listed[archive["path"]] = "replaced";
   listed[plan["uninstaller"]["path"]] = plan["uninstaller"]["change"];
   EXPECT_EQ(listed, changed);
-  EXPECT_EQ(plan["uninstaller"]["size"], after.at("Fennwick/Uninstall oceanic.run").size());
+  EXPECT_EQ(plan["uninstaller"]["size"], after.at("Fennwick/Uninstall(Oceanic)oceanic.run").size());
   EXPECT_EQ(plan["text_files"].size(), 2u) << "carcols.dat and handling.cfg";
   EXPECT_TRUE(plan["problems"].empty());
   EXPECT_TRUE(plan["warnings"].empty());

@@ -70,7 +70,7 @@ TEST_F(TextEditUnattended, TheExampleModRetunesTheHandlingLineAndGivesItBack) {
       EXPECT_EQ(installed[i], handlingBefore[i]);
   }
 
-  Run({dir.PathOf("game/Fennwick/Uninstall oceanic.run"), "--unattended"}, 0);
+  Run({dir.PathOf("game/Fennwick/Uninstall(Oceanic)oceanic.run"), "--unattended"}, 0);
   const Files after = GameFiles();
   // The data files the mod touches come back byte for byte; its archive work
   // is not this test's business.

@@ -1,5 +1,6 @@
 #include "SampleArt.h"
 
+#include <QDir>
 #include <QLinearGradient>
 #include <QPainter>
 #include <QPainterPath>
@@ -221,6 +222,33 @@ QImage Screenshot(int scene) {
   const QImage car = VehiclePicture(kinds[scene % 5], paints[scene % 5]);
   painter.drawImage(QRectF(200, 250, 285, 180), car);
   return image;
+}
+
+bool WriteSampleArt(const QString &dir) {
+  struct Vehicle {
+    int id;
+    BodyKind kind;
+    QColor paint;
+  };
+  // The sample game's five cars.
+  const Vehicle vehicles[] = {
+      {400, BodyKind::Jeep, QColor(70, 140, 80)},  {426, BodyKind::Sedan, QColor(40, 110, 210)},
+      {445, BodyKind::Sedan, QColor(40, 40, 46)},  {467, BodyKind::Sedan, QColor(210, 210, 215)},
+      {492, BodyKind::Sedan, QColor(150, 40, 40)},
+  };
+  const QDir root(dir);
+  if (!root.mkpath(QStringLiteral("rpm")) || !root.mkpath(QStringLiteral("shots"))) {
+    return false;
+  }
+  bool written = true;
+  for (const Vehicle &v : vehicles) {
+    written = VehiclePicture(v.kind, v.paint)
+                  .save(root.filePath(QStringLiteral("rpm/%1.png").arg(v.id)), "PNG") &&
+              written;
+  }
+  written = Screenshot(1).save(root.filePath(QStringLiteral("shots/1.jpg")), "JPEG", 80) && written;
+  written = Screenshot(3).save(root.filePath(QStringLiteral("shots/2.png")), "PNG") && written;
+  return written;
 }
 
 } // namespace kindrel::gallery

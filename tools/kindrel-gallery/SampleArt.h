@@ -14,4 +14,8 @@ QImage VehiclePicture(BodyKind kind, const QColor &paint);
 // A made-up game screenshot (640 x 400); scenes 0..4 differ.
 QImage Screenshot(int scene);
 
+// Writes the example mod's pictures into dir: rpm/<id>.png for its five
+// vehicles and shots/1.jpg, shots/2.png. False when one cannot be written.
+bool WriteSampleArt(const QString &dir);
+
 } // namespace kindrel::gallery

@@ -1,8 +1,10 @@
 // kindrel-gallery: every skinned control on sample data, for looking at the
 // art. "--screenshot FILE" writes a picture of the gallery and exits;
-// "--lang en|ru|de" picks the sample texts.
+// "--lang en|ru|de" picks the sample texts; "--sample-art DIR" writes the
+// example mod's pictures (vehicles and screenshots) and exits.
 
 #include "GalleryWindow.h"
+#include "SampleArt.h"
 
 #include <QApplication>
 #include <QPixmap>
@@ -14,15 +16,22 @@ int main(int argc, char **argv) {
   QApplication app(argc, argv);
   QString screenshot;
   QString language = QStringLiteral("en");
+  QString sampleArt;
   for (int i = 1; i < argc; ++i) {
     if (std::strcmp(argv[i], "--screenshot") == 0 && i + 1 < argc) {
       screenshot = QString::fromLocal8Bit(argv[++i]);
+    } else if (std::strcmp(argv[i], "--sample-art") == 0 && i + 1 < argc) {
+      sampleArt = QString::fromLocal8Bit(argv[++i]);
     } else if (std::strcmp(argv[i], "--lang") == 0 && i + 1 < argc) {
       language = QString::fromLocal8Bit(argv[++i]);
     } else {
-      std::fprintf(stderr, "usage: kindrel-gallery [--lang en|ru|de] [--screenshot FILE]\n");
+      std::fprintf(stderr, "usage: kindrel-gallery [--lang en|ru|de] [--screenshot FILE]\n"
+                           "       kindrel-gallery --sample-art DIR\n");
       return 2;
     }
+  }
+  if (!sampleArt.isEmpty()) {
+    return kindrel::gallery::WriteSampleArt(sampleArt) ? 0 : 1;
   }
   kindrel::gallery::GalleryWindow window(kindrel::gallery::TextsFor(language));
   window.setWindowTitle(QStringLiteral("Kindrel gallery"));

@@ -47,7 +47,8 @@ a name longer than 23 bytes, a text edit without a search text. The message
 names the place in the manifest.
 
 The installer's file name names what it leaves in the game folder: its
-uninstaller is written as "Fennwick/Uninstall NAME.run" there, and a manual
+uninstaller is written as "Fennwick/Uninstall NAME.run" there (with the
+replaced vehicle's name, "Fennwick/Uninstall(VEHICLE)NAME.run"), and a manual
 install writes into the folder NAME (the file name without its extension).
 
 Options:

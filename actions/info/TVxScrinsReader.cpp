@@ -1,0 +1,67 @@
+#include "TVxScrinsReader.h"
+
+#include "engine/LittleEndian.h"
+#include "engine/TVxActionManager.h"
+
+#include <vector>
+
+namespace kindrel {
+
+TVxScrinsReader::TVxScrinsReader() { SetComponentID("V2"); }
+
+const char *TVxScrinsReader::FormatOf(uint8_t type) {
+  switch (type) {
+  case Jpeg:
+    return "JPEG";
+  case Bitmap:
+    return "BMP";
+  case Gif:
+    return "GIF";
+  case Png:
+    return "PNG";
+  default:
+    return nullptr;
+  }
+}
+
+void TVxScrinsReader::ReadData() {
+  TVxActionManager &manager = *ActionManager();
+  uint8_t count[4] = {};
+  if (manager.ReadPackage(count, 4) != 4)
+    return;
+  DataStream.Write(count, 4);
+  const uint32_t imageCount = LittleEndian::ReadU32(count);
+  const int64_t countAt = manager.PackageHandle->Position() - 4;
+  // Each screenshot has at least its header: a count beyond that is damage.
+  if (!manager.FitsPackage(uint64_t(imageCount) * EntryHeaderSize,
+                           "ImageCount " + std::to_string(imageCount) + " at offset " +
+                               std::to_string(countAt)))
+    return;
+  for (uint32_t i = 0; i < imageCount; ++i) {
+    const int64_t at = manager.PackageHandle->Position();
+    uint8_t header[EntryHeaderSize] = {};
+    if (manager.ReadPackage(header, EntryHeaderSize) != EntryHeaderSize)
+      return;
+    DataStream.Write(header, EntryHeaderSize);
+    const uint32_t size = LittleEndian::ReadU32(header + 1);
+    if (!manager.FitsPackage(size, "ImageSize " + std::to_string(size) + " of screenshot " +
+                                       std::to_string(i) + " at offset " + std::to_string(at)))
+      return;
+    std::vector<uint8_t> bytes(size);
+    if (manager.ReadPackage(bytes.data(), size) != size)
+      return;
+    DataStream.Write(bytes.data(), size);
+    const char *format = FormatOf(header[0]);
+    if (!format)
+      continue;
+    // One damaged screenshot must not cost the whole installer: it is kept
+    // for the uninstaller but not shown.
+    QImage picture;
+    if (size > uint32_t(INT32_MAX) || !picture.loadFromData(bytes.data(), int(size), format))
+      continue;
+    if (OnScrinLoad)
+      OnScrinLoad(picture, int(i));
+  }
+}
+
+} // namespace kindrel

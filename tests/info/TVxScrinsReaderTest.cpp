@@ -1,0 +1,98 @@
+#include "InfoFixture.h"
+
+#include "actions/info/TVxScrinsReader.h"
+#include "tests/support/InfoBodies.h"
+
+namespace kindrel {
+namespace {
+
+using InfoBodies::Screenshot;
+
+class ScrinsReader : public InfoFixture {
+protected:
+  void SetUp() override {
+    action.ActionManager(&manager);
+    action.OnScrinLoad = [this](const QImage &image, int index) {
+      events.push_back({index, image.size()});
+    };
+  }
+
+  // The record's bytes as the package holds them.
+  static std::vector<uint8_t> BytesOf(const PackageBody &body) {
+    std::vector<uint8_t> bytes;
+    for (const PackageBody::Part &part : body.Parts())
+      bytes.insert(bytes.end(), part.bytes.begin(), part.bytes.end());
+    return bytes;
+  }
+
+  TVxScrinsReader action;
+  std::vector<std::pair<int, QSize>> events;
+};
+
+TEST_F(ScrinsReader, NoScreenshotsKeepTheCountAlone) {
+  PackageWriter writer;
+  writer.AddInfoRecord(2, InfoBodies::Screenshots({}));
+  ASSERT_TRUE(Load(writer));
+  EXPECT_EQ(action.DataStream.Size(), 4u);
+  EXPECT_TRUE(events.empty());
+}
+
+TEST_F(ScrinsReader, EveryFormatIsDecodedAndOtherTypesAreKeptButNotShown) {
+  const std::vector<Screenshot> shots = {
+      {1, Picture("JPEG", Qt::blue, QSize(64, 40))},
+      {7, "not a picture type"},
+      {2, Picture("BMP", Qt::green, QSize(30, 20))},
+      // Qt reads GIF but does not write it: a 1 x 1 picture made by hand.
+      {3, std::string("GIF89a\1\0\1\0\x80\0\0\xFF\0\0\0\0\0,\0\0\0\0\1\0\1\0\0\2\2D\1\0;",
+                      35)},
+      {4, Picture("PNG", Qt::red, QSize(8, 6))},
+  };
+  const PackageBody body = InfoBodies::Screenshots(shots);
+  PackageWriter writer;
+  writer.AddInfoRecord(2, body);
+  ASSERT_TRUE(Load(writer)) << manager.PackageError;
+
+  const std::vector<std::pair<int, QSize>> expected = {
+      {0, QSize(64, 40)}, {2, QSize(30, 20)}, {3, QSize(1, 1)}, {4, QSize(8, 6)}};
+  EXPECT_EQ(events, expected);
+  EXPECT_EQ(action.DataStream.Bytes(), BytesOf(body)) << "kept byte for byte";
+}
+
+TEST_F(ScrinsReader, ADamagedPictureIsSkippedAndTheLoadGoesOn) {
+  std::string damaged = Picture("PNG");
+  damaged.resize(damaged.size() / 3);
+  const PackageBody body =
+      InfoBodies::Screenshots({{4, damaged}, {1, "\xFF\xD8 no JPEG"}, {4, Picture("PNG")}});
+  PackageWriter writer;
+  writer.AddInfoRecord(2, body);
+  writer.AddInfoRecord(2, InfoBodies::Screenshots({{4, Picture("PNG")}}));
+  ASSERT_TRUE(Load(writer)) << manager.PackageError;
+  ASSERT_EQ(events.size(), 2u);
+  EXPECT_EQ(events[0].first, 2) << "the index still counts the damaged ones";
+  EXPECT_EQ(events[1].first, 0) << "the next record was read from its start";
+}
+
+TEST_F(ScrinsReader, SizesPastThePackageAreALoadErrorNamingTheField) {
+  const struct {
+    const char *label;
+    std::string package;
+    const char *message;
+  } cases[] = {
+      {"image count", std::string("\1\0\0\0V\2\0\0\0\xFF\xFF\xFF\x0F", 13),
+       "record V2 at offset 12 is damaged: ImageCount 268435455 at offset 17 needs 1342177275 "
+       "bytes, only 4 remain"},
+      {"image size", std::string("\1\0\0\0V\2\0\0\0\1\0\0\0\4\xF0\xFF\xFF\xFF", 18),
+       "record V2 at offset 12 is damaged: ImageSize 4294967280 of screenshot 0 at offset 21 "
+       "needs 4294967280 bytes, only 4 remain"},
+  };
+  for (const auto &c : cases) {
+    // The step count follows the record, as in any package.
+    EXPECT_FALSE(LoadPackage(c.package + std::string(4, '\0'))) << c.label;
+    EXPECT_NE(manager.PackageError.find(c.message), std::string::npos)
+        << c.label << ": " << manager.PackageError;
+    EXPECT_TRUE(events.empty());
+  }
+}
+
+} // namespace
+} // namespace kindrel
