@@ -64,31 +64,33 @@ bool WriteAll(File &file, const void *data, size_t n) {
 } // namespace
 
 bool TextEditAction::LoadFile(const std::string &path) {
-  FileLines.clear();
   FileEncoding = TextEncoding::None;
-  LoadedFile = TextFile();
-  loadedBytes_.clear();
   LoadError = SystemError::Success;
+  // What a failed load leaves: no lines, and no file.
+  const auto fail = [this](uint32_t code) {
+    LoadError = code;
+    FileLines.clear();
+    LoadedFile = TextFile();
+    loadedBytes_.clear();
+    return false;
+  };
   auto file = ActionManager()->Files().OpenRead(path, ShareMode::Read);
   const int64_t size = file ? file->Size() : -1;
-  if (size < 0) {
-    LoadError = LastSystemError();
-    return false;
-  }
+  if (size < 0)
+    return fail(LastSystemError());
+  // The buffer of the record before is reused as it is: a file of the same
+  // size is not cleared first, as every byte is read over.
   loadedBytes_.resize(size_t(size));
   for (size_t got = 0; got < loadedBytes_.size();) {
     SetLastSystemError(SystemError::Success);
     const size_t n = file->Read(loadedBytes_.data() + got, loadedBytes_.size() - got);
-    if (n == 0) {
-      // A file that shrank under us reads short without an error of its own.
-      LoadError =
-          LastSystemError() != SystemError::Success ? LastSystemError() : SystemError::HandleEof;
-      loadedBytes_.clear();
-      return false;
-    }
+    // A file that shrank under us reads short without an error of its own.
+    if (n == 0)
+      return fail(LastSystemError() != SystemError::Success ? LastSystemError()
+                                                            : SystemError::HandleEof);
     got += n;
   }
-  FileLines = LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size());
+  LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size(), FileLines);
   FileEncoding = LoadedFile.Encoding();
   return !FileLines.empty();
 }

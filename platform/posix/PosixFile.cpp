@@ -24,6 +24,11 @@ PosixFile::~PosixFile() {
   ::close(fd_);
 }
 
+void PosixFile::Moved(size_t n) {
+  if (position_ >= 0)
+    position_ += static_cast<int64_t>(n);
+}
+
 size_t PosixFile::Read(void *buffer, size_t n) {
   auto *bytes = static_cast<char *>(buffer);
   size_t done = 0;
@@ -41,6 +46,7 @@ size_t PosixFile::Read(void *buffer, size_t n) {
     }
     done += static_cast<size_t>(got);
   }
+  Moved(done);
   return done;
 }
 
@@ -63,10 +69,14 @@ size_t PosixFile::Write(const void *buffer, size_t n) {
     }
     done += static_cast<size_t>(put);
   }
+  Moved(done);
   return done;
 }
 
 int64_t PosixFile::Seek(int64_t offset, SeekOrigin origin) {
+  if (position_ >= 0 && ((origin == SeekOrigin::Begin && offset == position_) ||
+                         (origin == SeekOrigin::Current && offset == 0)))
+    return position_;
   int whence = SEEK_SET;
   switch (origin) {
   case SeekOrigin::Begin:
@@ -84,7 +94,8 @@ int64_t PosixFile::Seek(int64_t offset, SeekOrigin origin) {
     SetErrno(errno);
     return -1;
   }
-  return static_cast<int64_t>(position);
+  position_ = static_cast<int64_t>(position);
+  return position_;
 }
 
 int64_t PosixFile::Position() {
@@ -125,6 +136,8 @@ size_t PosixFile::CopyFrom(File &source, size_t n) {
     const ssize_t r = ::copy_file_range(from->fd_, nullptr, fd_, nullptr, n - done, 0);
     if (r > 0) {
       done += size_t(r);
+      Moved(size_t(r));
+      from->Moved(size_t(r));
       continue;
     }
     if (r == 0) {
