@@ -63,39 +63,58 @@ bool WriteAll(File &file, const void *data, size_t n) {
 
 } // namespace
 
+bool TextEditAction::ReadWhole(const std::string &path) {
+  auto file = ActionManager()->Files().OpenRead(path, ShareMode::Read);
+  const int64_t size = file ? file->Size() : -1;
+  if (size < 0) {
+    LoadError = LastSystemError();
+    return false;
+  }
+  // The buffer of the record before is reused as it is: a file of the same
+  // size is not cleared first, as every byte is read over.
+  readBytes_.resize(size_t(size));
+  for (size_t got = 0; got < readBytes_.size();) {
+    SetLastSystemError(SystemError::Success);
+    const size_t n = file->Read(readBytes_.data() + got, readBytes_.size() - got);
+    if (n == 0) {
+      // A file that shrank under us reads short without an error of its own.
+      LoadError =
+          LastSystemError() != SystemError::Success ? LastSystemError() : SystemError::HandleEof;
+      return false;
+    }
+    got += n;
+  }
+  return true;
+}
+
 bool TextEditAction::LoadFile(const std::string &path) {
-  FileEncoding = TextEncoding::None;
   LoadError = SystemError::Success;
-  // What a failed load leaves: no lines, and no file.
-  const auto fail = [this](uint32_t code) {
-    LoadError = code;
+  if (!ReadWhole(path)) {
+    // What a failed load leaves: no lines, and no file.
+    loadIntact_ = false;
+    FileEncoding = TextEncoding::None;
     FileLines.clear();
     LoadedFile = TextFile();
     loadedBytes_.clear();
     return false;
-  };
-  auto file = ActionManager()->Files().OpenRead(path, ShareMode::Read);
-  const int64_t size = file ? file->Size() : -1;
-  if (size < 0)
-    return fail(LastSystemError());
-  // The buffer of the record before is reused as it is: a file of the same
-  // size is not cleared first, as every byte is read over.
-  loadedBytes_.resize(size_t(size));
-  for (size_t got = 0; got < loadedBytes_.size();) {
-    SetLastSystemError(SystemError::Success);
-    const size_t n = file->Read(loadedBytes_.data() + got, loadedBytes_.size() - got);
-    // A file that shrank under us reads short without an error of its own.
-    if (n == 0)
-      return fail(LastSystemError() != SystemError::Success ? LastSystemError()
-                                                            : SystemError::HandleEof);
-    got += n;
   }
-  LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size(), FileLines);
+  const bool same =
+      KeepsUnchangedLoad && loadIntact_ && path == loadedPath_ && readBytes_ == loadedBytes_;
+  std::swap(readBytes_, loadedBytes_);
+  if (!same) {
+    LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size(), FileLines);
+    loadedPath_ = path;
+    loadIntact_ = true;
+  }
   FileEncoding = LoadedFile.Encoding();
   return !FileLines.empty();
 }
 
 bool TextEditAction::CommitEdits(const std::string &path, const std::string &full) {
+  // No edits change nothing; the load stays as it was taken apart.
+  if (LineEdits.empty())
+    return true;
+  loadIntact_ = false;
   bool changed = false;
   const std::vector<TextFile::Hunk> hunks = LoadedFile.Apply(LineEdits, changed);
   if (!changed)
