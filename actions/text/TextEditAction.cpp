@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace kindrel {
 
@@ -63,24 +64,37 @@ bool WriteAll(File &file, const void *data, size_t n) {
 
 } // namespace
 
-bool TextEditAction::ReadWhole(const std::string &path) {
+bool TextEditAction::ReadWhole(const std::string &path, bool &same) {
   auto file = ActionManager()->Files().OpenRead(path, ShareMode::Read);
   const int64_t size = file ? file->Size() : -1;
   if (size < 0) {
     LoadError = LastSystemError();
     return false;
   }
-  // The buffer of the record before is reused as it is: a file of the same
-  // size is not cleared first, as every byte is read over.
-  readBytes_.resize(size_t(size));
-  for (size_t got = 0; got < readBytes_.size();) {
+  if (size_t(size) != loadedBytes_.size()) {
+    same = false;
+    loadedBytes_.resize(size_t(size));
+  }
+  // Compared a piece at a time while they may be the same bytes; from the
+  // first difference on read straight into place.
+  constexpr size_t PieceSize = 256 << 10;
+  if (same && piece_.size() != PieceSize)
+    piece_.resize(PieceSize);
+  for (size_t got = 0; got < loadedBytes_.size();) {
+    uint8_t *const at = loadedBytes_.data() + got;
+    const size_t want = loadedBytes_.size() - got;
     SetLastSystemError(SystemError::Success);
-    const size_t n = file->Read(readBytes_.data() + got, readBytes_.size() - got);
+    const size_t n =
+        same ? file->Read(piece_.data(), std::min(want, PieceSize)) : file->Read(at, want);
     if (n == 0) {
       // A file that shrank under us reads short without an error of its own.
       LoadError =
           LastSystemError() != SystemError::Success ? LastSystemError() : SystemError::HandleEof;
       return false;
+    }
+    if (same && std::memcmp(piece_.data(), at, n) != 0) {
+      std::memcpy(at, piece_.data(), n);
+      same = false;
     }
     got += n;
   }
@@ -89,7 +103,8 @@ bool TextEditAction::ReadWhole(const std::string &path) {
 
 bool TextEditAction::LoadFile(const std::string &path) {
   LoadError = SystemError::Success;
-  if (!ReadWhole(path)) {
+  bool same = KeepsUnchangedLoad && loadIntact_ && path == loadedPath_;
+  if (!ReadWhole(path, same)) {
     // What a failed load leaves: no lines, and no file.
     loadIntact_ = false;
     FileEncoding = TextEncoding::None;
@@ -98,9 +113,6 @@ bool TextEditAction::LoadFile(const std::string &path) {
     loadedBytes_.clear();
     return false;
   }
-  const bool same =
-      KeepsUnchangedLoad && loadIntact_ && path == loadedPath_ && readBytes_ == loadedBytes_;
-  std::swap(readBytes_, loadedBytes_);
   if (!same) {
     LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size(), FileLines);
     loadedPath_ = path;

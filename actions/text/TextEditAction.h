@@ -127,11 +127,13 @@ protected:
   static void PutField(uint8_t *record, size_t offset, std::string_view text);
 
 private:
-  // Reads path whole into readBytes_; false with LoadError set.
-  bool ReadWhole(const std::string &path);
+  // Reads path whole into loadedBytes_; false with LoadError set. same:
+  // whether loadedBytes_ may already hold the file; on return, whether
+  // they did.
+  bool ReadWhole(const std::string &path, bool &same);
 
   std::vector<uint8_t> loadedBytes_; // what LoadedFile was taken from
-  std::vector<uint8_t> readBytes_;
+  std::vector<uint8_t> piece_;       // a piece read to compare
   // LoadedFile and FileLines are the loadedBytes_ of loadedPath_ taken
   // apart, unedited.
   bool loadIntact_ = false;
