@@ -73,6 +73,32 @@ size_t PosixFile::Write(const void *buffer, size_t n) {
   return done;
 }
 
+size_t PosixFile::WriteAt(int64_t offset, const void *buffer, size_t n) {
+  if (offset < 0) {
+    SetLastSystemError(SystemError::InvalidParameter);
+    return 0;
+  }
+  const auto *bytes = static_cast<const char *>(buffer);
+  size_t done = 0;
+  while (done < n) {
+    const ssize_t put = ::pwrite(fd_, bytes + done, std::min(n - done, MaxChunk),
+                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
+    if (put < 0) {
+      if (errno == EINTR) {
+        continue;
+      }
+      SetErrno(errno);
+      break;
+    }
+    if (put == 0) {
+      SetLastSystemError(SystemError::DiskFull);
+      break;
+    }
+    done += static_cast<size_t>(put);
+  }
+  return done;
+}
+
 int64_t PosixFile::Seek(int64_t offset, SeekOrigin origin) {
   if (position_ >= 0 && ((origin == SeekOrigin::Begin && offset == position_) ||
                          (origin == SeekOrigin::Current && offset == 0)))

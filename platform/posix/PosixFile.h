@@ -21,6 +21,7 @@ public:
   bool SetEndOfFile() override;
   bool Sync() override;
   size_t CopyFrom(File &source, size_t n) override;
+  size_t WriteAt(int64_t offset, const void *buffer, size_t n) override;
 
 private:
   // Adds n to the known position (the descriptor moved by n).

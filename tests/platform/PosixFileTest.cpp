@@ -223,6 +223,10 @@ TEST_F(PosixFileTest, PositionIsWhereTheNextWriteLands) {
       {"cut at the position", {read(12), [](File &f, File &) { f.SetEndOfFile(); }}, 12},
       {"copy into it", {read(2), [](File &f, File &o) { f.CopyFrom(o, 9); }}, 11},
       {"copy out of it", {read(2), [](File &f, File &o) { o.CopyFrom(f, 9); }}, 11},
+      {"write elsewhere", {read(5), [](File &f, File &) { f.WriteAt(30, "abc", 3); }}, 5},
+      {"write past the end elsewhere",
+       {read(5), [](File &f, File &) { f.WriteAt(60, "abc", 3); }},
+       5},
       {"query, then seek",
        {read(4), [](File &f, File &) { f.Position(); }, seek(9, SeekOrigin::Begin)},
        9},
@@ -248,6 +252,33 @@ TEST_F(PosixFileTest, PositionIsWhereTheNextWriteLands) {
     ASSERT_GT(bytes.size(), size_t(c.position));
     EXPECT_EQ(bytes[size_t(c.position)], '#');
     EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '#'), 1);
+  }
+}
+
+// A write at an offset puts its bytes there and leaves the position alone,
+// in the kernel's one call and in the seeking form other files use.
+TEST_F(PosixFileTest, WriteAtWritesThereAndLeavesThePosition) {
+  PosixFileSystem real;
+  DryRunFileSystem dry(real);
+  for (FileSystem *files : {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
+    SCOPED_TRACE(files == &real ? "pwrite" : "seek and write");
+    dir.WriteFile("file.bin", "0123456789");
+    auto file = files->OpenReadWrite(At("file.bin"), ShareMode::ReadWrite);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->Seek(4, SeekOrigin::Begin), 4);
+    EXPECT_EQ(file->WriteAt(1, "ab", 2), 2u);
+    EXPECT_EQ(file->Position(), 4);
+    EXPECT_EQ(file->WriteAt(12, "z", 1), 1u);
+    EXPECT_EQ(file->Position(), 4);
+    EXPECT_EQ(file->Write("W", 1), 1u);
+    SetLastSystemError(0);
+    EXPECT_EQ(file->WriteAt(-1, "x", 1), 0u);
+    EXPECT_NE(LastSystemError(), 0u);
+    EXPECT_EQ(file->Position(), 5);
+    char bytes[13] = {};
+    ASSERT_EQ(file->Seek(0, SeekOrigin::Begin), 0);
+    ASSERT_EQ(file->Read(bytes, sizeof bytes), sizeof bytes);
+    EXPECT_EQ(std::string(bytes, sizeof bytes), std::string("0ab3W56789\0\0z", 13));
   }
 }
 
