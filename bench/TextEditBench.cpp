@@ -84,9 +84,9 @@ const TextWorkspace &TheTextWorkspace() {
   return workspace;
 }
 
-// 100 records, each loading the file, replacing its line and writing the
-// file back, with an uninstaller written alongside.
-void BM_SettingsInstall100Records(benchmark::State &state) {
+// Installs of a settings step over a fresh copy of the file, each expected
+// to write `undoRecords` undo records.
+void RunSettingsInstalls(benchmark::State &state, const fs::path &installer, int64_t undoRecords) {
   const TextWorkspace &w = TheTextWorkspace();
   PosixFileSystem files;
   for (auto _ : state) {
@@ -94,27 +94,23 @@ void BM_SettingsInstall100Records(benchmark::State &state) {
     const fs::path game = w.FreshGame();
     state.ResumeTiming();
     if (InstallWithUninstaller<TVxModDescriptionData, TVxActionGTASettings>(
-            files, w.installer.string(), game.string(), (game / "uninstall.run").string()) !=
-        RecordCount)
-      state.SkipWithError("install failed");
+            files, installer.string(), game.string(), (game / "uninstall.run").string()) !=
+        undoRecords)
+      state.SkipWithError("the install failed or wrote other undo records");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * RecordCount * int64_t(w.handling.size()));
+}
+
+// 100 records, each loading the file, replacing its line and writing the
+// file back, with an uninstaller written alongside.
+void BM_SettingsInstall100Records(benchmark::State &state) {
+  RunSettingsInstalls(state, TheTextWorkspace().installer, RecordCount);
 }
 
 // 100 records whose keys begin no line: each reads the file and writes
 // nothing but its notice.
 void BM_SettingsNoMatch100Records(benchmark::State &state) {
-  const TextWorkspace &w = TheTextWorkspace();
-  PosixFileSystem files;
-  for (auto _ : state) {
-    state.PauseTiming();
-    const fs::path game = w.FreshGame();
-    state.ResumeTiming();
-    if (InstallWithUninstaller<TVxModDescriptionData, TVxActionGTASettings>(
-            files, w.missInstaller.string(), game.string(), (game / "uninstall.run").string()) != 0)
-      state.SkipWithError("the install failed or wrote undo records");
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * RecordCount * int64_t(w.handling.size()));
+  RunSettingsInstalls(state, TheTextWorkspace().missInstaller, 0);
 }
 
 // The same file read whole as often, with plain stdio.

@@ -51,24 +51,7 @@ size_t PosixFile::Read(void *buffer, size_t n) {
 }
 
 size_t PosixFile::Write(const void *buffer, size_t n) {
-  const auto *bytes = static_cast<const char *>(buffer);
-  size_t done = 0;
-  while (done < n) {
-    const ssize_t put = ::write(fd_, bytes + done, std::min(n - done, MaxChunk));
-    if (put < 0) {
-      if (errno == EINTR) {
-        continue;
-      }
-      SetErrno(errno);
-      break;
-    }
-    if (put == 0) {
-      // A regular file only takes nothing when there is no room left.
-      SetLastSystemError(SystemError::DiskFull);
-      break;
-    }
-    done += static_cast<size_t>(put);
-  }
+  const size_t done = WriteLoop(buffer, n, -1);
   Moved(done);
   return done;
 }
@@ -78,11 +61,17 @@ size_t PosixFile::WriteAt(int64_t offset, const void *buffer, size_t n) {
     SetLastSystemError(SystemError::InvalidParameter);
     return 0;
   }
+  return WriteLoop(buffer, n, offset);
+}
+
+size_t PosixFile::WriteLoop(const void *buffer, size_t n, int64_t offset) {
   const auto *bytes = static_cast<const char *>(buffer);
   size_t done = 0;
   while (done < n) {
-    const ssize_t put = ::pwrite(fd_, bytes + done, std::min(n - done, MaxChunk),
-                                 static_cast<off_t>(offset) + static_cast<off_t>(done));
+    const size_t part = std::min(n - done, MaxChunk);
+    const ssize_t put =
+        offset < 0 ? ::write(fd_, bytes + done, part)
+                   : ::pwrite(fd_, bytes + done, part, static_cast<off_t>(offset + int64_t(done)));
     if (put < 0) {
       if (errno == EINTR) {
         continue;
@@ -91,6 +80,7 @@ size_t PosixFile::WriteAt(int64_t offset, const void *buffer, size_t n) {
       break;
     }
     if (put == 0) {
+      // A regular file only takes nothing when there is no room left.
       SetLastSystemError(SystemError::DiskFull);
       break;
     }

@@ -24,6 +24,8 @@ public:
   size_t WriteAt(int64_t offset, const void *buffer, size_t n) override;
 
 private:
+  // write, or pwrite at offset when it is not negative; the count written.
+  size_t WriteLoop(const void *buffer, size_t n, int64_t offset);
   // Adds n to the known position (the descriptor moved by n).
   void Moved(size_t n);
 
