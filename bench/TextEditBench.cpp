@@ -31,7 +31,8 @@ std::string Key(int n) {
 struct TextWorkspace {
   fs::path root = fs::temp_directory_path() / "kindrel-text-bench";
   fs::path installer = root / "bench.run";
-  std::string handling; // about 2 MiB of handling lines, CR LF
+  fs::path missInstaller = root / "miss.run"; // keys no line begins with
+  std::string handling;                       // about 2 MiB of handling lines, CR LF
   int lineCount = 0;
 
   TextWorkspace() {
@@ -44,22 +45,27 @@ struct TextWorkspace {
     while (handling.size() < FileSize)
       handling += Key(lineCount++) + values;
 
+    // The edited lines are spread over the whole file.
+    WriteInstaller(installer, "CAR");
+    WriteInstaller(missInstaller, "BUS");
+  }
+
+  void WriteInstaller(const fs::path &path, const std::string &prefix) const {
     PackageWriter writer;
     PackageBody v1;
     v1.U8(1).U32(8).U32(1).U32(2).Text("", 1024).U8(1).Text("Bench", 1024).U32(0);
     writer.AddInfoRecord(1, v1);
     PackageBody n6;
     n6.U32(RecordCount);
-    // The edited lines are spread over the whole file.
     for (int i = 0; i < RecordCount; ++i)
       n6.Text("data\\handling.cfg", 1024)
           .U8(0)
-          .Text(Key(i * (lineCount / RecordCount)), 1024)
+          .Text(prefix + Key(i * (lineCount / RecordCount)).substr(3), 1024)
           .Text("1800.0 4300.0 2.0", 1024);
     writer.AddStepRecord(6, n6);
     PackageBody image;
     image.Bytes(std::string(1 << 20, 'i'));
-    writer.Write(installer.string(), image);
+    writer.Write(path.string(), image);
   }
   ~TextWorkspace() { fs::remove_all(root); }
 
@@ -78,9 +84,9 @@ const TextWorkspace &TheTextWorkspace() {
   return workspace;
 }
 
-// 100 records, each loading the file, replacing its line and writing the
-// file back, with an uninstaller written alongside.
-void BM_SettingsInstall100Records(benchmark::State &state) {
+// Installs of a settings step over a fresh copy of the file, each expected
+// to write `undoRecords` undo records.
+void RunSettingsInstalls(benchmark::State &state, const fs::path &installer, int64_t undoRecords) {
   const TextWorkspace &w = TheTextWorkspace();
   PosixFileSystem files;
   for (auto _ : state) {
@@ -88,9 +94,38 @@ void BM_SettingsInstall100Records(benchmark::State &state) {
     const fs::path game = w.FreshGame();
     state.ResumeTiming();
     if (InstallWithUninstaller<TVxModDescriptionData, TVxActionGTASettings>(
-            files, w.installer.string(), game.string(), (game / "uninstall.run").string()) !=
-        RecordCount)
-      state.SkipWithError("install failed");
+            files, installer.string(), game.string(), (game / "uninstall.run").string()) !=
+        undoRecords)
+      state.SkipWithError("the install failed or wrote other undo records");
+  }
+  state.SetBytesProcessed(int64_t(state.iterations()) * RecordCount * int64_t(w.handling.size()));
+}
+
+// 100 records, each loading the file, replacing its line and writing the
+// file back, with an uninstaller written alongside.
+void BM_SettingsInstall100Records(benchmark::State &state) {
+  RunSettingsInstalls(state, TheTextWorkspace().installer, RecordCount);
+}
+
+// 100 records whose keys begin no line: each reads the file and writes
+// nothing but its notice.
+void BM_SettingsNoMatch100Records(benchmark::State &state) {
+  RunSettingsInstalls(state, TheTextWorkspace().missInstaller, 0);
+}
+
+// The same file read whole as often, with plain stdio.
+void BM_PlainRead100Times(benchmark::State &state) {
+  const TextWorkspace &w = TheTextWorkspace();
+  std::string buffer(w.handling.size(), '\0');
+  for (auto _ : state) {
+    state.PauseTiming();
+    const fs::path file = w.FreshGame() / "data" / "handling.cfg";
+    state.ResumeTiming();
+    for (int i = 0; i < RecordCount; ++i) {
+      std::FILE *in = std::fopen(file.c_str(), "rb");
+      benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
+      std::fclose(in);
+    }
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * RecordCount * int64_t(w.handling.size()));
 }
@@ -132,6 +167,8 @@ void BM_FindStringInsertAfterEveryLine(benchmark::State &state) {
 
 BENCHMARK(BM_SettingsInstall100Records)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(BM_PlainReadWrite100Times)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_SettingsNoMatch100Records)->Unit(benchmark::kMillisecond)->MinTime(1.0);
+BENCHMARK(BM_PlainRead100Times)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 BENCHMARK(BM_FindStringInsertAfterEveryLine)->Unit(benchmark::kMillisecond)->MinTime(1.0);
 
 } // namespace

@@ -40,6 +40,7 @@ make_game() {
 nosync=$work/nosync.so
 ${CC:-cc} -shared -fPIC -O2 -o "$nosync" "$(dirname "$0")/nosync.c"
 
+source "$(dirname "$0")/pairs.sh"
 now() { date +%s.%N; }
 export KINDREL_REGISTRY=$work/registry.sqlite3
 install_times=() nosync_times=() copy_times=() peak_kib=0
@@ -70,21 +71,6 @@ for round in $(seq 1 $rounds); do
   copy_times+=("$(echo "$(now) - $start" | bc)")
 done
 
-median() { printf '%s\n' "$@" | sort -n | sed -n "$((($# + 1) / 2))p"; }
-# Each round runs the three side by side, so a ratio is taken within one
-# round and the rounds' ratios are summarised: the machine's drift between
-# rounds cancels out.
-ratios() { # numerators denominators
-  local -n a=$1 b=$2
-  for i in "${!a[@]}"; do echo "scale=3; ${a[$i]} / ${b[$i]}" | bc; done
-}
-summary() { # label numerators denominators
-  local values
-  mapfile -t values < <(ratios "$2" "$3")
-  local sorted
-  mapfile -t sorted < <(printf '%s\n' "${values[@]}" | sort -n)
-  echo "$1: median $(median "${values[@]}") (spread ${sorted[0]} .. ${sorted[-1]}, $rounds rounds)"
-}
 echo "mod: $files files, $((files * size_kib / 1024)) MiB; half of them replace existing files"
 echo "install s: ${install_times[*]}"
 echo "install without fdatasync s: ${nosync_times[*]}"

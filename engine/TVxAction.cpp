@@ -125,14 +125,7 @@ int64_t TVxAction::UndoPosition() const {
 }
 
 bool TVxAction::PatchUndo(int64_t position, const void *data, size_t n) {
-  File &uninstaller = *actionManager_->UninstallerHandle;
-  const int64_t end = uninstaller.Position();
-  const bool ok = end >= 0 && uninstaller.Seek(position, SeekOrigin::Begin) == position &&
-                  uninstaller.Write(data, n) == n;
-  const uint32_t code = LastSystemError();
-  const bool back = end >= 0 && uninstaller.Seek(end, SeekOrigin::Begin) == end;
-  SetLastSystemError(code);
-  return ok && back;
+  return actionManager_->UninstallerHandle->WriteAt(position, data, n) == n;
 }
 
 bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,

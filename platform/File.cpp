@@ -32,4 +32,23 @@ size_t File::CopyFrom(File &source, size_t n) {
   return done;
 }
 
+size_t File::WriteAt(int64_t offset, const void *buffer, size_t n) {
+  if (offset < 0) {
+    SetLastSystemError(SystemError::InvalidParameter);
+    return 0;
+  }
+  const int64_t position = Position();
+  if (position < 0 || Seek(offset, SeekOrigin::Begin) != offset)
+    return 0;
+  const size_t put = Write(buffer, n);
+  if (put != n) {
+    const uint32_t code = LastSystemError();
+    Seek(position, SeekOrigin::Begin);
+    SetLastSystemError(code);
+    return put;
+  }
+  // A position that cannot be put back fails the call.
+  return Seek(position, SeekOrigin::Begin) == position ? put : 0;
+}
+
 } // namespace kindrel

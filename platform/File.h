@@ -35,6 +35,10 @@ public:
   // (error 38) or a read or write failed (its error). Adapters may copy
   // inside the kernel; this form goes through a buffer.
   virtual size_t CopyFrom(File &source, size_t n);
+  // Writes n bytes at offset and leaves the position where it was; returns
+  // the count written (less than n means failure). This form seeks there
+  // and back; adapters may write in one call.
+  virtual size_t WriteAt(int64_t offset, const void *buffer, size_t n);
 };
 
 } // namespace kindrel

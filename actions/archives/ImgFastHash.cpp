@@ -64,8 +64,19 @@ void ImgFastHash::Update(const uint8_t *data, size_t n) {
     n -= fill;
     pendingSize_ = 0;
   }
-  for (; n >= sizeof pending_; data += sizeof pending_, n -= sizeof pending_)
-    Stripe(data);
+  // The lanes stay in registers over the stripes: stored through `this` they
+  // would be reloaded after every load from data, which may alias them.
+  uint64_t a = lanes_[0], b = lanes_[1], c = lanes_[2], d = lanes_[3];
+  for (; n >= sizeof pending_; data += sizeof pending_, n -= sizeof pending_) {
+    a = Round(a, Load64(data));
+    b = Round(b, Load64(data + 8));
+    c = Round(c, Load64(data + 16));
+    d = Round(d, Load64(data + 24));
+  }
+  lanes_[0] = a;
+  lanes_[1] = b;
+  lanes_[2] = c;
+  lanes_[3] = d;
   std::memcpy(pending_, data, n);
   pendingSize_ = n;
 }

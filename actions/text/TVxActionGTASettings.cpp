@@ -60,6 +60,8 @@ TVxActionGTASettings::TVxActionGTASettings() {
   LangList(SettingsPhrases);
   SetComponentID("N6");
   GetLinks();
+  // FileLines are only searched here.
+  KeepsUnchangedLoad = true;
   OnNewFindedString = [this](TVxLangSource *sender, const std::string &wPath,
                              const std::string &wData) { NewFindedString(sender, wPath, wData); };
 }

@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 
 namespace kindrel {
 
@@ -63,37 +64,69 @@ bool WriteAll(File &file, const void *data, size_t n) {
 
 } // namespace
 
-bool TextEditAction::LoadFile(const std::string &path) {
-  FileLines.clear();
-  FileEncoding = TextEncoding::None;
-  LoadedFile = TextFile();
-  loadedBytes_.clear();
-  LoadError = SystemError::Success;
+bool TextEditAction::ReadWhole(const std::string &path, bool &same) {
   auto file = ActionManager()->Files().OpenRead(path, ShareMode::Read);
   const int64_t size = file ? file->Size() : -1;
   if (size < 0) {
     LoadError = LastSystemError();
     return false;
   }
-  loadedBytes_.resize(size_t(size));
+  if (size_t(size) != loadedBytes_.size()) {
+    same = false;
+    loadedBytes_.resize(size_t(size));
+  }
+  // Compared a piece at a time while they may be the same bytes; from the
+  // first difference on read straight into place.
+  constexpr size_t PieceSize = 256 << 10;
+  if (same && piece_.size() != PieceSize)
+    piece_.resize(PieceSize);
   for (size_t got = 0; got < loadedBytes_.size();) {
+    uint8_t *const at = loadedBytes_.data() + got;
+    const size_t want = loadedBytes_.size() - got;
     SetLastSystemError(SystemError::Success);
-    const size_t n = file->Read(loadedBytes_.data() + got, loadedBytes_.size() - got);
+    const size_t n =
+        same ? file->Read(piece_.data(), std::min(want, PieceSize)) : file->Read(at, want);
     if (n == 0) {
       // A file that shrank under us reads short without an error of its own.
       LoadError =
           LastSystemError() != SystemError::Success ? LastSystemError() : SystemError::HandleEof;
-      loadedBytes_.clear();
       return false;
+    }
+    if (same && std::memcmp(piece_.data(), at, n) != 0) {
+      std::memcpy(at, piece_.data(), n);
+      same = false;
     }
     got += n;
   }
-  FileLines = LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size());
+  return true;
+}
+
+bool TextEditAction::LoadFile(const std::string &path) {
+  LoadError = SystemError::Success;
+  bool same = KeepsUnchangedLoad && loadIntact_ && path == loadedPath_;
+  if (!ReadWhole(path, same)) {
+    // What a failed load leaves: no lines, and no file.
+    loadIntact_ = false;
+    FileEncoding = TextEncoding::None;
+    FileLines.clear();
+    LoadedFile = TextFile();
+    loadedBytes_.clear();
+    return false;
+  }
+  if (!same) {
+    LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size(), FileLines);
+    loadedPath_ = path;
+    loadIntact_ = true;
+  }
   FileEncoding = LoadedFile.Encoding();
   return !FileLines.empty();
 }
 
 bool TextEditAction::CommitEdits(const std::string &path, const std::string &full) {
+  // No edits change nothing; the load stays as it was taken apart.
+  if (LineEdits.empty())
+    return true;
+  loadIntact_ = false;
   bool changed = false;
   const std::vector<TextFile::Hunk> hunks = LoadedFile.Apply(LineEdits, changed);
   if (!changed)

@@ -41,6 +41,13 @@ public:
   bool LoadFile(const std::string &path);
 
 protected:
+  // Set by an action that changes neither FileLines nor LoadedFile but
+  // through CommitEdits: a load that reads the very bytes its last load took
+  // apart, with nothing edited since, keeps FileLines and LoadedFile as they
+  // stand instead of taking them apart again (a step of records that match
+  // nothing reads one file per record).
+  bool KeepsUnchangedLoad = false;
+
   // Links index of the undo record that puts edited lines back.
   static constexpr size_t RestoreLink = 1;
 
@@ -120,7 +127,17 @@ protected:
   static void PutField(uint8_t *record, size_t offset, std::string_view text);
 
 private:
-  std::vector<uint8_t> loadedBytes_;
+  // Reads path whole into loadedBytes_; false with LoadError set. same:
+  // whether loadedBytes_ may already hold the file; on return, whether
+  // they did.
+  bool ReadWhole(const std::string &path, bool &same);
+
+  std::vector<uint8_t> loadedBytes_; // what LoadedFile was taken from
+  std::vector<uint8_t> piece_;       // a piece read to compare
+  // LoadedFile and FileLines are the loadedBytes_ of loadedPath_ taken
+  // apart, unedited.
+  bool loadIntact_ = false;
+  std::string loadedPath_;
   std::string saveBuffer_;
 };
 

@@ -7,6 +7,12 @@
 namespace kindrel {
 
 std::vector<std::string> TextFile::Load(const uint8_t *data, size_t size) {
+  std::vector<std::string> texts;
+  Load(data, size, texts);
+  return texts;
+}
+
+void TextFile::Load(const uint8_t *data, size_t size, std::vector<std::string> &texts) {
   size_t bom = 0;
   encoding_ = TextCodec::DetectByteOrderMark(data, size, bom);
   const size_t unit = UnitSize();
@@ -16,37 +22,63 @@ std::vector<std::string> TextFile::Load(const uint8_t *data, size_t size) {
   tail_.assign(reinterpret_cast<const char *>(data) + end, size - end);
   // UTF-16 text holds NUL bytes in every ASCII character.
   text_ = unit == 2 || end == bom || std::memchr(data + bom, 0, end - bom) == nullptr;
-  lines_.clear();
+  // The lines and texts of the file loaded before are overwritten in place:
+  // a settings step loads one large file once per record, and its lines
+  // keep their lengths, so their buffers serve again.
+  size_t count = 0;
+  // A line from `from` to `to`, its text ending at textEnd.
+  const auto add = [&](size_t from, size_t textEnd, size_t to) {
+    if (count == lines_.size())
+      lines_.emplace_back();
+    if (count == texts.size())
+      texts.emplace_back();
+    lines_[count].assign(bytes.data() + from, to - from);
+    if (unit == 2)
+      texts[count] = TextCodec::Decode(data + from, textEnd - from, encoding_);
+    else
+      texts[count].assign(bytes.data() + from, textEnd - from);
+    ++count;
+  };
   size_t start = bom;
-  for (size_t at = bom; at < end; at += unit) {
-    // Single-byte text is scanned a byte at a time; data files run to
-    // megabytes and are read once per record.
-    if (unit == 1 && bytes[at] != '\r' && bytes[at] != '\n')
-      continue;
-    const char16_t u = UnitAt(bytes, at);
-    if (u != '\r' && u != '\n')
-      continue;
-    size_t next = at + unit;
-    if (u == '\r' && next < end && UnitAt(bytes, next) == '\n')
-      next += unit;
-    lines_.emplace_back(bytes.substr(start, next - start));
-    start = next;
-    at = next - unit;
+  if (unit == 1) {
+    // Single-byte text: the next CR and the next LF are found with memchr,
+    // each searched again only once passed.
+    const auto find = [&](char c, size_t from) {
+      const void *at = std::memchr(bytes.data() + from, c, end - from);
+      return at ? size_t(static_cast<const char *>(at) - bytes.data()) : end;
+    };
+    size_t cr = find('\r', start), lf = find('\n', start);
+    while (start < end) {
+      const size_t at = std::min(cr, lf);
+      if (at == end)
+        break;
+      size_t next = at + 1;
+      if (at == cr && next < end && bytes[next] == '\n')
+        ++next;
+      add(start, at, next);
+      start = next;
+      if (cr < start)
+        cr = find('\r', start);
+      if (lf < start)
+        lf = find('\n', start);
+    }
+  } else {
+    for (size_t at = bom; at < end; at += unit) {
+      const char16_t u = UnitAt(bytes, at);
+      if (u != '\r' && u != '\n')
+        continue;
+      size_t next = at + unit;
+      if (u == '\r' && next < end && UnitAt(bytes, next) == '\n')
+        next += unit;
+      add(start, at, next);
+      start = next;
+      at = next - unit;
+    }
   }
   if (start < end)
-    lines_.emplace_back(bytes.substr(start));
-
-  std::vector<std::string> texts;
-  texts.reserve(lines_.size());
-  for (const std::string &line : lines_) {
-    const size_t length = line.size() - EndSize(line);
-    if (unit == 2)
-      texts.push_back(
-          TextCodec::Decode(reinterpret_cast<const uint8_t *>(line.data()), length, encoding_));
-    else
-      texts.emplace_back(line, 0, length);
-  }
-  return texts;
+    add(start, end, end);
+  lines_.resize(count);
+  texts.resize(count);
 }
 
 std::string TextFile::Bytes() const {
@@ -82,6 +114,12 @@ char16_t TextFile::UnitAt(std::string_view bytes, size_t at) const {
 
 size_t TextFile::EndSize(std::string_view line) const {
   const size_t unit = UnitSize();
+  // Single-byte text, byte by byte: asked of every line of large files.
+  if (unit == 1) {
+    if (line.empty() || (line.back() != '\r' && line.back() != '\n'))
+      return 0;
+    return line.back() == '\n' && line.size() >= 2 && line[line.size() - 2] == '\r' ? 2 : 1;
+  }
   if (line.size() < unit || line.size() % unit != 0)
     return 0;
   const char16_t last = UnitAt(line, line.size() - unit);

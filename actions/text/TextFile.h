@@ -44,6 +44,8 @@ public:
   // Returns the text of each line without its line end (UTF-16 decoded to
   // UTF-8).
   std::vector<std::string> Load(const uint8_t *data, size_t size);
+  // The same into texts, whose strings (and this file's lines) are reused.
+  void Load(const uint8_t *data, size_t size, std::vector<std::string> &texts);
 
   TextEncoding Encoding() const { return encoding_; }
   // False for a file that is not text: a NUL byte in single-byte or UTF-8.

@@ -24,6 +24,11 @@ PosixFile::~PosixFile() {
   ::close(fd_);
 }
 
+void PosixFile::Moved(size_t n) {
+  if (position_ >= 0)
+    position_ += static_cast<int64_t>(n);
+}
+
 size_t PosixFile::Read(void *buffer, size_t n) {
   auto *bytes = static_cast<char *>(buffer);
   size_t done = 0;
@@ -41,14 +46,32 @@ size_t PosixFile::Read(void *buffer, size_t n) {
     }
     done += static_cast<size_t>(got);
   }
+  Moved(done);
   return done;
 }
 
 size_t PosixFile::Write(const void *buffer, size_t n) {
+  const size_t done = WriteLoop(buffer, n, -1);
+  Moved(done);
+  return done;
+}
+
+size_t PosixFile::WriteAt(int64_t offset, const void *buffer, size_t n) {
+  if (offset < 0) {
+    SetLastSystemError(SystemError::InvalidParameter);
+    return 0;
+  }
+  return WriteLoop(buffer, n, offset);
+}
+
+size_t PosixFile::WriteLoop(const void *buffer, size_t n, int64_t offset) {
   const auto *bytes = static_cast<const char *>(buffer);
   size_t done = 0;
   while (done < n) {
-    const ssize_t put = ::write(fd_, bytes + done, std::min(n - done, MaxChunk));
+    const size_t part = std::min(n - done, MaxChunk);
+    const ssize_t put =
+        offset < 0 ? ::write(fd_, bytes + done, part)
+                   : ::pwrite(fd_, bytes + done, part, static_cast<off_t>(offset + int64_t(done)));
     if (put < 0) {
       if (errno == EINTR) {
         continue;
@@ -67,6 +90,9 @@ size_t PosixFile::Write(const void *buffer, size_t n) {
 }
 
 int64_t PosixFile::Seek(int64_t offset, SeekOrigin origin) {
+  if (position_ >= 0 && ((origin == SeekOrigin::Begin && offset == position_) ||
+                         (origin == SeekOrigin::Current && offset == 0)))
+    return position_;
   int whence = SEEK_SET;
   switch (origin) {
   case SeekOrigin::Begin:
@@ -84,7 +110,8 @@ int64_t PosixFile::Seek(int64_t offset, SeekOrigin origin) {
     SetErrno(errno);
     return -1;
   }
-  return static_cast<int64_t>(position);
+  position_ = static_cast<int64_t>(position);
+  return position_;
 }
 
 int64_t PosixFile::Position() {
@@ -125,6 +152,8 @@ size_t PosixFile::CopyFrom(File &source, size_t n) {
     const ssize_t r = ::copy_file_range(from->fd_, nullptr, fd_, nullptr, n - done, 0);
     if (r > 0) {
       done += size_t(r);
+      Moved(size_t(r));
+      from->Moved(size_t(r));
       continue;
     }
     if (r == 0) {

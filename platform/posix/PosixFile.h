@@ -21,9 +21,19 @@ public:
   bool SetEndOfFile() override;
   bool Sync() override;
   size_t CopyFrom(File &source, size_t n) override;
+  size_t WriteAt(int64_t offset, const void *buffer, size_t n) override;
 
 private:
+  // write, or pwrite at offset when it is not negative; the count written.
+  size_t WriteLoop(const void *buffer, size_t n, int64_t offset);
+  // Adds n to the known position (the descriptor moved by n).
+  void Moved(size_t n);
+
   int fd_;
+  // The descriptor's offset as the calls above left it, or -1 when unknown:
+  // a position query or a seek to where the file stands needs no system
+  // call. Sound because the descriptor is this object's alone.
+  int64_t position_ = -1;
 };
 
 } // namespace kindrel

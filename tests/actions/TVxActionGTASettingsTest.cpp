@@ -1,6 +1,7 @@
 #include "TextEditFixture.h"
 
 #include "actions/text/TVxActionGTASettings.h"
+#include "tests/support/ForwardingFileSystem.h"
 #include "tests/support/TestBodies.h"
 
 #include <filesystem>
@@ -90,6 +91,86 @@ TEST_F(SettingsEdit, FindsLinesByTheirKeyAcrossBlanksAndTabs) {
     if (c.hunks != 0) {
       EXPECT_EQ(RestoreOf(blocks[0]).hunks.size(), c.hunks);
     }
+  }
+}
+
+// Writes `bytes` over a file, as another program would, just before the
+// file is opened for reading for the given time (counted from 1).
+class ChangedBeforeRead : public ForwardingFileSystem {
+public:
+  ChangedBeforeRead(FileSystem &inner, std::string name, int read, std::string bytes)
+      : ForwardingFileSystem(inner), name_(std::move(name)), read_(read), bytes_(std::move(bytes)) {
+  }
+
+  std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override {
+    if (path.ends_with(name_) && ++reads_ == read_) {
+      auto file = inner_.Create(path, ShareMode::ReadWrite);
+      EXPECT_TRUE(file && file->Write(bytes_.data(), bytes_.size()) == bytes_.size());
+    }
+    return inner_.OpenRead(path, share);
+  }
+
+private:
+  std::string name_;
+  int read_;
+  int reads_ = 0;
+  std::string bytes_;
+};
+
+// Records that match nothing read the file again and may keep what they
+// took apart last time; whatever mix of records runs, and whatever changes
+// the file between them, each record works on the file as it is then, and
+// the uninstall gives back the bytes the install found.
+TEST_F(SettingsEdit, EachRecordSeesTheFileAsItIsThen) {
+  struct Case {
+    std::string name;
+    std::vector<std::pair<std::string, std::string>> records; // key, value
+    int changedAtRead;                                        // 0: never
+    std::string changedTo;
+    std::string expected;
+  };
+  const std::string file = CrLf({"BUS 1", "TAXI 2", "CAR 3"});
+  const Case cases[] = {
+      {"misses only", {{"VAN", "0"}, {"VAN", "0"}, {"BOAT", "0"}}, 0, "", file},
+      {"a miss, an edit, a miss, an edit of the edited line",
+       {{"VAN", "0"}, {"TAXI", "5"}, {"BOAT", "0"}, {"TAXI", "6"}},
+       0,
+       "",
+       CrLf({"BUS 1", "TAXI 6", "CAR 3"})},
+      {"edits after misses",
+       {{"VAN", "0"}, {"VAN", "0"}, {"CAR", "7"}},
+       0,
+       "",
+       CrLf({"BUS 1", "TAXI 2", "CAR 7"})},
+      {"changed between two misses, then an edit",
+       {{"VAN", "0"}, {"BOAT", "0"}, {"BUS", "9"}},
+       2,
+       CrLf({"BUS 4", "VAN 0 0"}),
+       CrLf({"BUS 9", "VAN 0 0"})},
+      {"changed to the same length between misses",
+       {{"VAN", "0"}, {"BOAT", "0"}, {"TAXI", "8"}},
+       3,
+       CrLf({"BUS 1", "TAXI 3", "CAR 3"}),
+       CrLf({"BUS 1", "TAXI 8", "CAR 3"})},
+      {"a miss once the file is changed to match",
+       {{"VAN", "0"}, {"VAN", "1"}},
+       2,
+       CrLf({"VAN 5"}),
+       CrLf({"VAN 1"})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    WriteGameFile("data/handling.cfg", file);
+    std::vector<TextEditFixture::SettingsEdit> records;
+    for (const auto &[key, value] : c.records)
+      records.push_back({"data\\handling.cfg", 0, key, value});
+    ChangedBeforeRead changing(files, "handling.cfg", c.changedAtRead, c.changedTo);
+    const auto outcome = Install(TextInstaller({{6, Settings(records)}}), changing, {});
+    EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
+    EXPECT_EQ(GameFile("data/handling.cfg"), c.expected);
+    Uninstall();
+    EXPECT_EQ(GameFile("data/handling.cfg"), c.changedAtRead == 0 ? file : c.changedTo);
   }
 }
 

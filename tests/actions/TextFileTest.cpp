@@ -76,6 +76,38 @@ TEST(TextFile, LoadingAndWritingBackKeepsEveryByte) {
   }
 }
 
+// A file loaded over another one, into the texts of the one before, reads
+// exactly as when loaded fresh: nothing of the former file is left over,
+// whether it had more lines, fewer, longer or another encoding.
+TEST(TextFile, LoadingOverAnotherFileLeavesNothingOfIt) {
+  const std::string files[] = {
+      "long first line\r\nsecond\r\nthird\r\n",
+      "a\nb",
+      "",
+      "x\r\r\n\ny\rz",
+      Utf16("ж\r\nline two\n", TextEncoding::Utf16LE) + "x",
+      "\xEF\xBB\xBFmark\r\n",
+      std::string("VER2\x01\x00OCEANIC\r\n", 15),
+      "one line without an end",
+  };
+  for (const std::string &before : files) {
+    for (const std::string &after : files) {
+      SCOPED_TRACE(Hex(before) + "then " + Hex(after));
+      Lines freshTexts;
+      const TextFile fresh = Loaded(after, &freshTexts);
+      TextFile file;
+      Lines texts;
+      file.Load(reinterpret_cast<const uint8_t *>(before.data()), before.size(), texts);
+      file.Load(reinterpret_cast<const uint8_t *>(after.data()), after.size(), texts);
+      EXPECT_EQ(texts, freshTexts);
+      EXPECT_EQ(file.LineCount(), fresh.LineCount());
+      EXPECT_EQ(file.Encoding(), fresh.Encoding());
+      EXPECT_EQ(file.IsText(), fresh.IsText());
+      EXPECT_EQ(Hex(file.Bytes()), Hex(after));
+    }
+  }
+}
+
 TEST(TextFile, EditsChangeOnlyTheirLinesAndTheirHunksUndoThem) {
   struct Case {
     std::string name, bytes;

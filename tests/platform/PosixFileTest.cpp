@@ -8,6 +8,10 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <functional>
+#include <vector>
+
 namespace kindrel {
 namespace {
 
@@ -181,6 +185,100 @@ TEST_F(PosixFileTest, CopyFromMovesBytesBetweenPositions) {
     EXPECT_EQ(LastSystemError(), SystemError::HandleEof);
     target.reset();
     EXPECT_EQ(dir.ReadFile("target.bin"), "head" + bytes.substr(5));
+  }
+}
+
+// The position a file reports is where its next write lands, after every
+// kind of call: a handle that kept a position of its own apart from its
+// descriptor's would write its bytes in the wrong place.
+TEST_F(PosixFileTest, PositionIsWhereTheNextWriteLands) {
+  using Step = std::function<void(File &, File &)>;
+  struct Case {
+    std::string name;
+    std::vector<Step> steps;
+    int64_t position;
+  };
+  char buffer[64];
+  const auto read = [&](size_t n) { return [&, n](File &f, File &) { f.Read(buffer, n); }; };
+  const auto write = [](size_t n) {
+    return [n](File &f, File &) { f.Write(std::string(n, 'w').data(), n); };
+  };
+  const auto seek = [](int64_t offset, SeekOrigin origin) {
+    return [offset, origin](File &f, File &) { f.Seek(offset, origin); };
+  };
+  const Case cases[] = {
+      {"fresh", {}, 0},
+      {"read", {read(10)}, 10},
+      {"short read at the end", {seek(-5, SeekOrigin::End), read(60)}, 45},
+      {"read at the end", {seek(0, SeekOrigin::End), read(10)}, 45},
+      {"write after read", {read(3), write(4)}, 7},
+      {"seek from the start", {seek(20, SeekOrigin::Begin)}, 20},
+      {"seek to where it stands", {read(8), seek(8, SeekOrigin::Begin)}, 8},
+      {"seek back from here", {read(8), seek(-3, SeekOrigin::Current)}, 5},
+      {"failed seek", {read(6), seek(-100, SeekOrigin::Begin)}, 6},
+      {"failed seek, then a seek to where it was",
+       {read(6), seek(-100, SeekOrigin::Current), seek(6, SeekOrigin::Begin)},
+       6},
+      {"seek past the end", {seek(50, SeekOrigin::End)}, 95},
+      {"cut at the position", {read(12), [](File &f, File &) { f.SetEndOfFile(); }}, 12},
+      {"copy into it", {read(2), [](File &f, File &o) { f.CopyFrom(o, 9); }}, 11},
+      {"copy out of it", {read(2), [](File &f, File &o) { o.CopyFrom(f, 9); }}, 11},
+      {"write elsewhere", {read(5), [](File &f, File &) { f.WriteAt(30, "abc", 3); }}, 5},
+      {"write past the end elsewhere",
+       {read(5), [](File &f, File &) { f.WriteAt(60, "abc", 3); }},
+       5},
+      {"query, then seek",
+       {read(4), [](File &f, File &) { f.Position(); }, seek(9, SeekOrigin::Begin)},
+       9},
+  };
+  const std::string original(45, '.');
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("file.bin", original);
+    dir.WriteFile("other.bin", std::string(30, 'o'));
+    auto file = fs.OpenReadWrite(At("file.bin"), ShareMode::ReadWrite);
+    auto other = fs.OpenReadWrite(At("other.bin"), ShareMode::ReadWrite);
+    ASSERT_TRUE(file && other);
+    // Both handles know their positions from the start.
+    ASSERT_EQ(file->Position(), 0);
+    ASSERT_EQ(other->Position(), 0);
+    for (const Step &step : c.steps)
+      step(*file, *other);
+    EXPECT_EQ(file->Position(), c.position);
+    ASSERT_EQ(file->Write("#", 1), 1u);
+    EXPECT_EQ(file->Position(), c.position + 1);
+    file.reset();
+    const std::string bytes = dir.ReadFile("file.bin");
+    ASSERT_GT(bytes.size(), size_t(c.position));
+    EXPECT_EQ(bytes[size_t(c.position)], '#');
+    EXPECT_EQ(std::count(bytes.begin(), bytes.end(), '#'), 1);
+  }
+}
+
+// A write at an offset puts its bytes there and leaves the position alone,
+// in the kernel's one call and in the seeking form other files use.
+TEST_F(PosixFileTest, WriteAtWritesThereAndLeavesThePosition) {
+  PosixFileSystem real;
+  DryRunFileSystem dry(real);
+  for (FileSystem *files : {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
+    SCOPED_TRACE(files == &real ? "pwrite" : "seek and write");
+    dir.WriteFile("file.bin", "0123456789");
+    auto file = files->OpenReadWrite(At("file.bin"), ShareMode::ReadWrite);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->Seek(4, SeekOrigin::Begin), 4);
+    EXPECT_EQ(file->WriteAt(1, "ab", 2), 2u);
+    EXPECT_EQ(file->Position(), 4);
+    EXPECT_EQ(file->WriteAt(12, "z", 1), 1u);
+    EXPECT_EQ(file->Position(), 4);
+    EXPECT_EQ(file->Write("W", 1), 1u);
+    SetLastSystemError(0);
+    EXPECT_EQ(file->WriteAt(-1, "x", 1), 0u);
+    EXPECT_NE(LastSystemError(), 0u);
+    EXPECT_EQ(file->Position(), 5);
+    char bytes[13] = {};
+    ASSERT_EQ(file->Seek(0, SeekOrigin::Begin), 0);
+    ASSERT_EQ(file->Read(bytes, sizeof bytes), sizeof bytes);
+    EXPECT_EQ(std::string(bytes, sizeof bytes), std::string("0ab3W56789\0\0z", 13));
   }
 }
 
