@@ -100,7 +100,7 @@ bool ImgUndoJournal::BeforeChange(ImgArchiveFile &file, uint8_t fileId, uint64_t
                                   const uint8_t *data, uint64_t n) {
   if (!prepared_)
     return true;
-  const bool ok = (begun_ || Begin()) && Save(fileId, offset, n);
+  const bool ok = (begun_ || Begin()) && Save(fileId, offset, n) && output_.BeforeChange();
   if (ok)
     digest_.Changing(fileId, offset, data, n);
   if (!ok)

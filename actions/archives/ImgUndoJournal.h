@@ -45,6 +45,8 @@ public:
     virtual bool Patch(int64_t position, const void *data, size_t n) = 0;
     // Cuts the uninstaller back to position.
     virtual void CutBack(int64_t position) = 0;
+    // The records written so far reach the disk before the archive changes.
+    virtual bool BeforeChange() = 0;
   };
 
   static constexpr size_t BufferSize = 0x100000;

@@ -38,6 +38,10 @@ bool ImgUndoOutput::Patch(int64_t position, const void *data, size_t n) {
   return action_.PatchUndo(position, data, n);
 }
 
+bool ImgUndoOutput::BeforeChange() {
+  return action_.JournalBeforeChange();
+}
+
 void ImgUndoOutput::CutBack(int64_t position) {
   File &uninstaller = *action_.ActionManager()->UninstallerHandle;
   const uint32_t code = LastSystemError();

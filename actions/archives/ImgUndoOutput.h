@@ -19,6 +19,7 @@ public:
   int64_t Position() override;
   bool Patch(int64_t position, const void *data, size_t n) override;
   void CutBack(int64_t position) override;
+  bool BeforeChange() override;
 
 private:
   TVxImgAction &action_;

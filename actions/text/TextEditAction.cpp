@@ -143,7 +143,7 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
     }
     CommitUndoRecord();
   }
-  if (SaveFile(full))
+  if (JournalBeforeChange() && SaveFile(full))
     return true;
   // The file was left as it was and needs no undo.
   const uint32_t code = LastSystemError();

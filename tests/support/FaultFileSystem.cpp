@@ -25,10 +25,13 @@ public:
   size_t Write(const void *buffer, size_t n) override {
     if (owner_.Dead())
       return 0;
-    if (!owner_.Watches(path_))
+    if (!owner_.Watches(path_)) {
+      owner_.Note("write", path_);
       return inner_->Write(buffer, n);
+    }
     const auto fault = owner_.Tick(FaultOp::Write);
     if (!fault) {
+      owner_.Note("write", path_);
       return inner_->Write(buffer, n);
     }
     size_t written = 0;
@@ -43,7 +46,12 @@ public:
   int64_t Position() override { return inner_->Position(); }
   int64_t Size() override { return inner_->Size(); }
   bool SetEndOfFile() override { return !owner_.Dead() && inner_->SetEndOfFile(); }
-  bool Sync() override { return !owner_.Dead() && inner_->Sync(); }
+  bool Sync() override {
+    if (owner_.Dead())
+      return false;
+    owner_.Note("sync", path_);
+    return inner_->Sync();
+  }
 
 private:
   FaultFileSystem &owner_;
@@ -156,6 +164,7 @@ bool FaultFileSystem::ReplaceFile(const std::string &replaced, const std::string
     SetLastSystemError(fault->code);
     return false;
   }
+  Note("replace", replaced);
   return inner_.ReplaceFile(replaced, replacement);
 }
 

@@ -47,6 +47,14 @@ public:
   // Reads and writes count only on files whose path contains part: the
   // others pass unseen.
   void OnlyFiles(std::string part) { only_ = std::move(part); }
+  // When on, Events lists every write, sync and replace as "write PATH",
+  // "sync PATH", "replace PATH", in the order they reached the disk.
+  void LogEvents(bool on) { logging_ = on; }
+  std::vector<std::string> Events;
+  void Note(const char *what, const std::string &path) {
+    if (logging_)
+      Events.push_back(std::string(what) + " " + path);
+  }
   // Drops every fault not fired yet.
   void Disarm() { faults_.clear(); }
 
@@ -96,6 +104,7 @@ private:
   int fired_ = 0;
   bool dead_ = false;
   std::string only_;
+  bool logging_ = false;
 };
 
 } // namespace kindrel
