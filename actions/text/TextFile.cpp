@@ -44,6 +44,9 @@ void TextFile::Load(const uint8_t *data, size_t size, std::vector<std::string> &
     // Single-byte text: the next CR and the next LF are found with memchr,
     // each searched again only once passed.
     const auto find = [&](char c, size_t from) {
+      // An empty file has no buffer to search, not even an empty one.
+      if (from >= end)
+        return end;
       const void *at = std::memchr(bytes.data() + from, c, end - from);
       return at ? size_t(static_cast<const char *>(at) - bytes.data()) : end;
     };
