@@ -113,25 +113,9 @@ void BM_SettingsNoMatch100Records(benchmark::State &state) {
   RunSettingsInstalls(state, TheTextWorkspace().missInstaller, 0);
 }
 
-// The same file read whole as often, with plain stdio.
-void BM_PlainRead100Times(benchmark::State &state) {
-  const TextWorkspace &w = TheTextWorkspace();
-  std::string buffer(w.handling.size(), '\0');
-  for (auto _ : state) {
-    state.PauseTiming();
-    const fs::path file = w.FreshGame() / "data" / "handling.cfg";
-    state.ResumeTiming();
-    for (int i = 0; i < RecordCount; ++i) {
-      std::FILE *in = std::fopen(file.c_str(), "rb");
-      benchmark::DoNotOptimize(std::fread(buffer.data(), 1, buffer.size(), in));
-      std::fclose(in);
-    }
-  }
-  state.SetBytesProcessed(int64_t(state.iterations()) * RecordCount * int64_t(w.handling.size()));
-}
-
-// The same file read whole and written back as often, with plain stdio.
-void BM_PlainReadWrite100Times(benchmark::State &state) {
+// The same file read whole as often with plain stdio, and written back
+// when `write`.
+void PlainRounds(benchmark::State &state, bool write) {
   const TextWorkspace &w = TheTextWorkspace();
   std::string buffer(w.handling.size(), '\0');
   for (auto _ : state) {
@@ -141,13 +125,24 @@ void BM_PlainReadWrite100Times(benchmark::State &state) {
     for (int i = 0; i < RecordCount; ++i) {
       std::FILE *in = std::fopen(file.c_str(), "rb");
       const size_t n = std::fread(buffer.data(), 1, buffer.size(), in);
+      benchmark::DoNotOptimize(n);
       std::fclose(in);
+      if (!write)
+        continue;
       std::FILE *out = std::fopen(file.c_str(), "wb");
       std::fwrite(buffer.data(), 1, n, out);
       std::fclose(out);
     }
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * RecordCount * int64_t(w.handling.size()));
+}
+
+void BM_PlainRead100Times(benchmark::State &state) {
+  PlainRounds(state, false);
+}
+
+void BM_PlainReadWrite100Times(benchmark::State &state) {
+  PlainRounds(state, true);
 }
 
 // A string edit that inserts a line after every line of the 2 MiB file: the

@@ -6,6 +6,7 @@
 #include "controls/ZephStechButton.h"
 #include "engine/LittleEndian.h"
 #include "engine/TVxActionManager.h"
+#include "engine/TextCodec.h"
 #include "platform/Registry.h"
 
 #include <QBuffer>
@@ -36,24 +37,6 @@ std::string NameIn(TNbMemIniFile &store, const std::string &data, uint32_t id,
   const std::string section = std::to_string(id);
   std::string name = language.empty() ? std::string() : store.ReadString(section, language, "");
   return name.empty() ? store.ReadString(section, "en", "") : name;
-}
-
-std::vector<std::string> Lines(const std::string &text) {
-  std::vector<std::string> lines;
-  std::string line;
-  for (size_t i = 0; i < text.size(); ++i) {
-    if (text[i] == '\r' || text[i] == '\n') {
-      lines.push_back(line);
-      line.clear();
-      if (text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n')
-        ++i;
-    } else {
-      line += text[i];
-    }
-  }
-  if (!line.empty())
-    lines.push_back(line);
-  return lines;
 }
 
 // The default vehicle's step sections kept under their own names: "[N"
@@ -404,7 +387,7 @@ void TVxReplaseModel::AppendToConfig(const std::string &text) {
   std::vector<std::string> lines;
   config.GetStrings(lines);
   lines.push_back("");
-  for (std::string &line : Lines(text))
+  for (std::string &line : TextCodec::SplitLines(text))
     lines.push_back(std::move(line));
   config.SetStrings(lines);
 }

@@ -237,14 +237,10 @@ bool PosixRegistry::DeleteKey(RootKey root, const std::string &key) {
   return Commit();
 }
 
-std::vector<std::string> PosixRegistry::GetKeyNames(RootKey root, const std::string &key) {
+std::vector<std::string> PosixRegistry::ListNames(const char *sql, int64_t id) {
   std::vector<std::string> names;
-  const std::optional<int64_t> id = FindKey(root, key, false);
-  if (!id) {
-    return names;
-  }
-  SqliteStatement list(db_, "SELECT name FROM keys WHERE parent = ?1 ORDER BY id");
-  list.Bind(1, *id);
+  SqliteStatement list(db_, sql);
+  list.Bind(1, id);
   int result;
   while ((result = list.Step()) == SQLITE_ROW) {
     names.push_back(list.Text(0));
@@ -256,25 +252,22 @@ std::vector<std::string> PosixRegistry::GetKeyNames(RootKey root, const std::str
   return names;
 }
 
-std::vector<std::string> PosixRegistry::GetValueNames(RootKey root, const std::string &key) {
-  std::vector<std::string> names;
+std::vector<std::string> PosixRegistry::GetKeyNames(RootKey root, const std::string &key) {
   const std::optional<int64_t> id = FindKey(root, key, false);
   if (!id) {
-    return names;
+    return {};
+  }
+  return ListNames("SELECT name FROM keys WHERE parent = ?1 ORDER BY id", *id);
+}
+
+std::vector<std::string> PosixRegistry::GetValueNames(RootKey root, const std::string &key) {
+  const std::optional<int64_t> id = FindKey(root, key, false);
+  if (!id) {
+    return {};
   }
   // A value written again keeps its row, so the row order is the order of
   // first writes.
-  SqliteStatement list(db_, "SELECT name FROM key_values WHERE key_id = ?1 ORDER BY rowid");
-  list.Bind(1, *id);
-  int result;
-  while ((result = list.Step()) == SQLITE_ROW) {
-    names.push_back(list.Text(0));
-  }
-  if (result != SQLITE_DONE) {
-    SetLastSystemError(SystemErrorFromSqlite(result));
-    names.clear();
-  }
-  return names;
+  return ListNames("SELECT name FROM key_values WHERE key_id = ?1 ORDER BY rowid", *id);
 }
 
 bool PosixRegistry::ValueExists(RootKey root, const std::string &key, const std::string &name) {

@@ -53,6 +53,9 @@ private:
   std::optional<int64_t> FindKey(RootKey root, const std::string &key, bool create);
   bool WriteValue(RootKey root, const std::string &key, const std::string &name, int type,
                   const std::string *text, int32_t integer);
+  // The first column of a listing query's rows for one key id; empty, with
+  // the error set, on failure.
+  std::vector<std::string> ListNames(const char *sql, int64_t id);
   bool Begin();
   bool Commit();
   void Rollback();
