@@ -231,7 +231,7 @@ TEST_F(MainController, BrowsingAsksForTheGameOnlyInTheAutomaticType) {
   EXPECT_EQ(dialogs.browsers[0].initialFolder, window.AutoPath);
   EXPECT_EQ(dialogs.browsers[0].requiredFile, "gta_sa.exe");
   EXPECT_EQ(dialogs.browsers[1].caption, "Select a folder for the manual installation");
-  EXPECT_EQ(dialogs.browsers[1].initialFolder, "/home/player/Fennwick mods\\");
+  EXPECT_EQ(dialogs.browsers[1].initialFolder, "/home/player\\Fennwick mods\\");
   EXPECT_EQ(dialogs.browsers[1].requiredFile, "");
   EXPECT_EQ(window.edtPath.Caption, window.ManualPath) << "a cancelled browser changes nothing";
 }
