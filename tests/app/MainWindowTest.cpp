@@ -3,6 +3,7 @@
 #include "WindowFakes.h"
 
 #include "app/ActionSet.h"
+#include "app/GameFolderLock.h"
 #include "app/GuardedStart.h"
 #include "app/TfrmLanguage.h"
 #include "app/TfrmMain.h"
@@ -212,6 +213,23 @@ TEST_P(MainWindowControls, LanguageButtonDragAndScreenshots) {
   TfrmScrinShot *viewer = window.Viewer(0)->isVisible() ? window.Viewer(0) : window.Viewer(1);
   QTest::qWait(700);
   Shoot(*viewer, "viewer");
+}
+
+TEST_P(MainWindowControls, AFolderAnotherRunHoldsIsRefusedAndTheWindowStaysReady) {
+  PosixFileSystem files;
+  GameFolderLock other(files, dir.PathOf("game") + "/");
+  ASSERT_TRUE(other.Acquire());
+  const Files before = GameFiles();
+  auto run = Open(dir.PathOf("oceanic.run"));
+  TfrmMain &window = run->window;
+  Click(window.btnOpen());
+  Click(window.btnInstall());
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text, GuardedStart::FolderBusy);
+  EXPECT_TRUE(window.btnInstall()->isEnabled());
+  EXPECT_TRUE(window.edtPath()->isVisible()) << "still Ready";
+  EXPECT_EQ(window.btnInstall()->Caption(), "Install");
+  EXPECT_EQ(GameFiles(), before);
 }
 
 INSTANTIATE_TEST_SUITE_P(English, MainWindowControls, testing::Values("EN"));
