@@ -119,6 +119,7 @@ TfrmMain::~TfrmMain() {
   manager_.OnProgress = nullptr;
   manager_.OnFinish = nullptr;
   manager_.OnError = nullptr;
+  manager_.OnSetAccount = nullptr;
 }
 
 void TfrmMain::BindActions(ActionSet &actions) {

@@ -1,6 +1,8 @@
 // The platform helpers of the main window: the folder browser's status line
-// and OK rule, and the taskbar progress it signals.
+// and OK rule, the taskbar progress it signals, and the application object
+// that keeps the event loop alive through an error.
 #include "app/FolderBrowser.h"
+#include "app/KindrelApplication.h"
 #include "app/LauncherProgress.h"
 
 #include "tests/support/TempDir.h"
@@ -8,8 +10,11 @@
 #include <QCoreApplication>
 #include <QDialogButtonBox>
 #include <QPushButton>
+#include <QTimer>
 
 #include <gtest/gtest.h>
+
+#include <stdexcept>
 
 namespace kindrel {
 namespace {
@@ -84,6 +89,28 @@ TEST(LauncherProgressSignal, CarriesTheFractionWhileTheRunGoesOn) {
     EXPECT_DOUBLE_EQ(properties.value("progress").toDouble(), c.progress);
     EXPECT_EQ(properties.value("progress-visible").toBool(), c.visible);
   }
+}
+
+class Throwing : public QObject {
+public:
+  bool event(QEvent *) override { throw std::runtime_error("the archive is damaged"); }
+};
+
+TEST(ApplicationErrors, AnErrorInAnEventIsShownAndTheLoopGoesOn) {
+  auto *application = dynamic_cast<KindrelApplication *>(QCoreApplication::instance());
+  ASSERT_NE(application, nullptr);
+  std::vector<std::string> shown;
+  auto box = std::exchange(application->OnException,
+                           [&](const std::string &what) { shown.push_back(what); });
+  Throwing receiver;
+  QEvent event(QEvent::User);
+  EXPECT_FALSE(QCoreApplication::sendEvent(&receiver, &event));
+  bool fired = false;
+  QTimer::singleShot(0, [&] { fired = true; });
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(fired) << "the loop goes on";
+  application->OnException = box;
+  EXPECT_EQ(shown, std::vector<std::string>{"the archive is damaged"});
 }
 
 } // namespace
