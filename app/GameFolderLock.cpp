@@ -12,6 +12,9 @@ GameFolderLock::GameFolderLock(FileSystem &files, std::string gamePath)
 GameFolderLock::~GameFolderLock() {
   if (!lock_)
     return;
+  // A note is for the next run: the file stays with it.
+  if (noted_)
+    return;
   // Deleted while still held, so no other run takes a lock on a file that is
   // about to go.
   files_.DeleteFile(LockPath());
@@ -44,12 +47,15 @@ bool GameFolderLock::NoteJournal(uint32_t packageOffset, const std::string &jour
   const std::string name = slash == std::string::npos ? journalPath : journalPath.substr(slash + 1);
   const std::string note =
       std::to_string(packageOffset) + "\t" + name + (undo ? "\tundo" : "") + "\n";
+  // Whatever part of it reached the file is the next run's to read.
+  noted_ = true;
   return lock_->Seek(0, SeekOrigin::Begin) == 0 && lock_->SetEndOfFile() &&
          lock_->Write(note.data(), note.size()) == note.size() && lock_->Sync();
 }
 
 bool GameFolderLock::ClearJournal() {
-  return lock_->Seek(0, SeekOrigin::Begin) == 0 && lock_->SetEndOfFile() && lock_->Sync();
+  noted_ = !(lock_->Seek(0, SeekOrigin::Begin) == 0 && lock_->SetEndOfFile() && lock_->Sync());
+  return !noted_;
 }
 
 bool GameFolderLock::ReadJournal(uint32_t &packageOffset, std::string &journalPath, bool *undo) {

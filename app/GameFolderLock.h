@@ -15,7 +15,8 @@ class GameFolderLock {
 public:
   // gamePath ends in a separator.
   GameFolderLock(FileSystem &files, std::string gamePath);
-  // Deletes the lock file, then the "Fennwick" folder when that is empty.
+  // Deletes the lock file, then the "Fennwick" folder when that is empty;
+  // a lock file that holds a note stays for the next run.
   ~GameFolderLock();
   GameFolderLock(const GameFolderLock &) = delete;
   GameFolderLock &operator=(const GameFolderLock &) = delete;
@@ -47,6 +48,7 @@ private:
   FileSystem &files_;
   std::string gamePath_;
   std::unique_ptr<File> lock_;
+  bool noted_ = false;
 };
 
 } // namespace kindrel

@@ -1,0 +1,63 @@
+// The game folder's lock file and the note it keeps for the run after a
+// failed or interrupted one.
+#include "app/GameFolderLock.h"
+
+#include "platform/posix/PosixFileSystem.h"
+#include "tests/support/TempDir.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+namespace kindrel {
+namespace {
+
+class FolderLock : public testing::Test {
+protected:
+  std::string Game() const { return dir.PathOf("game") + "/"; }
+  bool LockFileExists() const {
+    return std::filesystem::exists(dir.PathOf("game/Fennwick/kindrel.lock"));
+  }
+
+  TempDir dir;
+  PosixFileSystem files;
+};
+
+TEST_F(FolderLock, ANoteOutlivesTheRunThatLeftIt) {
+  dir.WriteFile("game/gta_sa.exe", "game");
+  const struct {
+    const char *name;
+    bool undo;
+    bool cleared;
+  } cases[] = {{"a rollback that could not run", true, false},
+               {"a note the run cleared", false, true}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    {
+      GameFolderLock lock(files, Game());
+      ASSERT_TRUE(lock.Acquire());
+      ASSERT_TRUE(lock.NoteJournal(4096, lock.Folder() + "Uninstall mod.run", c.undo));
+      if (c.cleared) {
+        ASSERT_TRUE(lock.ClearJournal());
+      }
+    }
+    EXPECT_EQ(LockFileExists(), !c.cleared);
+    EXPECT_EQ(std::filesystem::exists(dir.PathOf("game/Fennwick")), !c.cleared)
+        << "an empty folder goes with its lock file";
+    GameFolderLock next(files, Game());
+    ASSERT_TRUE(next.Acquire());
+    uint32_t offset = 0;
+    std::string journal;
+    bool undo = false;
+    EXPECT_EQ(next.ReadJournal(offset, journal, &undo), !c.cleared);
+    if (!c.cleared) {
+      EXPECT_EQ(offset, 4096u);
+      EXPECT_EQ(journal, next.Folder() + "Uninstall mod.run");
+      EXPECT_TRUE(undo);
+      next.ClearJournal();
+    }
+  }
+}
+
+} // namespace
+} // namespace kindrel
