@@ -170,6 +170,7 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
     TfrmMain &window = run->window;
     EXPECT_FALSE(window.btnTypeInstall()->isVisible());
     EXPECT_FALSE(window.btnRPM()->isVisible()) << "the vehicle was chosen at the install";
+    Shoot(window, Shot("uninstaller"));
     Click(window.btnInstall());
     EXPECT_TRUE(dialogs.boxes.empty()) << dialogs.boxes[0].text;
     Click(window.btnInstall());
