@@ -99,19 +99,16 @@ TfrmMain::TfrmMain(TVxActionManager &manager, ActionSet &actions, RegistryRecord
   viewers_[1] = new TfrmScrinShot(controller_.Viewers.ViewerB, this);
   koAlphaShow_ = new TkoAlphaShow(this);
   koAlphaShow_->AlphaSpeed = 20;
-  // Seen before the fade's filter: a running install is never closed.
+  // Seen before the fade's filter: a running install is never closed. The
+  // background and the passive surfaces below move the window when dragged.
   installEventFilter(this);
   BindActions(actions);
   BindController();
-  for (QWidget *surface :
-       {static_cast<QWidget *>(imgModFrame_), static_cast<QWidget *>(lblModName_),
-        static_cast<QWidget *>(imgAutorFrame_), static_cast<QWidget *>(imgUploaderFrame_),
-        static_cast<QWidget *>(lblDescription_), static_cast<QWidget *>(lblTypeInstall_),
-        static_cast<QWidget *>(lblSelectFolder_), static_cast<QWidget *>(lblAchtung_),
-        static_cast<QWidget *>(lblBublished_), static_cast<QWidget *>(lblVersion_),
-        static_cast<QWidget *>(lblSave_), static_cast<QWidget *>(lblStatus_),
-        static_cast<QWidget *>(imgRPM_), static_cast<QWidget *>(imgFinishFrame_)})
-    DragSurface(surface);
+  for (QWidget *surface : std::initializer_list<QWidget *>{
+           imgModFrame_, lblModName_, imgAutorFrame_, imgUploaderFrame_, lblDescription_,
+           lblTypeInstall_, lblSelectFolder_, lblAchtung_, lblBublished_, lblVersion_, lblSave_,
+           lblStatus_, imgRPM_, imgFinishFrame_})
+    surface->installEventFilter(this);
 }
 
 TfrmMain::~TfrmMain() {
@@ -324,8 +321,6 @@ void TfrmMain::ShowState() {
   setFixedWidth(c.WindowWidth);
   update(WarningBox);
 }
-
-void TfrmMain::DragSurface(QWidget *widget) { widget->installEventFilter(this); }
 
 bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
   if (watched == this && event->type() == QEvent::Close && controller_.Running) {

@@ -69,8 +69,6 @@ private:
   void BindController();
   // Shows the controller's state in the widgets.
   void ShowState();
-  // The surfaces a left-button drag moves the window by.
-  void DragSurface(QWidget *widget);
 
   TVxActionManager &manager_;
   TfrmMainController controller_;
