@@ -28,8 +28,8 @@ TfrmProgress::TfrmProgress(Shell &shell, FileSystem &files, CodeSigning &signing
   setWindowOpacity(AlphaBlendValue / 255.0);
   // Only this user can write there, so the file checked is the file
   // started. Without the folder the download fails and says so.
-  const std::string folder = shell_.CreatePrivateTempFolder();
-  VxDownloader1.FileName = folder.empty() ? std::string() : folder + "toolbar.exe";
+  folder_ = shell_.CreatePrivateTempFolder();
+  VxDownloader1.FileName = folder_.empty() ? std::string() : folder_ + "toolbar.exe";
   VxDownloader1.OnProgress = [this](TVxDownloader *sender, int position) {
     VxDownloader1Progress(sender, position);
   };
@@ -74,10 +74,13 @@ void TfrmProgress::Leave() {
 void TfrmProgress::VxDownloader1Finish(TVxDownloaderThread *, const std::string &,
                                        const std::string &wData) {
   if (!SkipNextFinish) {
-    if (signing_.IsSignedBy(wData, settings_.ToolbarPublisher))
+    if (signing_.IsSignedBy(wData, settings_.ToolbarPublisher)) {
       shell_.OpenDocument(wData);
-    else
+    } else {
       files_.DeleteFile(wData);
+      if (!folder_.empty())
+        files_.RemoveDirectory(folder_);
+    }
     Leave();
   }
   SkipNextFinish = false;

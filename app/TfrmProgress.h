@@ -66,6 +66,8 @@ private:
   Dialogs &dialogs_;
   const TkoLangManager &languages_;
   Settings settings_;
+  // The private folder the installer is downloaded into.
+  std::string folder_;
   int position_ = 0;
   // Retry waits for the failed worker's finish, so the two never overlap.
   bool retryPending_ = false;

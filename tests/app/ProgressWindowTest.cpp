@@ -172,6 +172,7 @@ TEST_F(ProgressWindowTest, AFileThatFailsTheCheckIsDeletedAndNeverStarted) {
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(progress.isVisible());
     EXPECT_FALSE(std::filesystem::exists(progress.VxDownloader1.FileName));
+    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(progress.VxDownloader1.FileName).parent_path()));
   }
 }
 
