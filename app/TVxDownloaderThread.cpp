@@ -5,8 +5,9 @@
 
 #include <curl/curl.h>
 
+#include <algorithm>
 #include <condition_variable>
-#include <cstring>
+#include <cstdio>
 #include <mutex>
 
 namespace kindrel {

@@ -180,7 +180,8 @@ TEST_F(DownloaderTest, AFailureIsReportedOnTheWorkerAndItsFinishFollows) {
 }
 
 TEST_F(DownloaderTest, PausingHoldsTheWorkerUntilTheDownloaderGoes) {
-  const std::string body = Body(100000);
+  // Small enough for the rest to wait in the socket's buffers.
+  const std::string body = Body(40000);
   TestHttpServer::Resource slow{body};
   slow.holdAfter = 16384;
   server.Serve("/toolbar/EN", slow);
