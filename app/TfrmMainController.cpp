@@ -1,5 +1,6 @@
 #include "TfrmMainController.h"
 
+#include "GuardedStart.h"
 #include "MainWindowPhrases.h"
 
 #include "engine/PackagePath.h"
@@ -248,9 +249,17 @@ void TfrmMainController::btnInstallClick() {
   }
   if (manager_.AutoInstall && !files_.DirectoryExists(game + "Fennwick\\"))
     files_.ForceDirectories(game + "Fennwick\\");
+  // One run per folder, and whatever an interrupted run left is undone
+  // first; the window stays as it is when the run cannot start.
+  if (manager_.AutoInstall && Guard && !Guard->Lock(game, manager_.CurrentLanguage()))
+    return;
   manager_.UninstallerPath = UninstallerPathOf(game, std::string(PackagePath::FileNameOf(manager_.FileName)),
                                                Config("RPM", "REPLASE_MODEL_NAME"));
   SetCreatingBacup();
+  if (Guard && !Guard->BeforeStart(manager_)) {
+    Guard->Unlock();
+    return;
+  }
   if (manager_.FileSize(manager_.FileName) > SmallestInstaller) {
     for (ControlView *row : {&btnOpen, &imgPodlojkaEdt, &edtPath, &lblSelectFolder})
       row->Visible = false;
@@ -260,6 +269,8 @@ void TfrmMainController::btnInstallClick() {
   Running = true;
   Changed();
   manager_.Start();
+  if (Guard)
+    Guard->AfterStart(manager_);
   Running = false;
   Changed();
 }

@@ -14,6 +14,7 @@ namespace kindrel {
 
 class Dialogs;
 class FileSystem;
+class GuardedStart;
 class Processes;
 class RegistryRecords;
 class TVxActionManager;
@@ -85,6 +86,8 @@ public:
   int SliderMax = 0;
 
   // What the widgets and the other parts provide ----------------------
+  // Takes the game folder's lock around the run; without it none is taken.
+  GuardedStart *Guard = nullptr;
   // The width a label takes for a text (the offers are autosized).
   std::function<int(const std::string &text)> TextWidth;
   std::function<void()> OnChange;

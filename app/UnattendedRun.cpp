@@ -1,8 +1,7 @@
 #include "UnattendedRun.h"
 
 #include "ActionSet.h"
-#include "GameFolderLock.h"
-#include "InterruptedRun.h"
+#include "GuardedStart.h"
 #include "ModelChoice.h"
 #include "TfrmMainController.h"
 
@@ -11,10 +10,7 @@
 
 #include "records/RegistryRecords.h"
 
-#include "platform/SystemError.h"
-
 #include <optional>
-#include <vector>
 
 namespace kindrel {
 
@@ -34,12 +30,14 @@ UnattendedRun::UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &pro
       log_(log) {}
 
 int UnattendedRun::Execute(const std::string &programPath, const Options &options) {
+  // Released after the manager is gone: an uninstaller deletes itself first.
+  GuardedStart guard(files_, dialogs_, log_);
   // An uninstaller that an interrupted run left half-written is the journal
   // of that run: started, it undoes the run, whatever its torn end says.
-  if (RecoverOwnJournal(programPath, options.language))
+  if (guard.RecoverOwnJournal(programPath, options.language)) {
+    std::fprintf(log_, "Removal successfully completed! Enjoy the game!\n");
     return Installed;
-  // Released after the manager is gone: an uninstaller deletes itself first.
-  std::optional<GameFolderLock> lock;
+  }
   TVxActionManager manager(files_, dialogs_);
   ActionSet actions(manager);
   manager.FileName = programPath;
@@ -109,22 +107,8 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
                         MessageIcon::Error, MessageButtons::Ok, true);
     return CouldNotStart;
   }
-  if (manager.AutoInstall) {
-    lock.emplace(files_, game);
-    if (!lock->Acquire()) {
-      const uint32_t code = LastSystemError();
-      if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
-        dialogs_.MessageBox("", FolderBusy, MessageIcon::Error, MessageButtons::Ok, true);
-      else
-        std::fprintf(log_, "kindrel: %s: cannot be locked (error %u)\n", lock->LockPath().c_str(),
-                     code);
-      lock.reset();
-      return CouldNotStart;
-    }
-    // Whatever an interrupted run left is undone before anything else.
-    if (!InterruptedRun(files_, dialogs_, *lock, log_).Recover(options.language))
-      return CouldNotStart;
-  }
+  if (manager.AutoInstall && !guard.Lock(game, options.language))
+    return CouldNotStart;
   manager.UninstallerPath = TfrmMainController::UninstallerPathOf(
       game, FileNameOf(programPath), manager.DataConfig.ReadString("RPM", "REPLASE_MODEL_NAME", ""));
   gamePath_ = game;
@@ -138,21 +122,10 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   manager.OnStepStart = options.stepStart;
   if (options.progressProbe)
     manager.OnProgress = [&](TVxLangSource *) { options.progressProbe(manager.Progress); };
-  if (manager.UninstallerCondition() &&
-      !lock->NoteJournal(manager.PackageOffset, manager.JournalPath())) {
-    std::fprintf(log_, "kindrel: %s: cannot be written (error %u)\n", lock->LockPath().c_str(),
-                 LastSystemError());
+  if (!guard.BeforeStart(manager))
     return CouldNotStart;
-  }
   const bool complete = manager.Start();
-  if (lock) {
-    // A rollback that could not run leaves its uninstaller, and a note that
-    // the next run is to undo it.
-    if (manager.RollbackStarted && files_.FileExists(manager.JournalPath()))
-      lock->NoteJournal(manager.PackageOffset, manager.JournalPath(), true);
-    else
-      lock->ClearJournal();
-  }
+  guard.AfterStart(manager);
   if (!finished) {
     std::fprintf(log_, "kindrel: the run could not start\n");
     return CouldNotStart;
@@ -182,47 +155,6 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
                installer ? "Installation successfully completed! Enjoy the game!"
                          : "Removal successfully completed! Enjoy the game!");
   return Installed;
-}
-
-bool UnattendedRun::RecoverOwnJournal(const std::string &programPath, const std::string &language) {
-  const size_t slash = programPath.find_last_of("\\/");
-  if (slash == std::string::npos)
-    return false;
-  const std::string folder = programPath.substr(0, slash);
-  const size_t parent = folder.find_last_of("\\/");
-  if (parent == std::string::npos || folder.substr(parent + 1) != "Fennwick")
-    return false;
-  GameFolderLock lock(files_, folder.substr(0, parent + 1));
-  uint32_t packageOffset = 0;
-  std::string journal;
-  bool undo = false;
-  if (!lock.Acquire() || !lock.ReadJournal(packageOffset, journal, &undo) ||
-      FileNameOf(journal) != FileNameOf(programPath))
-    return false;
-  // A running program's file cannot be written: the repair works on a copy,
-  // which the note names from then on.
-  const std::string copy = journal + ".recover";
-  if (!CopyFile(journal, copy) || !lock.NoteJournal(packageOffset, copy, undo))
-    return false;
-  // Whether or not its run had changed anything yet, the file has done its
-  // job once the folder is back as it was.
-  if (!InterruptedRun(files_, dialogs_, lock, log_).Recover(language))
-    return false;
-  files_.DeleteFile(journal);
-  std::fprintf(log_, "Removal successfully completed! Enjoy the game!\n");
-  return true;
-}
-
-bool UnattendedRun::CopyFile(const std::string &from, const std::string &to) {
-  auto source = files_.OpenRead(from, ShareMode::ReadWrite);
-  auto target = source ? files_.Create(to, ShareMode::None) : nullptr;
-  if (!target)
-    return false;
-  std::vector<uint8_t> buffer(0x100000);
-  for (size_t n; (n = source->Read(buffer.data(), buffer.size())) > 0;)
-    if (target->Write(buffer.data(), n) != n)
-      return false;
-  return target->Sync();
 }
 
 } // namespace kindrel

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "GuardedStart.h"
+
 #include "engine/Settings.h"
 
 #include "platform/Dialogs.h"
@@ -53,7 +55,7 @@ public:
   // programPath is the running file: the installer or the uninstaller.
   int Execute(const std::string &programPath, const Options &options);
 
-  static constexpr const char *FolderBusy = "Another installation is running in this folder.";
+  static constexpr const char *FolderBusy = GuardedStart::FolderBusy;
 
   // What the last Execute found: the kind of program, the game folder (with
   // its separator) and the uninstaller it wrote or ran; empty where it did
@@ -63,12 +65,6 @@ public:
   const std::string &UninstallerPath() const { return uninstallerPath_; }
 
 private:
-  // When the running file is the uninstaller that an interrupted run left
-  // half-written in a game folder, undoes that run; true when it did.
-  bool RecoverOwnJournal(const std::string &programPath, const std::string &language);
-  // Copies a file whole and syncs the copy; false on any failure.
-  bool CopyFile(const std::string &from, const std::string &to);
-
   FileSystem &files_;
   Dialogs &dialogs_;
   Processes &processes_;

@@ -1,6 +1,7 @@
 #include "ControlResources.h"
 
 #include <QFontDatabase>
+#include <QHash>
 #include <QStringList>
 
 namespace kindrel::ControlResources {
@@ -27,11 +28,17 @@ void EnsureFamily() {
 } // namespace
 
 QImage Skin(const QString &name) {
+  // Each piece of art is decoded once: the windows ask for the same pieces
+  // many times while they start. The windows' thread only.
+  static QHash<QString, QImage> decoded;
+  const auto found = decoded.constFind(name);
+  if (found != decoded.constEnd())
+    return *found;
   QImage image(QStringLiteral(":/kindrel/") + name + QStringLiteral(".png"));
-  if (image.isNull()) {
-    return image;
-  }
-  return image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  if (!image.isNull())
+    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
+  decoded.insert(name, image);
+  return image;
 }
 
 QFont UiFont(int pixelSize, bool bold) {

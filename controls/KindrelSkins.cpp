@@ -5,10 +5,13 @@
 #include "ZephCheckBox.h"
 #include "ZephImageButton.h"
 #include "ZephLabelButton.h"
+#include "ZephLabelColor.h"
 #include "ZephPageGraphicControl.h"
 #include "ZephProgressPng.h"
 #include "ZephSlider.h"
 #include "ZephStechButton.h"
+
+#include <QPixmap>
 
 namespace kindrel::KindrelSkins {
 
@@ -141,6 +144,25 @@ void Picker(ZephPageGraphicControl &grid) {
   grid.LabelFontDisable = UiFont(11, true);
   grid.LabelFontDisableColor = Qt::black;
   grid.update();
+}
+
+QLabel *Picture(QWidget *parent, const QPoint &at, const QImage &image, const QSize &box) {
+  auto *label = new QLabel(parent);
+  label->setPixmap(QPixmap::fromImage(image));
+  label->setGeometry(QRect(at, box.isValid() ? box : image.size()));
+  label->setAlignment(Qt::AlignCenter);
+  return label;
+}
+
+ZephLabelColor *Label(QWidget *parent, const QRect &area, const QString &text, int pixelSize,
+                      bool bold) {
+  auto *label = new ZephLabelColor(parent);
+  label->setFont(UiFont(pixelSize, bold));
+  label->FontColor(TextColor);
+  label->FontColorMouse(AccentColor);
+  label->setGeometry(area);
+  label->setText(text);
+  return label;
 }
 
 } // namespace kindrel::KindrelSkins

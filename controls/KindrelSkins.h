@@ -1,6 +1,12 @@
 #pragma once
 
 #include <QColor>
+#include <QImage>
+#include <QRect>
+#include <QString>
+
+class QLabel;
+class QWidget;
 
 namespace kindrel {
 
@@ -8,6 +14,7 @@ class TNbImageScroll;
 class ZephCheckBox;
 class ZephImageButton;
 class ZephLabelButton;
+class ZephLabelColor;
 class ZephPageGraphicControl;
 class ZephProgressPng;
 class ZephSlider;
@@ -42,6 +49,13 @@ void PickerSlider(ZephSlider &slider);
 void Progress(ZephProgressPng &progress);
 void ScreenshotStrip(TNbImageScroll &strip);
 void Picker(ZephPageGraphicControl &grid);
+
+// A plain picture at a point (in a box of the given size, centred, when one
+// is given).
+QLabel *Picture(QWidget *parent, const QPoint &at, const QImage &image, const QSize &box = {});
+// A label in the interface font and text colour.
+ZephLabelColor *Label(QWidget *parent, const QRect &area, const QString &text, int pixelSize,
+                      bool bold = false);
 
 } // namespace KindrelSkins
 

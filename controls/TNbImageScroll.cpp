@@ -82,7 +82,8 @@ TNbImageScroll::PictureRect TNbImageScroll::FitPicture(int k, int width, int hei
 }
 
 void TNbImageScroll::AddPicture(const QImage &picture) {
-  Item item{picture.copy(), FitPicture(Count(), picture.width(), picture.height(), maxImageHeight_,
+  // Shared, not copied: QImage copies itself before anyone changes it.
+  Item item{picture, FitPicture(Count(), picture.width(), picture.height(), maxImageHeight_,
                                        Margin, SpaceImages)};
   // A strip that has already scrolled keeps its new pictures in step.
   const int shift = position_ * (maxImageHeight_ + SpaceImages);

@@ -57,7 +57,8 @@ void ZephPageGraphicControl::AddImage(const QString &name, int page, const QImag
     return;
   }
   Image image;
-  image.Picture = picture.copy();
+  // Shared, not copied: QImage copies itself before anyone changes it.
+  image.Picture = picture;
   image.Enabled = enabled;
   image.AddedEnabled = enabled;
   image.Name = name;

@@ -1,7 +1,9 @@
 #!/usr/bin/env bash
 # The main job: build, make a sample game folder, pack the example mod into an
-# installer, install it unattended, show the record of the install and the
-# uninstaller it wrote, and run that uninstaller.
+# installer and start it: with a display, its window opens on the sample game
+# folder; without one (or with KINDREL_DEMO_UNATTENDED=1) it installs
+# unattended, shows the record of the install and the uninstaller it wrote,
+# and runs that uninstaller.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh
@@ -29,10 +31,21 @@ step "Pack the example mod"
 "$bin/kindrel-pack" inspect "$demo/oceanic-classic.run"
 
 step "What it offers: started without options, it lists the vehicles it can replace"
-"$demo/oceanic-classic.run"
+env -u DISPLAY -u WAYLAND_DISPLAY -u QT_QPA_PLATFORM "$demo/oceanic-classic.run"
 
 step "What installing it would change (nothing is changed yet)"
 "$demo/oceanic-classic.run" --plan --game-dir "$demo/game"
+
+if [[ -n "${DISPLAY:-}${WAYLAND_DISPLAY:-}" && -z "${KINDREL_DEMO_UNATTENDED:-}" ]]; then
+  step "The installer's window: choose $demo/game with Browse, then Install"
+  "$demo/oceanic-classic.run"
+  for uninstaller in "$demo"/game/Fennwick/Uninstall*.run; do
+    [[ -e $uninstaller ]] || continue
+    step "Its uninstaller's window: Remove gives the folder back"
+    "$uninstaller"
+  done
+  exit 0
+fi
 
 step "Install it unattended"
 grep '^OCEANIC' "$demo/game/data/handling.cfg" | sed 's/^/before: /'

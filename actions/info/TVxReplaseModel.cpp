@@ -10,6 +10,7 @@
 #include "platform/Registry.h"
 
 #include <QBuffer>
+#include <QtConcurrent/QtConcurrentMap>
 #include <QLabel>
 #include <QPixmap>
 
@@ -180,39 +181,53 @@ void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
     const int gridPage = grid_ ? grid_->AddPage(text, kind, Language()) : -1;
     if (kind == 1)
       allPage = gridPage;
-    for (uint32_t m = 0; m < modelCount; ++m) {
-      const int64_t modelAt = manager.PackageHandle->Position();
-      uint32_t id = 0;
-      std::string picture, data;
-      if (!ReadModel(id, picture, data, modelAt,
-                     "model " + std::to_string(m) + " of " + page))
-        return;
-      // A picture that cannot be decoded leaves its vehicle in place, blank.
-      const QImage image = PictureLoadFromStream(picture);
-      if (!Find(id))
-        models_.push_back({id, picture, image, data, kind});
-      int index = -1;
-      if (grid_) {
-        const QString name = QString::fromStdString(NameIn(names_, data, id, Language()));
-        grid_->AddImage(name, gridPage, image, true, QString(), data, id);
-        index = int(grid_->Pages()[size_t(gridPage)].Images.size()) - 1;
-        if (allPage >= 0 && kind != 1)
-          grid_->AddImage(name, allPage, image, true, QString(), data, id);
-      }
-      if (id != defaultModel_)
-        continue;
-      ShowMainPicture(grid_ ? grid_->GetPreparedPicture(index, gridPage, false) : image);
-      SelectedModel = id;
-      SelectedData = data;
-      AppendToConfig(DefaultCopy(data));
-      if (grid_)
-        grid_->SetActiveTab(gridPage);
-      ImageClick(grid_, QString(), id, QString(), index, data);
-      SetDataToControls();
+    // The page's pictures are decoded together, on every core: they are
+    // most of what a start of the window waits for.
+    std::vector<Model> read;
+    bool whole = true;
+    for (uint32_t m = 0; m < modelCount && whole; ++m) {
+      Model model;
+      model.PageKind = kind;
+      whole = ReadModel(model.Id, model.Picture, model.Data, manager.PackageHandle->Position(),
+                        "model " + std::to_string(m) + " of " + page);
+      if (whole)
+        read.push_back(std::move(model));
     }
+    QtConcurrent::blockingMap(read, [](Model &model) {
+      // A picture that cannot be decoded leaves its vehicle in place, blank.
+      model.Image = PictureLoadFromStream(model.Picture);
+    });
+    for (const Model &model : read)
+      AddModel(model, gridPage, allPage);
+    if (!whole)
+      return;
   }
   if (grid_)
     grid_->SetLanguage(Language());
+}
+
+void TVxReplaseModel::AddModel(const Model &model, int gridPage, int allPage) {
+  const uint32_t id = model.Id;
+  if (!Find(id))
+    models_.push_back(model);
+  int index = -1;
+  if (grid_) {
+    const QString name = QString::fromStdString(NameIn(names_, model.Data, id, Language()));
+    grid_->AddImage(name, gridPage, model.Image, true, QString(), model.Data, id);
+    index = int(grid_->Pages()[size_t(gridPage)].Images.size()) - 1;
+    if (allPage >= 0 && model.PageKind != 1)
+      grid_->AddImage(name, allPage, model.Image, true, QString(), model.Data, id);
+  }
+  if (id != defaultModel_)
+    return;
+  ShowMainPicture(grid_ ? grid_->GetPreparedPicture(index, gridPage, false) : model.Image);
+  SelectedModel = id;
+  SelectedData = model.Data;
+  AppendToConfig(DefaultCopy(model.Data));
+  if (grid_)
+    grid_->SetActiveTab(gridPage);
+  ImageClick(grid_, QString(), id, QString(), index, model.Data);
+  SetDataToControls();
 }
 
 void TVxReplaseModel::ReadDefault(uint32_t id, const std::string &picture,

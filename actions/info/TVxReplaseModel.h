@@ -97,6 +97,9 @@ public:
 
 private:
   void ReadReplace(uint16_t pageCount);
+  // A vehicle read from a page: offered in the grid, chosen when it is the
+  // package's default.
+  void AddModel(const Model &model, int gridPage, int allPage);
   void ReadDefault(uint32_t id, const std::string &picture, const std::string &data);
   bool ReadModel(uint32_t &id, std::string &picture, std::string &data, int64_t at,
                  const std::string &where);

@@ -28,9 +28,10 @@ TfrmRPM::TfrmRPM(QWidget *parent) : QDialog(parent) {
   setAttribute(Qt::WA_TranslucentBackground);
   setFixedSize(WindowWidth, WindowHeight);
 
-  auto *frame = new QLabel(this);
-  frame->setPixmap(QPixmap::fromImage(ControlResources::Skin(QStringLiteral("picker_window"))));
-  frame->setGeometry(0, 0, WindowWidth, WindowHeight);
+  // Its art is decoded when the picker first shows: most players never
+  // open it, and the main window starts sooner without.
+  frame_ = new QLabel(this);
+  frame_->setGeometry(0, 0, WindowWidth, WindowHeight);
   grid_ = new ZephPageGraphicControl(this);
   KindrelSkins::Picker(*grid_);
   grid_->setGeometry(0, 0, 792, 736);
@@ -45,7 +46,7 @@ TfrmRPM::TfrmRPM(QWidget *parent) : QDialog(parent) {
   KindrelSkins::CloseButton(*close_);
   close_->move(744, 16);
 
-  handles_ = {frame, title};
+  handles_ = {frame_, title};
   for (QWidget *handle : handles_)
     handle->installEventFilter(this);
   grid_->OnTabClick = [this](ZephPageGraphicControl *, const QString &, int index) {
@@ -92,6 +93,9 @@ void TfrmRPM::SetScrollRange() {
 void TfrmRPM::SliderScroll(int position) { grid_->Scroll(position); }
 
 void TfrmRPM::showEvent(QShowEvent *event) {
+  if (frame_->pixmap().isNull())
+    frame_->setPixmap(
+        QPixmap::fromImage(ControlResources::Skin(QStringLiteral("picker_window"))));
   QDialog::showEvent(event);
   FormShow();
 }

@@ -53,6 +53,7 @@ protected:
 private:
   void SetScrollRange();
 
+  QLabel *frame_;
   ZephPageGraphicControl *grid_;
   ZephSlider *slider_;
   ZephImageButton *close_;

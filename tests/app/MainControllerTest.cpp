@@ -1,12 +1,12 @@
 // The main window's flow without its widgets: start-up, the type switch,
 // browsing, the install button, progress, finish and closing.
 #include "GameFolderFixture.h"
+#include "WindowFakes.h"
 
 #include "app/ActionSet.h"
 #include "app/TfrmMainController.h"
 
 #include "engine/TVxActionManager.h"
-#include "platform/Processes.h"
 #include "platform/posix/PosixRegistry.h"
 #include "records/RegistryRecords.h"
 #include "tests/support/TestBodies.h"
@@ -15,19 +15,6 @@
 
 namespace kindrel {
 namespace {
-
-class GameProcesses : public Processes {
-public:
-  bool IsRunning(const std::string &name) override { return gameRunning && name == "gta_sa.exe"; }
-  std::string CurrentExecutablePath() override { return {}; }
-  bool gameRunning = false;
-};
-
-class FixedShell : public Shell {
-public:
-  std::string GetSpecialFolder(SpecialFolder) override { return "/home/player"; }
-  bool DeleteTree(const std::string &) override { return true; }
-};
 
 class MainController : public GameFolderFixture {
 protected:

@@ -1,6 +1,13 @@
 // Every test of widgets needs one QApplication; it lives for the whole run.
 
+#ifdef KINDREL_APP_TESTS
+// The program's own application object, whose event loop survives errors.
+#include "app/KindrelApplication.h"
+using TestApplication = kindrel::KindrelApplication;
+#else
 #include <QApplication>
+using TestApplication = QApplication;
+#endif
 
 #include <gtest/gtest.h>
 
@@ -12,7 +19,7 @@ public:
     static int argc = 1;
     static char name[] = "kindrel_tests";
     static char *argv[] = {name, nullptr};
-    app_ = new QApplication(argc, argv);
+    app_ = new TestApplication(argc, argv);
   }
   void TearDown() override {
     delete app_;

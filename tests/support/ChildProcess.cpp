@@ -48,7 +48,10 @@ ChildProcess ChildProcess::Start(const std::vector<std::string> &argv,
   for (char **e = environ; *e; ++e) {
     const std::string entry = *e;
     const std::string name = entry.substr(0, entry.find('='));
-    if (!extraEnv.count(name))
+    // The programs run as from a terminal without a screen: a window
+    // would wait for a player who never comes.
+    const bool display = name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM";
+    if (!extraEnv.count(name) && !display)
       env.push_back(entry);
   }
   for (const auto &[name, value] : extraEnv)

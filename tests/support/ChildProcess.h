@@ -14,7 +14,8 @@ struct ChildProcess {
   std::string err;
 
   // Runs the program to its end. argv[0] is the program's path. extraEnv is
-  // added to this process's environment. Throws std::runtime_error when the
+  // added to this process's environment, less its display: the program
+  // sees none unless extraEnv gives one. Throws std::runtime_error when the
   // program cannot start.
   static ChildProcess Run(const std::vector<std::string> &argv,
                           const std::map<std::string, std::string> &extraEnv = {});

@@ -8,25 +8,6 @@
 
 namespace kindrel::gallery {
 
-QLabel *Picture(QWidget *parent, const QPoint &at, const QImage &image, const QSize &box) {
-  auto *label = new QLabel(parent);
-  label->setPixmap(QPixmap::fromImage(image));
-  label->setGeometry(QRect(at, box.isValid() ? box : image.size()));
-  label->setAlignment(Qt::AlignCenter);
-  return label;
-}
-
-ZephLabelColor *Label(QWidget *parent, const QRect &area, const QString &text, int pixelSize,
-                      bool bold) {
-  auto *label = new ZephLabelColor(parent);
-  label->setFont(ControlResources::UiFont(pixelSize, bold));
-  label->FontColor(KindrelSkins::TextColor);
-  label->FontColorMouse(KindrelSkins::AccentColor);
-  label->setGeometry(area);
-  label->setText(text);
-  return label;
-}
-
 void Row(QWidget *parent, const QPoint &at, const QString &caption, const QString &value,
          int width) {
   auto *left = Label(parent, QRect(at, QSize(10, 14)), caption, 11);

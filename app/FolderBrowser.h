@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QLabel>
+#include <QString>
+
+#include <optional>
+#include <string>
+
+namespace kindrel {
+
+// The folder picker behind the browse button: folders only, the selection
+// with a trailing separator in a status line and in the owner's caption,
+// and, when a required file is named, only a folder holding it accepted.
+class FolderBrowser : public QFileDialog {
+public:
+  static constexpr int StatusLength = 52;
+
+  FolderBrowser(QWidget *owner, const QString &title, const QString &initialFolder,
+                const QString &requiredFile);
+
+  // The chosen folder with its trailing separator, or nothing on cancel.
+  static std::optional<std::string> Browse(QWidget *owner, const std::string &title,
+                                           const std::string &initialFolder,
+                                           const std::string &requiredFile);
+
+  // The status line's text: a path longer than StatusLength characters is
+  // cut there and followed by "...".
+  static QString StatusLine(const QString &path);
+  // The folder with one trailing separator.
+  static QString WithSeparator(const QString &folder);
+  // Whether OK may take the folder.
+  bool Acceptable(const QString &folder) const;
+
+  QString Selected() const { return selected_; }
+  QString Status() const { return status_->text(); }
+
+  void accept() override;
+
+private:
+  void SelectionChanged(const QString &folder);
+  void UpdateOk();
+
+  QWidget *owner_;
+  QString requiredFile_;
+  QString selected_;
+  QLabel *status_;
+};
+
+} // namespace kindrel

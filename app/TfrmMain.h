@@ -1,0 +1,124 @@
+#pragma once
+
+#include "TfrmMainController.h"
+
+#include <QLabel>
+#include <QLineEdit>
+#include <QWidget>
+
+#include <utility>
+#include <vector>
+
+namespace kindrel {
+
+class ActionSet;
+class GuardedStart;
+class TNbImageScroll;
+class TfrmRPM;
+class TfrmScrinShot;
+class TkoAlphaShow;
+class ZephCheckBox;
+class ZephImageButton;
+class ZephLabel;
+class ZephLabelButton;
+class ZephLabelColor;
+class ZephProgressPng;
+class ZephSlider;
+class ZephStechButton;
+
+// The installer's main window: the skinned controls at their places, showing
+// what the controller holds after each of its handlers and forwarding their
+// events to it. The info actions fill their own labels in it.
+class TfrmMain : public QWidget {
+public:
+  TfrmMain(TVxActionManager &manager, ActionSet &actions, RegistryRecords &records,
+           FileSystem &files, Dialogs &dialogs, Processes &processes, GuardedStart &guard,
+           QWidget *parent = nullptr);
+  ~TfrmMain() override;
+
+  TfrmMainController &Controller() { return controller_; }
+  // Loads the package into the window; Terminated() tells whether the
+  // program is to end instead of showing it.
+  void FormCreate(const std::string &programPath);
+  bool Terminated() const { return controller_.Terminated; }
+
+  // The controls the user works with, for the tests that click them.
+  QLineEdit *edtPath() const { return edtPath_; }
+  ZephStechButton *btnOpen() const { return btnOpen_; }
+  ZephStechButton *btnInstall() const { return btnInstall_; }
+  ZephStechButton *btnExit() const { return btnExit_; }
+  ZephStechButton *imgLang() const { return imgLang_; }
+  ZephLabelButton *btnTypeInstall() const { return btnTypeInstall_; }
+  ZephStechButton *btnRPM() const { return btnRPM_; }
+  TNbImageScroll *NbImageScroll() const { return NbImageScroll_; }
+  TfrmRPM *Picker() const { return picker_; }
+  TfrmScrinShot *Viewer(int index) const { return viewers_[size_t(index)]; }
+
+protected:
+  void paintEvent(QPaintEvent *event) override;
+  void wheelEvent(QWheelEvent *event) override;
+  bool eventFilter(QObject *watched, QEvent *event) override;
+
+private:
+  // TfrmMainLayout.cpp: every control at its place, on its art.
+  void BuildControls();
+  void BuildInfoBlocks();
+  void BuildFinishScreen();
+  void BuildStrip();
+  void BindActions(ActionSet &actions);
+  void BindController();
+  // Shows the controller's state in the widgets.
+  void ShowState();
+  // The surfaces a left-button drag moves the window by.
+  void DragSurface(QWidget *widget);
+
+  TVxActionManager &manager_;
+  TfrmMainController controller_;
+  GuardedStart &guard_;
+  // Each controller view and the widget that shows it.
+  std::vector<std::pair<ControlView *, QWidget *>> views_;
+
+  QLabel *imgModFrame_ = nullptr;
+  QLabel *lblModName_ = nullptr;
+  ZephLabel *lblDescription_ = nullptr;
+  ZephSlider *ZephSlider1_ = nullptr;
+  QLabel *imgAutorFrame_ = nullptr;
+  QLabel *imgUploaderFrame_ = nullptr;
+  QLabel *imgRPM_ = nullptr;
+  QLabel *imgReplaseModel_ = nullptr;
+  ZephStechButton *btnRPM_ = nullptr;
+  TNbImageScroll *NbImageScroll_ = nullptr;
+  ZephImageButton *btnUp_ = nullptr;
+  ZephImageButton *btnDwn_ = nullptr;
+  ZephLabelColor *lblTypeInstall_ = nullptr;
+  ZephLabelButton *btnTypeInstall_ = nullptr;
+  ZephCheckBox *chkSave_ = nullptr;
+  ZephLabelColor *lblSave_ = nullptr;
+  ZephLabelColor *lblSelectFolder_ = nullptr;
+  QLabel *imgPodlojkaEdt_ = nullptr;
+  QLineEdit *edtPath_ = nullptr;
+  ZephStechButton *btnOpen_ = nullptr;
+  ZephProgressPng *Progress_ = nullptr;
+  ZephStechButton *btnInstall_ = nullptr;
+  ZephStechButton *btnExit_ = nullptr;
+  ZephStechButton *imgLang_ = nullptr;
+  ZephLabelColor *lblAchtung_ = nullptr;
+  ZephLabelColor *lblBublished_ = nullptr;
+  ZephLabelColor *lblVersion_ = nullptr;
+  ZephLabelColor *Label1_ = nullptr;
+  QLabel *imgFinishFrame_ = nullptr;
+  ZephLabelColor *lblStatus_ = nullptr;
+  ZephCheckBox *chkToolBar_ = nullptr;
+  ZephLabelColor *lblToolBar_ = nullptr;
+  ZephLabelColor *lblToolBarAbout_ = nullptr;
+  ZephCheckBox *chkFavorite_ = nullptr;
+  ZephLabelColor *lblFavorite_ = nullptr;
+  ZephCheckBox *chkShorcut_ = nullptr;
+  ZephLabelColor *lblShorcut_ = nullptr;
+  TfrmRPM *picker_ = nullptr;
+  TfrmScrinShot *viewers_[2] = {};
+  TkoAlphaShow *koAlphaShow_ = nullptr;
+  bool dragging_ = false;
+};
+
+} // namespace kindrel
