@@ -32,6 +32,8 @@ QMessageBox::StandardButtons ButtonsOf(MessageButtons buttons) {
     return QMessageBox::Yes | QMessageBox::No;
   case MessageButtons::YesNoCancel:
     return QMessageBox::Yes | QMessageBox::No | QMessageBox::Cancel;
+  case MessageButtons::RetryCancel:
+    return QMessageBox::Retry | QMessageBox::Cancel;
   case MessageButtons::Ok:
     break;
   }
@@ -53,6 +55,8 @@ MessageResult QtDialogs::MessageBox(const std::string &caption, const std::strin
     return MessageResult::Yes;
   case QMessageBox::No:
     return MessageResult::No;
+  case QMessageBox::Retry:
+    return MessageResult::Retry;
   default:
     return MessageResult::Ok;
   }

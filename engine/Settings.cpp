@@ -39,6 +39,7 @@ Settings Settings::Load(Registry &registry) {
   read("SiteUrl", settings.SiteUrl);
   read("ToolbarId", settings.ToolbarId);
   read("ToolbarPublisher", settings.ToolbarPublisher);
+  read("ToolbarCaFile", settings.ToolbarCaFile);
   if (auto key = registry.ReadString(RootKey::LocalMachine, Key, "ImgArchiveKey"))
     settings.ImgArchiveKey = ParseKey(*key);
   return settings;

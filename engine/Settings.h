@@ -18,6 +18,9 @@ struct Settings {
   std::string SiteUrl = "https://www.fennwick.com/";
   std::string ToolbarId = "FennwickToolbar";
   std::string ToolbarPublisher = "Fennwick";
+  // A file of certificate authorities trusted for the toolbar's signature
+  // besides the system's; none by default.
+  std::string ToolbarCaFile;
   // 32 bytes from 64 hexadecimal digits; empty when missing or malformed.
   std::optional<std::array<uint8_t, 32>> ImgArchiveKey;
 

@@ -16,6 +16,7 @@ constexpr uint32_t GeneralFailure = 31;
 constexpr uint32_t SharingViolation = 32;
 constexpr uint32_t LockViolation = 33;
 constexpr uint32_t HandleEof = 38;
+constexpr uint32_t NotSupported = 50;
 constexpr uint32_t FileExists = 80;
 constexpr uint32_t InvalidParameter = 87;
 constexpr uint32_t DiskFull = 112;

@@ -8,6 +8,7 @@ packages=(
   qt6-base-dev libsqlite3-dev sqlite3 libssl-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb
+  osslsigncode openssl ca-certificates desktop-file-utils libglib2.0-bin
   bc time
 )
 

@@ -1,6 +1,8 @@
 #include "PosixShell.h"
 
+#include "DesktopEntry.h"
 #include "PosixFileSystem.h"
+#include "Spawn.h"
 #include "XdgFolders.h"
 #include "platform/SystemError.h"
 
@@ -8,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <unistd.h>
 
 namespace kindrel {
 
@@ -64,6 +67,59 @@ std::string UserDir(const std::string &key, const std::string &fallback) {
   return found.empty() ? fallback : found;
 }
 
+bool EndsWithNoCase(const std::string &text, std::string_view ending) {
+  if (text.size() < ending.size())
+    return false;
+  for (size_t i = 0; i < ending.size(); ++i) {
+    const char c = text[text.size() - ending.size() + i];
+    if ((c >= 'A' && c <= 'Z' ? char(c - 'A' + 'a') : c) != ending[i])
+      return false;
+  }
+  return true;
+}
+
+std::string WithoutTrailingSlashes(std::string path) {
+  while (path.size() > 1 && path.back() == '/')
+    path.pop_back();
+  return path;
+}
+
+// The name a launcher shows: its file name without ".desktop".
+std::string EntryName(const std::string &nativePath) {
+  const std::string file = nativePath.substr(nativePath.rfind('/') + 1);
+  return file.substr(0, file.size() - std::string_view(".desktop").size());
+}
+
+bool IsPicture(const std::string &path) {
+  for (const char *ending : {".png", ".svg", ".xpm"})
+    if (EndsWithNoCase(path, ending))
+      return true;
+  return false;
+}
+
+// Anything else could be taken by xdg-open for one of its options.
+bool Openable(const std::string &target) {
+  if (target.empty() || target[0] == '-') {
+    SetLastSystemError(SystemError::InvalidParameter);
+    return false;
+  }
+  return true;
+}
+
+// A scheme (RFC 3986) before a colon: an address rather than a file.
+bool IsAddress(const std::string &target) {
+  const size_t colon = target.find(':');
+  if (colon == std::string::npos || colon < 2)
+    return false; // "C:" is a drive, not a scheme
+  for (size_t i = 0; i < colon; ++i) {
+    const char c = target[i];
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    if (!letter && (i == 0 || !((c >= '0' && c <= '9') || c == '+' || c == '-' || c == '.')))
+      return false;
+  }
+  return true;
+}
+
 std::string Created(const std::string &folder) {
   std::error_code ignored; // a folder that cannot be made fails where it is used
   std::filesystem::create_directories(folder, ignored);
@@ -79,7 +135,6 @@ std::string PosixShell::GetSpecialFolder(SpecialFolder folder) {
   case SpecialFolder::Documents:
     return WithTrailingSlash(UserDir("XDG_DOCUMENTS_DIR", HomeFolder() + "/Documents"));
   case SpecialFolder::Favorites:
-    return WithTrailingSlash(Created(DataHome() + "/kindrel/favorites"));
   case SpecialFolder::CommonPrograms:
     return WithTrailingSlash(Created(DataHome() + "/applications"));
   case SpecialFolder::Temp:
@@ -112,6 +167,63 @@ bool PosixShell::DeleteTree(const std::string &path) {
     return false;
   }
   return true;
+}
+
+std::string PosixShell::ShortcutFile(const std::string &path) {
+  for (const char *ending : {".lnk", ".url"})
+    if (EndsWithNoCase(path, ending))
+      return path.substr(0, path.size() - 4) + ".desktop";
+  return path;
+}
+
+bool PosixShell::CreateShellLink(const std::string &path, const ShellLink &link) {
+  const std::string native = PosixFileSystem::NativePath(ShortcutFile(path));
+  std::error_code error;
+  std::filesystem::create_directories(std::filesystem::path(native).parent_path(), error);
+  if (error) {
+    SetLastSystemError(SystemErrorFromErrno(error.value()));
+    return false;
+  }
+  DesktopEntry entry;
+  entry.Name = EntryName(native);
+  const std::string target = PosixFileSystem::NativePath(link.Target);
+  entry.Exec = {target};
+  entry.Exec.insert(entry.Exec.end(), link.Arguments.begin(), link.Arguments.end());
+  entry.TryExec = target;
+  if (!link.WorkingFolder.empty())
+    entry.Path = WithoutTrailingSlashes(PosixFileSystem::NativePath(link.WorkingFolder));
+  entry.Icon = IsPicture(link.IconPath) ? PosixFileSystem::NativePath(link.IconPath)
+                                        : "application-x-executable";
+  entry.Categories = "Game;";
+  return DesktopEntry::WriteReplacing(native, entry.Text(), 0755);
+}
+
+bool PosixShell::WriteInternetShortcut(const std::string &path, const std::string &url) {
+  if (!Openable(url))
+    return false;
+  const std::string native = PosixFileSystem::NativePath(ShortcutFile(path));
+  DesktopEntry entry;
+  entry.Name = EntryName(native);
+  entry.Exec = {"xdg-open", url};
+  entry.Icon = "web-browser";
+  entry.Categories = "Network;";
+  return DesktopEntry::WriteReplacing(native, entry.Text(), 0755);
+}
+
+bool PosixShell::OpenDocument(const std::string &target) {
+  if (!Openable(target))
+    return false;
+  return SpawnDetached(
+      {"xdg-open", IsAddress(target) ? target : PosixFileSystem::NativePath(target)});
+}
+
+std::string PosixShell::CreatePrivateTempFolder() {
+  std::string folder = GetSpecialFolder(SpecialFolder::Temp) + "kindrel-XXXXXX";
+  if (::mkdtemp(folder.data()) == nullptr) {
+    SetLastSystemError(SystemErrorFromErrno(errno));
+    return {};
+  }
+  return folder + "/";
 }
 
 } // namespace kindrel

@@ -55,7 +55,7 @@ TEST(PosixShellTest, SpecialFoldersFollowTheEnvironment) {
   } cases[] = {
       {SpecialFolder::Desktop, home + "/Schreibtisch/"},
       {SpecialFolder::Documents, "/srv/docs/My \"Files\"/"},
-      {SpecialFolder::Favorites, dir.Path() + "data/kindrel/favorites/"},
+      {SpecialFolder::Favorites, dir.Path() + "data/applications/"},
       {SpecialFolder::CommonPrograms, dir.Path() + "data/applications/"},
       {SpecialFolder::Temp, dir.Path() + "tmp/"},
       {SpecialFolder::WindowsDrive, dir.Path() + "prefix/drive_c/"},
@@ -63,8 +63,7 @@ TEST(PosixShellTest, SpecialFoldersFollowTheEnvironment) {
   for (const auto &c : cases) {
     EXPECT_EQ(shell.GetSpecialFolder(c.folder), c.expected) << static_cast<int>(c.folder);
   }
-  // Entries are written straight into these two, so they must exist.
-  EXPECT_TRUE(dir.Exists("data/kindrel/favorites"));
+  // Entries are written straight into it, so it must exist.
   EXPECT_TRUE(dir.Exists("data/applications"));
 }
 
@@ -84,7 +83,7 @@ TEST(PosixShellTest, SpecialFoldersHaveDefaultsUnderHome) {
   } cases[] = {
       {SpecialFolder::Desktop, home + "/Desktop/"},
       {SpecialFolder::Documents, home + "/Documents/"},
-      {SpecialFolder::Favorites, home + "/.local/share/kindrel/favorites/"},
+      {SpecialFolder::Favorites, home + "/.local/share/applications/"},
       {SpecialFolder::CommonPrograms, home + "/.local/share/applications/"},
       {SpecialFolder::Temp, "/tmp/"},
       {SpecialFolder::WindowsDrive, home + "/.wine/drive_c/"},
@@ -94,8 +93,7 @@ TEST(PosixShellTest, SpecialFoldersHaveDefaultsUnderHome) {
   }
   // Nothing but the program's own places was made.
   EXPECT_EQ(dir.Folders("home"),
-            (std::set<std::string>{".local", ".local/share", ".local/share/applications",
-                                   ".local/share/kindrel", ".local/share/kindrel/favorites"}));
+            (std::set<std::string>{".local", ".local/share", ".local/share/applications"}));
 }
 
 } // namespace
