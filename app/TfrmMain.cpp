@@ -1,6 +1,7 @@
 #include "TfrmMain.h"
 
 #include "ActionSet.h"
+#include "FinishingExtras.h"
 #include "GuardedStart.h"
 #include "LauncherProgress.h"
 #include "TfrmLanguage.h"
@@ -20,6 +21,7 @@
 #include "controls/ZephSlider.h"
 #include "controls/ZephStechButton.h"
 #include "engine/TVxActionManager.h"
+#include "records/RegistryRecords.h"
 
 #include <QCloseEvent>
 #include <QCoreApplication>
@@ -57,6 +59,15 @@ ZephLabelColor *InfoLabel(QWidget *parent, const QRect &area, bool caption, bool
   if (caption)
     label->FontColor(KindrelSkins::MutedTextColor);
   return label;
+}
+
+// A label that opens a page when clicked; the page is the hook's.
+void Link(ZephLabelColor *label, const std::function<void()> &open) {
+  label->setCursor(Qt::PointingHandCursor);
+  label->OnClick = [&open](ZephLabelColor *) {
+    if (open)
+      open();
+  };
 }
 
 void SetText(QLabel *label, const std::string &text) {
@@ -129,15 +140,22 @@ void TfrmMain::BindActions(ActionSet &actions) {
   author.AutorDataFrame(imgAutorFrame_);
   author.TopFirstLabel(6);
   const QRect rows[] = {{50, 38, 60, 14}, {50, 52, 60, 14}, {50, 66, 60, 14}};
+  ZephLabelColor *texts[TVxCustomHeaderData::RowCount] = {};
   for (int row = 0; row < TVxCustomHeaderData::RowCount; ++row) {
     author.Caption(TVxCustomHeaderData::Row(row), InfoLabel(this, rows[row], true));
-    author.Text(TVxCustomHeaderData::Row(row), InfoLabel(this, rows[row], false));
+    texts[row] = InfoLabel(this, rows[row], false);
+    author.Text(TVxCustomHeaderData::Row(row), texts[row]);
   }
+  Link(texts[TVxCustomHeaderData::AutorRow], controller_.lblAutorNameClick);
 
   TVxUpploaderDescriptionData &uploader = actions.uploader;
   uploader.UploaderDataFrame(imgUploaderFrame_);
   uploader.UploaderCaption(InfoLabel(this, QRect(50, 90, 60, 14), true));
-  uploader.UploaderText(InfoLabel(this, QRect(50, 90, 60, 14), false));
+  ZephLabelColor *uploaderText = InfoLabel(this, QRect(50, 90, 60, 14), false);
+  uploader.UploaderText(uploaderText);
+  Link(uploaderText, controller_.lblUploaderTextClick);
+  Link(Label1_, controller_.Label1Click);
+  Link(lblToolBarAbout_, controller_.lblToolBarAboutClick);
 
   TVxReplaseModel &model = actions.replaseModel;
   model.MainImage(imgRPM_);
@@ -261,6 +279,23 @@ void TfrmMain::BindController() {
             {&c.btnUp, btnUp_},                   {&c.btnDwn, btnDwn_},
             {&c.ZephSlider1, ZephSlider1_},       {&c.lblVersion, lblVersion_},
             {&c.Label1, Label1_}};
+}
+
+void TfrmMain::BindExtras(FinishingExtras &extras, RegistryRecords &records) {
+  TfrmMainController &c = controller_;
+  c.Finished = [&c, &extras] {
+    extras.Finished({c.chkShorcutChecked, c.chkFavoriteChecked, c.chkSaveChecked,
+                     c.chkToolBarChecked},
+                    c.edtPath.Caption);
+  };
+  c.CreateShorcutToProgramms = [&extras] { extras.CreateShorcutToProgramms(); };
+  c.DeleteProgramsShortcut = [&extras] { extras.DeleteProgramsShortcut(); };
+  c.IsToolbarInstalled = [&extras] { return extras.IsToolbarInstalled(); };
+  c.Label1Click = [&extras] { extras.Label1Click(); };
+  c.lblToolBarAboutClick = [&extras] { extras.lblToolBarAboutClick(); };
+  c.lblAutorNameClick = [&extras] { extras.lblAutorNameClick(); };
+  c.lblUploaderTextClick = [&extras] { extras.lblUploaderTextClick(); };
+  records.DeleteProgramsFolder = [&extras] { extras.DeleteProgramsFolder(); };
 }
 
 void TfrmMain::FormCreate(const std::string &programPath) {

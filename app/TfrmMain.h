@@ -12,6 +12,7 @@
 namespace kindrel {
 
 class ActionSet;
+class FinishingExtras;
 class GuardedStart;
 class TNbImageScroll;
 class TfrmRPM;
@@ -41,6 +42,9 @@ public:
   // program is to end instead of showing it.
   void FormCreate(const std::string &programPath);
   bool Terminated() const { return controller_.Terminated; }
+  // The finish screen's offers, the Start-menu shortcut and the links go
+  // to extras; before FormCreate, whose folder reaches the records.
+  void BindExtras(FinishingExtras &extras, RegistryRecords &records);
 
   // The controls the user works with, for the tests that click them.
   QLineEdit *edtPath() const { return edtPath_; }

@@ -112,6 +112,12 @@ public:
   std::function<void()> CreateShorcutToProgramms;
   std::function<void()> DeleteProgramsShortcut;
   std::function<bool()> IsToolbarInstalled;
+  // The web links: the site, the toolbar's page, the author's and the
+  // uploader's pages.
+  std::function<void()> Label1Click;
+  std::function<void()> lblToolBarAboutClick;
+  std::function<void()> lblAutorNameClick;
+  std::function<void()> lblUploaderTextClick;
 
   // Handlers ----------------------------------------------------------
   void FormCreate(const std::string &programPath);

@@ -136,7 +136,6 @@ void TfrmMain::BuildControls() {
   Label1_ = Label(this, QRect(643, 579, 160, 16), {}, 11);
   Label1_->FontColor(KindrelSkins::AccentColor);
   Label1_->FontColorMouse(Qt::white);
-  Label1_->setCursor(Qt::PointingHandCursor);
 
   BuildFinishScreen();
   BuildStrip();
