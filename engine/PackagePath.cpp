@@ -24,4 +24,14 @@ std::string_view FileNameOf(std::string_view path) {
   return slash == std::string_view::npos ? path : path.substr(slash + 1);
 }
 
+std::string NameWithoutExtension(std::string_view path) {
+  std::string name(FileNameOf(path));
+  const size_t dot = name.rfind('.');
+  if (dot == std::string::npos)
+    return name;
+  const std::string extension = name.substr(dot);
+  name.erase(name.find(extension), extension.size());
+  return name;
+}
+
 } // namespace kindrel::PackagePath

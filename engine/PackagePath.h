@@ -1,5 +1,6 @@
 #pragma once
 
+#include <string>
 #include <string_view>
 
 namespace kindrel::PackagePath {
@@ -12,5 +13,10 @@ bool IsSafeRelative(std::string_view path);
 
 // The last component of a path written with either separator.
 std::string_view FileNameOf(std::string_view path);
+
+// The file name with the first occurrence of its own extension text taken
+// out ("mod.run" -> "mod"; "a.run.b.run" -> "a.b.run"), as the program names
+// its manual folder and shortcuts.
+std::string NameWithoutExtension(std::string_view path);
 
 } // namespace kindrel::PackagePath

@@ -1,6 +1,7 @@
 #include "TVxActionManager.h"
 
 #include "LittleEndian.h"
+#include "PackagePath.h"
 #include "ReadmeComposer.h"
 #include "TVxAction.h"
 
@@ -60,24 +61,6 @@ const std::vector<std::string> ManagerPhrases = {
 
 bool EndsWithSeparator(const std::string &path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
-}
-
-// The file name part of a path that may use either separator.
-std::string BaseName(const std::string &path) {
-  const size_t slash = path.find_last_of("\\/");
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-// The manual-mode folder name: the program's file name without the first
-// occurrence of its own extension text.
-std::string ManualFolderName(const std::string &exeName) {
-  std::string name = BaseName(exeName);
-  const size_t dot = name.rfind('.');
-  if (dot == std::string::npos)
-    return name;
-  const std::string extension = name.substr(dot);
-  name.erase(name.find(extension), extension.size());
-  return name;
 }
 
 bool WriteAll(File &handle, const void *data, size_t n) {
@@ -357,7 +340,7 @@ bool TVxActionManager::Start() {
     }
 
     if (!AutoInstall) {
-      GamePath(gamePath_ + ManualFolderName(ExeName));
+      GamePath(gamePath_ + PackagePath::NameWithoutExtension(ExeName));
       if (!files_.DirectoryExists(gamePath_))
         files_.ForceDirectories(gamePath_);
     }
