@@ -103,7 +103,10 @@ TfrmMain::TfrmMain(TVxActionManager &manager, ActionSet &actions, RegistryRecord
   setFixedSize(TfrmMainController::FullWidth, 601);
   setFont(ControlResources::UiFont(11));
   BuildControls();
-  edtPath_->setStyle(new NoCaretStyle);
+  // A widget does not own its style: the window does, and outlives the edit.
+  auto *noCaret = new NoCaretStyle;
+  noCaret->setParent(this);
+  edtPath_->setStyle(noCaret);
   picker_ = new TfrmRPM(this);
   picker_->Bind(actions.replaseModel);
   viewers_[0] = new TfrmScrinShot(controller_.Viewers.ViewerA, this);
