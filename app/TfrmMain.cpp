@@ -243,14 +243,16 @@ void TfrmMain::BindController() {
   const std::pair<ZephCheckBox *, bool *> offers[] = {{chkToolBar_, &c.chkToolBarChecked},
                                                       {chkFavorite_, &c.chkFavoriteChecked},
                                                       {chkShorcut_, &c.chkShorcutChecked}};
-  for (const auto &[box, checked] : offers)
-    box->OnClick = [checked](ZephCheckBox *sender) { *checked = sender->Checked(); };
+  for (const auto &offer : offers)
+    offer.first->OnClick = [checked = offer.second](ZephCheckBox *sender) {
+      *checked = sender->Checked();
+    };
   // A click on an offer's text toggles its box.
   const std::pair<ZephLabelColor *, bool *> texts[] = {{lblToolBar_, &c.chkToolBarChecked},
                                                        {lblFavorite_, &c.chkFavoriteChecked},
                                                        {lblShorcut_, &c.chkShorcutChecked}};
-  for (const auto &[label, checked] : texts)
-    label->OnClick = [this, checked](ZephLabelColor *) {
+  for (const auto &text : texts)
+    text.first->OnClick = [this, checked = text.second](ZephLabelColor *) {
       *checked = !*checked;
       ShowState();
     };
