@@ -7,9 +7,9 @@
 namespace kindrel {
 
 // A freedesktop desktop entry that starts a program: what menus and
-// desktops show as a launcher. Texts are UTF-8 and are escaped as the
-// Desktop Entry Specification asks, so any path or address survives the
-// trip into Exec and back out as one argument.
+// desktops show as a launcher. Texts are UTF-8 and are escaped the way
+// launchers read them back, so any path or address survives the trip into
+// Exec and back out as one argument.
 class DesktopEntry {
 public:
   std::string Name;
