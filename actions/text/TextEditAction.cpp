@@ -81,7 +81,7 @@ bool TextEditAction::ReadWhole(const std::string &path, bool &same) {
   if (same && piece_.size() != PieceSize)
     piece_.resize(PieceSize);
   for (size_t got = 0; got < loadedBytes_.size();) {
-    uint8_t *const at = loadedBytes_.data() + got;
+    char *const at = loadedBytes_.data() + got;
     const size_t want = loadedBytes_.size() - got;
     SetLastSystemError(SystemError::Success);
     const size_t n =
@@ -114,7 +114,8 @@ bool TextEditAction::LoadFile(const std::string &path) {
     return false;
   }
   if (!same) {
-    LoadedFile.Load(loadedBytes_.data(), loadedBytes_.size(), FileLines);
+    LoadedFile.Load(reinterpret_cast<const uint8_t *>(loadedBytes_.data()), loadedBytes_.size(),
+                    FileLines);
     loadedPath_ = path;
     loadIntact_ = true;
   }
@@ -129,8 +130,13 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
   loadIntact_ = false;
   bool changed = false;
   const std::vector<TextFile::Hunk> hunks = LoadedFile.Apply(LineEdits, changed);
-  if (!changed)
+  // The next record of a settings step then finds its lines without taking
+  // the file apart again.
+  const bool follows = KeepsUnchangedLoad && FollowEdits();
+  if (!changed) {
+    loadIntact_ = follows;
     return true;
+  }
   const UndoMark mark = MarkUndo();
   if (UndoCondition() && !hunks.empty()) {
     const std::vector<uint8_t> body =
@@ -143,13 +149,31 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
     }
     CommitUndoRecord();
   }
-  if (JournalBeforeChange() && SaveFile(full))
+  if (JournalBeforeChange() && SaveFile(full)) {
+    if (follows && full == loadedPath_) {
+      loadedBytes_.swap(saveBuffer_);
+      loadIntact_ = true;
+    }
     return true;
+  }
   // The file was left as it was and needs no undo.
   const uint32_t code = LastSystemError();
   CutUndoBack(mark);
   SetLastSystemError(code);
   return false;
+}
+
+bool TextEditAction::FollowEdits() {
+  if (LoadedFile.LineCount() != FileLines.size())
+    return false;
+  for (const TextFile::LineEdit &edit : LineEdits)
+    if (edit.texts.size() != 1 || edit.kept != TextFile::NoLine ||
+        edit.texts.front().find_first_of("\r\n") != std::string::npos)
+      return false;
+  for (const TextFile::LineEdit &edit : LineEdits)
+    if (edit.line < FileLines.size())
+      FileLines[edit.line] = LoadedFile.Text(edit.line);
+  return true;
 }
 
 bool TextEditAction::SaveFile(const std::string &path) {

@@ -132,7 +132,12 @@ private:
   // they did.
   bool ReadWhole(const std::string &path, bool &same);
 
-  std::vector<uint8_t> loadedBytes_; // what LoadedFile was taken from
+  // Brings FileLines up to LoadedFile after edits that replaced lines one
+  // for one. False when the edits may have changed the number of lines: the
+  // file is then taken apart anew.
+  bool FollowEdits();
+
+  std::string loadedBytes_; // what LoadedFile was taken from
   std::vector<uint8_t> piece_;       // a piece read to compare
   // LoadedFile and FileLines are the loadedBytes_ of loadedPath_ taken
   // apart, unedited.

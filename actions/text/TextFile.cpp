@@ -84,6 +84,14 @@ void TextFile::Load(const uint8_t *data, size_t size, std::vector<std::string> &
   texts.resize(count);
 }
 
+std::string TextFile::Text(size_t line) const {
+  const std::string &bytes = lines_[line];
+  const size_t size = bytes.size() - EndSize(bytes);
+  if (UnitSize() == 2)
+    return TextCodec::Decode(reinterpret_cast<const uint8_t *>(bytes.data()), size, encoding_);
+  return bytes.substr(0, size);
+}
+
 std::string TextFile::Bytes() const {
   std::string bytes;
   Bytes(bytes);

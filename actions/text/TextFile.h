@@ -51,6 +51,8 @@ public:
   // False for a file that is not text: a NUL byte in single-byte or UTF-8.
   bool IsText() const { return text_; }
   size_t LineCount() const { return lines_.size(); }
+  // The text of a line as Load gives it.
+  std::string Text(size_t line) const;
   // The file's bytes as they stand now; the second form fills a buffer the
   // caller keeps, as a settings step writes one large file once per record.
   std::string Bytes() const;

@@ -176,6 +176,12 @@ std::string PosixFileSystem::NativePath(const std::string &path) {
   if (slashed.empty()) {
     return slashed;
   }
+  // A path that exists as written needs no search: one call instead of one
+  // per component, and most paths are written as they are on disk.
+  struct stat whole {};
+  if (::lstat(slashed.c_str(), &whole) == 0) {
+    return slashed;
+  }
 
   const std::vector<std::string> components = SplitComponents(slashed);
   std::string resolved = slashed.front() == '/' ? "/" : "";

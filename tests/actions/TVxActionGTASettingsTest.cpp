@@ -157,6 +157,21 @@ TEST_F(SettingsEdit, EachRecordSeesTheFileAsItIsThen) {
        2,
        CrLf({"VAN 5"}),
        CrLf({"VAN 1"})},
+      {"an edit makes its line match a longer key",
+       {{"BUS", "X 1"}, {"BUSX", "2"}},
+       0,
+       "",
+       CrLf({"BUSX 2", "TAXI 2", "CAR 3"})},
+      {"an edit adds a line, the next edits it",
+       {{"BUS", "1\r\nVAN 4"}, {"VAN", "5"}},
+       0,
+       "",
+       CrLf({"BUS 1", "VAN 5", "TAXI 2", "CAR 3"})},
+      {"changed right after an edit",
+       {{"TAXI", "5"}, {"CAR", "7"}},
+       2,
+       CrLf({"CAR 1", "TAXI 9"}),
+       CrLf({"CAR 7", "TAXI 9"})},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -73,6 +73,9 @@ TEST(TextFile, LoadingAndWritingBackKeepsEveryByte) {
     EXPECT_EQ(file.LineCount(), c.texts.size());
     EXPECT_EQ(file.IsText(), c.text);
     EXPECT_EQ(Hex(file.Bytes()), Hex(c.bytes));
+    // A line's text alone reads as the whole load gave it.
+    for (size_t i = 0; i < file.LineCount() && i < texts.size(); ++i)
+      EXPECT_EQ(file.Text(i), texts[i]) << i;
   }
 }
 
