@@ -51,4 +51,28 @@ size_t File::WriteAt(int64_t offset, const void *buffer, size_t n) {
   return Seek(position, SeekOrigin::Begin) == position ? put : 0;
 }
 
+size_t File::ReadAt(int64_t offset, void *buffer, size_t n) {
+  if (offset < 0) {
+    SetLastSystemError(SystemError::InvalidParameter);
+    return 0;
+  }
+  const int64_t position = Position();
+  if (position < 0 || Seek(offset, SeekOrigin::Begin) != offset)
+    return 0;
+  auto *bytes = static_cast<uint8_t *>(buffer);
+  size_t got = 0;
+  // A file may hand out less than asked without being at its end.
+  while (got < n) {
+    const size_t part = Read(bytes + got, n - got);
+    if (part == 0)
+      break;
+    got += part;
+  }
+  const uint32_t code = LastSystemError();
+  if (Seek(position, SeekOrigin::Begin) != position)
+    return 0;
+  SetLastSystemError(code);
+  return got;
+}
+
 } // namespace kindrel

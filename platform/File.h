@@ -39,6 +39,10 @@ public:
   // the count written (less than n means failure). This form seeks there
   // and back; adapters may write in one call.
   virtual size_t WriteAt(int64_t offset, const void *buffer, size_t n);
+  // Reads up to n bytes at offset and leaves the position where it was;
+  // returns the count read (less than n at the end of the file or on
+  // failure). This form seeks there and back; adapters may read in one call.
+  virtual size_t ReadAt(int64_t offset, void *buffer, size_t n);
 };
 
 } // namespace kindrel

@@ -19,18 +19,12 @@ std::unique_ptr<File> ImgArchiveFile::OpenExisting(FileSystem &files, const std:
 }
 
 bool ImgArchiveFile::ReadExact(File &file, uint64_t offset, uint8_t *buffer, size_t n) {
-  if (file.Seek(int64_t(offset), SeekOrigin::Begin) < 0)
-    return false;
-  for (size_t done = 0; done < n;) {
-    const size_t got = file.Read(buffer + done, n - done);
-    if (got == 0) {
-      if (LastSystemError() == SystemError::Success)
-        SetLastSystemError(SystemError::HandleEof);
-      return false;
-    }
-    done += got;
-  }
-  return true;
+  SetLastSystemError(SystemError::Success);
+  if (file.ReadAt(int64_t(offset), buffer, n) == n)
+    return true;
+  if (LastSystemError() == SystemError::Success)
+    SetLastSystemError(SystemError::HandleEof);
+  return false;
 }
 
 bool ImgArchiveFile::FitsDirName(const std::string &name) {
@@ -66,51 +60,25 @@ int64_t ImgArchiveFile::KnownLength() {
   return length_ >= 0 ? length_ : Length();
 }
 
-bool ImgArchiveFile::Seek(uint64_t offset) {
-  // Sequential reads and writes need no seek of their own.
-  if (position_ == int64_t(offset))
-    return true;
-  position_ = -1;
-  if (file_->Seek(int64_t(offset), SeekOrigin::Begin) < 0)
-    return Fail(LastSystemError());
-  position_ = int64_t(offset);
-  return true;
-}
-
 bool ImgArchiveFile::ReadAt(uint64_t offset, void *buffer, size_t n) {
-  if (!Seek(offset))
-    return false;
-  auto *bytes = static_cast<uint8_t *>(buffer);
-  position_ = -1;
-  // A file may hand out less than asked without being at its end.
-  for (size_t done = 0; done < n;) {
-    SetLastSystemError(SystemError::Success);
-    const size_t got = file_->Read(bytes + done, n - done);
-    if (got == 0) {
-      const uint32_t code = LastSystemError();
-      if (code != SystemError::Success)
-        return Fail(code);
-      return Fail(SystemError::HandleEof, name_ + ": the archive ends before byte " +
-                                              std::to_string(offset + n) + " that it refers to");
-    }
-    done += got;
-  }
-  position_ = int64_t(offset + n);
-  return true;
+  SetLastSystemError(SystemError::Success);
+  if (file_->ReadAt(int64_t(offset), buffer, n) == n)
+    return true;
+  const uint32_t code = LastSystemError();
+  if (code != SystemError::Success)
+    return Fail(code);
+  return Fail(SystemError::HandleEof, name_ + ": the archive ends before byte " +
+                                          std::to_string(offset + n) + " that it refers to");
 }
 
 bool ImgArchiveFile::WriteAt(uint64_t offset, const void *data, size_t n) {
   if (n != 0 && watcher_ &&
       !watcher_->BeforeChange(*this, fileId_, offset, static_cast<const uint8_t *>(data), n))
     return false;
-  if (!Seek(offset))
-    return false;
-  if (n != 0 && file_->Write(data, n) != n) {
+  if (n != 0 && file_->WriteAt(int64_t(offset), data, n) != n) {
     length_ = -1; // a partial write may have grown the file
-    position_ = -1;
     return Fail(LastSystemError());
   }
-  position_ = int64_t(offset + n);
   if (length_ >= 0 && offset + n > uint64_t(length_))
     length_ = int64_t(offset + n);
   return true;
@@ -125,10 +93,9 @@ bool ImgArchiveFile::SetLength(uint64_t n) {
         !watcher_->BeforeChange(*this, fileId_, n, nullptr, uint64_t(length) - n))
       return false;
   }
-  if (!Seek(n))
-    return false;
+  if (file_->Seek(int64_t(n), SeekOrigin::Begin) < 0)
+    return Fail(LastSystemError());
   length_ = -1;
-  position_ = -1;
   if (!file_->SetEndOfFile())
     return Fail(LastSystemError());
   length_ = int64_t(n);

@@ -78,7 +78,6 @@ public:
   bool Fail(uint32_t code, std::string detail = {});
 
 private:
-  bool Seek(uint64_t offset);
   std::vector<uint8_t> &Buffer();
 
   std::unique_ptr<File> file_;
@@ -86,7 +85,6 @@ private:
   ImgError &error_;
   std::vector<uint8_t> buffer_;
   int64_t length_ = -1;
-  int64_t position_ = -1; // -1: unknown
   ImgArchiveWatcher *watcher_ = nullptr;
   uint8_t fileId_ = 0;
 };

@@ -30,10 +30,27 @@ void PosixFile::Moved(size_t n) {
 }
 
 size_t PosixFile::Read(void *buffer, size_t n) {
+  const size_t done = ReadLoop(buffer, n, -1);
+  Moved(done);
+  return done;
+}
+
+size_t PosixFile::ReadAt(int64_t offset, void *buffer, size_t n) {
+  if (offset < 0) {
+    SetLastSystemError(SystemError::InvalidParameter);
+    return 0;
+  }
+  return ReadLoop(buffer, n, offset);
+}
+
+size_t PosixFile::ReadLoop(void *buffer, size_t n, int64_t offset) {
   auto *bytes = static_cast<char *>(buffer);
   size_t done = 0;
   while (done < n) {
-    const ssize_t got = ::read(fd_, bytes + done, std::min(n - done, MaxChunk));
+    const size_t part = std::min(n - done, MaxChunk);
+    const ssize_t got =
+        offset < 0 ? ::read(fd_, bytes + done, part)
+                   : ::pread(fd_, bytes + done, part, static_cast<off_t>(offset + int64_t(done)));
     if (got < 0) {
       if (errno == EINTR) {
         continue;
@@ -46,7 +63,6 @@ size_t PosixFile::Read(void *buffer, size_t n) {
     }
     done += static_cast<size_t>(got);
   }
-  Moved(done);
   return done;
 }
 

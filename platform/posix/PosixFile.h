@@ -22,10 +22,13 @@ public:
   bool Sync() override;
   size_t CopyFrom(File &source, size_t n) override;
   size_t WriteAt(int64_t offset, const void *buffer, size_t n) override;
+  size_t ReadAt(int64_t offset, void *buffer, size_t n) override;
 
 private:
   // write, or pwrite at offset when it is not negative; the count written.
   size_t WriteLoop(const void *buffer, size_t n, int64_t offset);
+  // read, or pread at offset when it is not negative; the count read.
+  size_t ReadLoop(void *buffer, size_t n, int64_t offset);
   // Adds n to the known position (the descriptor moved by n).
   void Moved(size_t n);
 

@@ -20,18 +20,19 @@ uint64_t Hash(const std::string &bytes, std::vector<size_t> cuts = {}) {
   return hash.Value();
 }
 
-// XXH64 with seed 0, as published.
+// XXH3 64-bit with seed 0: the published value of no bytes, and the same
+// value as the whole bytes hashed at once whatever pieces they come in.
 TEST(ImgFastHash, GivesTheKnownValuesWhateverThePiecesAreFedIn) {
-  EXPECT_EQ(Hash(""), 0xEF46DB3751D8E999ull);
-  EXPECT_EQ(Hash("abc"), 0x44BC2CF5AD770999ull);
-  std::string data(1000, '\0');
+  EXPECT_EQ(Hash(""), 0x2D06800538D394C2ull);
+  std::string data(5000, '\0');
   for (size_t i = 0; i < data.size(); ++i)
     data[i] = char(i * 7 + i / 13);
   const uint64_t whole = Hash(data);
+  EXPECT_EQ(whole, XXH3_64bits(data.data(), data.size()));
   for (const std::vector<size_t> &cuts : std::vector<std::vector<size_t>>{
-           {1}, {31}, {32}, {33}, {3, 5, 64, 65, 999}, {500}, {0, 0, 1000}})
+           {1}, {31}, {32}, {33}, {3, 5, 64, 65, 999}, {240, 241}, {1024, 4096}, {0, 0, 5000}})
     EXPECT_EQ(Hash(data, cuts), whole) << testing::PrintToString(cuts);
-  EXPECT_NE(Hash(data.substr(0, 999) + "x"), whole);
+  EXPECT_NE(Hash(data.substr(0, 4999) + "x"), whole);
 }
 
 // The digest of bytes hashed as they were written equals the one read from

@@ -282,5 +282,31 @@ TEST_F(PosixFileTest, WriteAtWritesThereAndLeavesThePosition) {
   }
 }
 
+// A read at an offset gives the bytes there, short at the end of the file,
+// and leaves the position alone, in both forms.
+TEST_F(PosixFileTest, ReadAtReadsThereAndLeavesThePosition) {
+  PosixFileSystem real;
+  DryRunFileSystem dry(real);
+  for (FileSystem *files : {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
+    SCOPED_TRACE(files == &real ? "pread" : "seek and read");
+    dir.WriteFile("file.bin", "0123456789");
+    auto file = files->OpenRead(At("file.bin"), ShareMode::ReadWrite);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->Seek(4, SeekOrigin::Begin), 4);
+    char bytes[8] = {};
+    EXPECT_EQ(file->ReadAt(1, bytes, 3), 3u);
+    EXPECT_EQ(std::string(bytes, 3), "123");
+    EXPECT_EQ(file->Position(), 4);
+    EXPECT_EQ(file->ReadAt(7, bytes, sizeof bytes), 3u);
+    EXPECT_EQ(std::string(bytes, 3), "789");
+    EXPECT_EQ(file->ReadAt(12, bytes, 1), 0u);
+    SetLastSystemError(0);
+    EXPECT_EQ(file->ReadAt(-1, bytes, 1), 0u);
+    EXPECT_NE(LastSystemError(), 0u);
+    EXPECT_EQ(file->Read(bytes, 2), 2u);
+    EXPECT_EQ(std::string(bytes, 2), "45");
+  }
+}
+
 } // namespace
 } // namespace kindrel
