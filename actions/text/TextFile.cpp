@@ -102,12 +102,19 @@ void TextFile::Bytes(std::string &bytes) const {
   size_t size = head_.size() + tail_.size();
   for (const std::string &line : lines_)
     size += line.size();
-  bytes.clear();
-  bytes.reserve(size);
-  bytes += head_;
+  // Copied into place rather than appended: a large file has tens of
+  // thousands of lines, and a buffer kept from the last write is resized
+  // without clearing.
+  bytes.resize(size);
+  char *at = bytes.data();
+  const auto put = [&at](const std::string &piece) {
+    std::memcpy(at, piece.data(), piece.size());
+    at += piece.size();
+  };
+  put(head_);
   for (const std::string &line : lines_)
-    bytes += line;
-  bytes += tail_;
+    put(line);
+  put(tail_);
 }
 
 size_t TextFile::UnitSize() const {
@@ -353,8 +360,10 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
 
 bool TextFile::JoinsNext(std::string_view line, std::string_view next) const {
   const size_t unit = UnitSize();
-  return EndSize(line) == unit && UnitAt(line, line.size() - unit) == '\r' && next.size() == unit &&
-         UnitAt(next, 0) == '\n';
+  // The size first: asked of every pair of lines of large files, it needs
+  // no look at their bytes.
+  return next.size() == unit && UnitAt(next, 0) == '\n' && EndSize(line) == unit &&
+         UnitAt(line, line.size() - unit) == '\r';
 }
 
 void TextFile::JoinAt(size_t at) {
