@@ -128,7 +128,13 @@ bool TVxActionGTASettings::ReplaceStr(const std::string &key, const std::string 
   const std::string sk = DeleteSpecSimbo(key);
   const std::string newLine = key + " " + value;
   LineEdits.clear();
+  // Each line's text lies in a block of its own, which the file's bytes
+  // streamed through the cache since the last record have pushed out: asked
+  // for ahead, the blocks arrive while earlier lines are looked at.
+  constexpr size_t Ahead = 16;
   for (size_t i = 0; i < FileLines.size(); ++i) {
+    if (i + Ahead < FileLines.size())
+      __builtin_prefetch(FileLines[i + Ahead].data());
     const std::string &line = FileLines[i];
     if (!StartsWithKey(line, sk))
       continue;
