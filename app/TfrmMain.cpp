@@ -168,8 +168,10 @@ void TfrmMain::BindActions(ActionSet &actions) {
   model.ModelText(InfoLabel(this, QRect(235, 131, 60, 14), false, true));
   btnRPM_->OnClick = [this](ZephStechButton *) { picker_->ShowModalOver(this); };
 
-  actions.scrins.OnScrinLoad = [this](const QImage &image, int) {
-    NbImageScroll_->AddPicture(image);
+  // One damaged screenshot must not cost the whole window: the strip
+  // leaves it out.
+  actions.scrins.OnScrinLoad = [this](const LazyPicture &shot, int) {
+    NbImageScroll_->AddPicture(shot);
   };
   controller_.RefreshDataControls = [&actions] {
     actions.modDescription.RefreshDataControls();

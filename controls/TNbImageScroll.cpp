@@ -81,10 +81,21 @@ TNbImageScroll::PictureRect TNbImageScroll::FitPicture(int k, int width, int hei
   return r;
 }
 
-void TNbImageScroll::AddPicture(const QImage &picture) {
-  // Shared, not copied: QImage copies itself before anyone changes it.
-  Item item{picture, FitPicture(Count(), picture.width(), picture.height(), maxImageHeight_,
-                                       Margin, SpaceImages)};
+bool TNbImageScroll::AddPicture(const LazyPicture &picture) {
+  const QSize size = picture.Size();
+  Item item{picture, QImage(),
+            FitPicture(Count(), size.width(), size.height(), maxImageHeight_, Margin,
+                       SpaceImages)};
+  const QRect cell = item.rect.ToQRect();
+  if (cell.isEmpty()) {
+    return false;
+  }
+  // A picture at hand is drawn scaled; one still in its file is decoded
+  // only as large as its cell, which for a JPEG is several times faster.
+  item.thumbnail = picture.IsDecoded() ? picture.Image() : picture.Scaled(cell.size());
+  if (item.thumbnail.isNull()) {
+    return false;
+  }
   // A strip that has already scrolled keeps its new pictures in step.
   const int shift = position_ * (maxImageHeight_ + SpaceImages);
   item.rect.Top -= shift;
@@ -93,6 +104,14 @@ void TNbImageScroll::AddPicture(const QImage &picture) {
   if (lockCount_ == 0) {
     update();
   }
+  return true;
+}
+
+const QImage &TNbImageScroll::Picture(int index) const {
+  const Item &item = pictures_[size_t(index)];
+  const QImage &whole = item.picture.Image();
+  // A picture too large to decode whole still showed in its cell.
+  return whole.isNull() ? item.thumbnail : whole;
 }
 
 void TNbImageScroll::Clear() {
@@ -175,7 +194,7 @@ QImage TNbImageScroll::fPicture(int index) {
     return {};
   }
   selected_ = index;
-  const QImage picture = pictures_[size_t(index)].image;
+  const QImage picture = Picture(index);
   if (OnImageClick) {
     OnImageClick(picture, index);
   }
@@ -268,7 +287,7 @@ void TNbImageScroll::paintEvent(QPaintEvent *) {
     if (DrawShadow) {
       DrawShadowAround(painter, r);
     }
-    painter.drawImage(r, pictures_[size_t(i)].image);
+    painter.drawImage(r, pictures_[size_t(i)].thumbnail);
   }
 }
 

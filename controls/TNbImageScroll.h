@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LazyPicture.h"
+
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
@@ -44,11 +46,14 @@ public:
   // The animation's tick in milliseconds, 1..1000.
   void ScrollSpeed(int value);
 
-  // Keeps a copy of the picture and fits it into the next cell.
-  void AddPicture(const QImage &picture);
+  // Fits the picture into the next cell. The cell shows it decoded at the
+  // cell's size; the whole picture is decoded when it is first asked for
+  // (a click). A picture that cannot be decoded takes no cell: false.
+  bool AddPicture(const LazyPicture &picture);
   void Clear();
   int Count() const { return int(pictures_.size()); }
-  const QImage &Picture(int index) const { return pictures_[size_t(index)].image; }
+  // The whole picture.
+  const QImage &Picture(int index) const;
   const PictureRect &Rect(int index) const { return pictures_[size_t(index)].rect; }
   // First cell shown at the top.
   int Position() const { return position_; }
@@ -93,7 +98,8 @@ protected:
 
 private:
   struct Item {
-    QImage image;
+    LazyPicture picture;
+    QImage thumbnail; // what the cell draws
     PictureRect rect;
   };
 

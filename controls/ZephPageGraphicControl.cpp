@@ -50,14 +50,13 @@ int ZephPageGraphicControl::AddPage(const std::string &pageText, int kind,
   return int(pages_.size()) - 1;
 }
 
-void ZephPageGraphicControl::AddImage(const QString &name, int page, const QImage &picture,
+void ZephPageGraphicControl::AddImage(const QString &name, int page, const LazyPicture &picture,
                                       bool enabled, const QString &replacedBy,
                                       const std::string &dataText, uint32_t id) {
   if (pages_.empty() || page < 0 || page >= int(pages_.size())) {
     return;
   }
   Image image;
-  // Shared, not copied: QImage copies itself before anyone changes it.
   image.Picture = picture;
   image.Enabled = enabled;
   image.AddedEnabled = enabled;
@@ -191,7 +190,7 @@ int ZephPageGraphicControl::GetScrollCount() const {
     return 0;
   }
   const Page &page = pages_[size_t(activeTab_)];
-  const int ph = page.Images.empty() ? 0 : page.Images.front().Picture.height();
+  const int ph = page.Images.empty() ? 0 : page.Images.front().Picture.Image().height();
   return ScrollCount(height(), TabSkin.height(), TopFirstImageMargin, TopImageMargin, LineCount, ph,
                      int(page.Images.size()));
 }
@@ -226,9 +225,9 @@ QImage ZephPageGraphicControl::GetPreparedPicture(int image, int page, bool raw)
   }
   const Image &item = pages_[size_t(page)].Images[size_t(image)];
   if (raw) {
-    return item.Picture;
+    return item.Picture.Image();
   }
-  return DrawMainPicture(item.Picture, ReplacedByText(item.Id).isEmpty());
+  return DrawMainPicture(item.Picture.Image(), ReplacedByText(item.Id).isEmpty());
 }
 
 QImage ZephPageGraphicControl::FGetPicture(int index) const {
@@ -236,7 +235,7 @@ QImage ZephPageGraphicControl::FGetPicture(int index) const {
       index >= int(pages_[size_t(activeTab_)].Images.size())) {
     return {};
   }
-  return pages_[size_t(activeTab_)].Images[size_t(index)].Picture;
+  return pages_[size_t(activeTab_)].Images[size_t(index)].Picture.Image();
 }
 
 void ZephPageGraphicControl::LayoutImages() {
@@ -250,7 +249,8 @@ void ZephPageGraphicControl::LayoutImages() {
   if (page.Images.empty()) {
     return;
   }
-  const QSize first = page.Images.front().Picture.size();
+  // Only the images laid out here are decoded: those the page shows.
+  const QSize first = page.Images.front().Picture.Image().size();
   const int header = HeaderHeight();
   const int visible =
       VisibleCount(LineCount, offset_, first.height(), height(), header, int(page.Images.size()));
@@ -259,7 +259,7 @@ void ZephPageGraphicControl::LayoutImages() {
     image.ReplacedBy = ReplacedByText(image.Id);
     // A vehicle that drops out of the replaced list is offered normally again.
     image.Enabled = image.AddedEnabled && image.ReplacedBy.isEmpty();
-    image.Rect = ImageRect(i, LineCount, first, image.Picture.size(), LeftFirstImageMargin,
+    image.Rect = ImageRect(i, LineCount, first, image.Picture.Image().size(), LeftFirstImageMargin,
                            ImageMargin, TopImageMargin, header, offset_);
   }
 }

@@ -10,7 +10,6 @@
 #include "platform/Registry.h"
 
 #include <QBuffer>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QLabel>
 #include <QPixmap>
 
@@ -181,26 +180,17 @@ void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
     const int gridPage = grid_ ? grid_->AddPage(text, kind, Language()) : -1;
     if (kind == 1)
       allPage = gridPage;
-    // The page's pictures are decoded together, on every core: they are
-    // most of what a start of the window waits for.
-    std::vector<Model> read;
-    bool whole = true;
-    for (uint32_t m = 0; m < modelCount && whole; ++m) {
+    for (uint32_t m = 0; m < modelCount; ++m) {
       Model model;
       model.PageKind = kind;
-      whole = ReadModel(model.Id, model.Picture, model.Data, manager.PackageHandle->Position(),
-                        "model " + std::to_string(m) + " of " + page);
-      if (whole)
-        read.push_back(std::move(model));
-    }
-    QtConcurrent::blockingMap(read, [](Model &model) {
+      std::string picture;
+      if (!ReadModel(model.Id, picture, model.Data, manager.PackageHandle->Position(),
+                     "model " + std::to_string(m) + " of " + page))
+        return;
       // A picture that cannot be decoded leaves its vehicle in place, blank.
-      model.Image = PictureLoadFromStream(model.Picture);
-    });
-    for (const Model &model : read)
+      model.Picture = LazyPicture(std::move(picture), "PNG");
       AddModel(model, gridPage, allPage);
-    if (!whole)
-      return;
+    }
   }
   if (grid_)
     grid_->SetLanguage(Language());
@@ -213,14 +203,15 @@ void TVxReplaseModel::AddModel(const Model &model, int gridPage, int allPage) {
   int index = -1;
   if (grid_) {
     const QString name = QString::fromStdString(NameIn(names_, model.Data, id, Language()));
-    grid_->AddImage(name, gridPage, model.Image, true, QString(), model.Data, id);
+    grid_->AddImage(name, gridPage, model.Picture, true, QString(), model.Data, id);
     index = int(grid_->Pages()[size_t(gridPage)].Images.size()) - 1;
     if (allPage >= 0 && model.PageKind != 1)
-      grid_->AddImage(name, allPage, model.Image, true, QString(), model.Data, id);
+      grid_->AddImage(name, allPage, model.Picture, true, QString(), model.Data, id);
   }
   if (id != defaultModel_)
     return;
-  ShowMainPicture(grid_ ? grid_->GetPreparedPicture(index, gridPage, false) : model.Image);
+  ShowMainPicture(grid_ ? grid_->GetPreparedPicture(index, gridPage, false)
+                        : model.Picture.Image());
   SelectedModel = id;
   SelectedData = model.Data;
   AppendToConfig(DefaultCopy(model.Data));
@@ -252,7 +243,7 @@ void TVxReplaseModel::ImageClick(ZephPageGraphicControl *, const QString &Name, 
   const Model *model = Find(ModelId);
   if (model) {
     // The picture as the package stored it: nothing is lost to re-encoding.
-    picture = model->Picture;
+    picture = model->Picture.Bytes();
   } else if (grid_) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -262,7 +253,7 @@ void TVxReplaseModel::ImageClick(ZephPageGraphicControl *, const QString &Name, 
   }
   RebuildDataStream(ModelId, picture, data);
   ShowMainPicture(grid_ ? grid_->GetPreparedPicture(Index, grid_->ActiveTab(), false)
-                        : (model ? model->Image : QImage()));
+                        : (model ? model->Picture.Image() : QImage()));
   if (modelText_)
     modelText_->setText(name);
   SelectedModel = ModelId;

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "controls/LazyPicture.h"
 #include "controls/ZephPageGraphicControl.h"
 #include "controls/ZephStechButton.h"
 #include "engine/TNbMemIniFile.h"
@@ -37,8 +38,10 @@ public:
   // A vehicle as the record offers it.
   struct Model {
     uint32_t Id = 0;
-    std::string Picture; // the PNG file as stored
-    QImage Image;        // null when the picture cannot be decoded
+    // The PNG file as stored, decoded when first shown: most of a package's
+    // pictures are seen only if the picker opens. Its image is null when
+    // the picture cannot be decoded.
+    LazyPicture Picture;
     std::string Data;
     int PageKind = 0;
   };

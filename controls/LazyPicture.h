@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QByteArray>
+#include <QImage>
+#include <QSize>
+
+#include <memory>
+#include <string>
+
+namespace kindrel {
+
+// A picture kept as its file's bytes until it is first looked at: a window
+// that holds many pictures but shows a few starts without decoding the
+// rest. Copies share the bytes and the decoded picture, so a picture shown
+// in two places is decoded once. The windows' thread only.
+class LazyPicture {
+public:
+  // No picture: Image() is null.
+  LazyPicture() = default;
+  // A picture at hand, already decoded.
+  LazyPicture(const QImage &image);
+  // A picture file's bytes in a Qt image format ("PNG", "JPEG", ...).
+  LazyPicture(std::string bytes, const char *format);
+
+  // The whole picture, decoded on the first call; null when the bytes are
+  // no picture of the format.
+  const QImage &Image() const;
+  bool IsDecoded() const;
+  // The picture decoded at the given size, aspect ratio not kept. A JPEG
+  // decodes much faster small; the whole picture is neither needed nor
+  // kept. Null when the bytes cannot be decoded.
+  QImage Scaled(const QSize &size) const;
+  // The size the file's header gives, without decoding; invalid when the
+  // header cannot be read.
+  QSize Size() const;
+  // The file as given; empty for a picture given decoded.
+  const std::string &Bytes() const;
+
+private:
+  struct State {
+    std::string bytes;
+    QByteArray format;
+    QImage image;
+    bool decoded = false;
+  };
+
+  std::shared_ptr<State> state_;
+};
+
+} // namespace kindrel
