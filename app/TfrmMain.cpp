@@ -99,6 +99,9 @@ TfrmMain::TfrmMain(TVxActionManager &manager, ActionSet &actions, RegistryRecord
                    QWidget *parent)
     : QWidget(parent), manager_(manager),
       controller_(manager, records, files, dialogs, processes), guard_(guard) {
+  // The largest piece of art, and the first painted: decoded beside the
+  // building of the window and the loading of the package.
+  ControlResources::DecodeAhead(QStringLiteral("main_background"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setFixedSize(TfrmMainController::FullWidth, 601);
   setFont(ControlResources::UiFont(11));

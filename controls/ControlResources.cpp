@@ -4,6 +4,9 @@
 #include <QHash>
 #include <QStringList>
 
+#include <future>
+#include <map>
+
 namespace kindrel::ControlResources {
 
 namespace {
@@ -25,20 +28,51 @@ void EnsureFamily() {
   (void)registered;
 }
 
+// Any thread: touches nothing shared.
+QImage Decode(const QString &name) {
+  QImage image(QStringLiteral(":/kindrel/") + name + QStringLiteral(".png"));
+  // In place: a converted copy costs many times more, most of it in
+  // faulting in the copy's fresh memory.
+  if (!image.isNull())
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+// Each piece of art is decoded once: the windows ask for the same pieces
+// many times while they start. The windows' thread only.
+struct Store {
+  QHash<QString, QImage> decoded;
+  std::map<QString, std::future<QImage>> ahead;
+};
+
+Store &TheStore() {
+  static Store store;
+  return store;
+}
+
 } // namespace
 
 QImage Skin(const QString &name) {
-  // Each piece of art is decoded once: the windows ask for the same pieces
-  // many times while they start. The windows' thread only.
-  static QHash<QString, QImage> decoded;
-  const auto found = decoded.constFind(name);
-  if (found != decoded.constEnd())
+  Store &store = TheStore();
+  const auto found = store.decoded.constFind(name);
+  if (found != store.decoded.constEnd())
     return *found;
-  QImage image(QStringLiteral(":/kindrel/") + name + QStringLiteral(".png"));
-  if (!image.isNull())
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  decoded.insert(name, image);
+  QImage image;
+  const auto ahead = store.ahead.find(name);
+  if (ahead != store.ahead.end()) {
+    image = ahead->second.get();
+    store.ahead.erase(ahead);
+  } else {
+    image = Decode(name);
+  }
+  store.decoded.insert(name, image);
   return image;
+}
+
+void DecodeAhead(const QString &name) {
+  Store &store = TheStore();
+  if (!store.decoded.contains(name) && !store.ahead.contains(name))
+    store.ahead.emplace(name, std::async(std::launch::async, Decode, name));
 }
 
 QFont UiFont(int pixelSize, bool bold) {

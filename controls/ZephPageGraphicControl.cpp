@@ -46,6 +46,7 @@ int ZephPageGraphicControl::AddPage(const std::string &pageText, int kind,
   page.Kind = kind;
   page.Caption = FromIni(pageText, std::to_string(kind), language, QStringLiteral("All"));
   pages_.push_back(std::move(page));
+  named_ = false;
   update();
   return int(pages_.size()) - 1;
 }
@@ -65,11 +66,27 @@ void ZephPageGraphicControl::AddImage(const QString &name, int page, const LazyP
   image.DataText = dataText;
   image.Id = id;
   pages_[size_t(page)].Images.push_back(std::move(image));
+  named_ = false;
   update();
 }
 
 void ZephPageGraphicControl::SetLanguage(const std::string &language) {
   language_ = Lower(language);
+  // The window asks again and again while it starts; reading every name of
+  // a large package anew each time is a good part of its start.
+  if (!named_ || namedIn_ != language_) {
+    Rename();
+  }
+  const QString label = LangText("1");
+  if (!label.isEmpty()) {
+    LabelDisableText = label;
+  }
+  update();
+}
+
+void ZephPageGraphicControl::Rename() {
+  namedIn_ = language_;
+  named_ = true;
   for (Page &page : pages_) {
     page.Caption = FromIni(page.PageText, std::to_string(page.Kind), language_, page.Caption);
     for (Image &image : page.Images) {
@@ -79,11 +96,6 @@ void ZephPageGraphicControl::SetLanguage(const std::string &language) {
       return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
     });
   }
-  const QString label = LangText("1");
-  if (!label.isEmpty()) {
-    LabelDisableText = label;
-  }
-  update();
 }
 
 void ZephPageGraphicControl::SetDisabledNames(const QStringList &list) {

@@ -148,6 +148,8 @@ protected:
   void leaveEvent(QEvent *event) override;
 
 private:
+  // Names the pages and images in language_ and sorts the images.
+  void Rename();
   QString LangText(const char *key) const;
   void ShowHint(const QString &text, const QPoint &at);
   void PaintImages(class QPainter &painter);
@@ -158,6 +160,10 @@ private:
   std::vector<Page> pages_;
   QStringList disabledNames_;
   std::string language_ = "en";
+  // The language the names were last read in; false once pages or images
+  // came after.
+  std::string namedIn_;
+  bool named_ = false;
   int activeTab_ = 0;
   int hoverTab_ = -1;
   int offset_ = 0;

@@ -80,6 +80,8 @@ TEST(ZephPageGraphicControl, ImagesWithoutAPageAreDropped) {
 }
 
 TEST_F(PickerGrid, SetLanguageRenamesSortsAndTakesTheReplacedLabel) {
+  // Named once already: a vehicle added after is named and sorted all the same.
+  grid.SetLanguage("en");
   grid.AddImage("x", 0, Filled(50, 40, Qt::blue), true, QString(),
                 ModelData(500, "Admiral", "Адмирал"), 500);
   grid.SetLanguage("en");
