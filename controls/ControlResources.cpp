@@ -3,9 +3,11 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
+#include <QThreadPool>
 
 #include <future>
 #include <map>
+#include <memory>
 
 namespace kindrel::ControlResources {
 
@@ -71,8 +73,13 @@ QImage Skin(const QString &name) {
 
 void DecodeAhead(const QString &name) {
   Store &store = TheStore();
-  if (!store.decoded.contains(name) && !store.ahead.contains(name))
-    store.ahead.emplace(name, std::async(std::launch::async, Decode, name));
+  if (store.decoded.contains(name) || store.ahead.contains(name))
+    return;
+  auto decoded = std::make_shared<std::promise<QImage>>();
+  store.ahead.emplace(name, decoded->get_future());
+  // The shared pool: its threads, and the memory they have used, serve
+  // the other decodes a start makes.
+  QThreadPool::globalInstance()->start([decoded, name] { decoded->set_value(Decode(name)); });
 }
 
 QFont UiFont(int pixelSize, bool bold) {

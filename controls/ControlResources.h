@@ -14,9 +14,9 @@ namespace ControlResources {
 // "main_background" or "shadow/PngImage_1". A missing name gives a null image.
 QImage Skin(const QString &name);
 
-// Starts decoding the named art on a thread of its own, so that a window
-// that paints it first finds it decoded while it was being built; Skin
-// takes it, waiting for the thread if it has not finished.
+// Starts decoding the named art on another thread, so that a window that
+// paints it first finds it decoded while it was being built; Skin takes
+// it, waiting for the decode if it has not finished.
 void DecodeAhead(const QString &name);
 
 // The interface font (DejaVu Sans) at a pixel size. The font files of the

@@ -44,14 +44,9 @@ bool LazyPicture::IsDecoded() const {
   return !state_ || state_->decoded;
 }
 
-QImage LazyPicture::Scaled(const QSize &size) const {
-  if (!state_ || size.isEmpty())
+QImage LazyPicture::FileScaled(const QSize &size) const {
+  if (!state_ || size.isEmpty() || state_->bytes.size() > size_t(INT_MAX))
     return {};
-  if (state_->decoded || state_->bytes.size() > size_t(INT_MAX)) {
-    const QImage &image = Image();
-    return image.isNull() ? image
-                          : image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation);
-  }
   QByteArray bytes = Borrowed(state_->bytes);
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::ReadOnly);

@@ -26,10 +26,11 @@ public:
   // no picture of the format.
   const QImage &Image() const;
   bool IsDecoded() const;
-  // The picture decoded at the given size, aspect ratio not kept. A JPEG
-  // decodes much faster small; the whole picture is neither needed nor
-  // kept. Null when the bytes cannot be decoded.
-  QImage Scaled(const QSize &size) const;
+  // The file decoded at the given size, aspect ratio not kept: a JPEG
+  // decodes several times faster small, and the whole picture is neither
+  // needed nor kept. Null for a picture given decoded and for bytes that
+  // are no picture. Reads only the file, which never changes: any thread.
+  QImage FileScaled(const QSize &size) const;
   // The size the file's header gives, without decoding; invalid when the
   // header cannot be read.
   QSize Size() const;

@@ -4,10 +4,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace kindrel {
 
@@ -81,33 +83,66 @@ TNbImageScroll::PictureRect TNbImageScroll::FitPicture(int k, int width, int hei
   return r;
 }
 
-bool TNbImageScroll::AddPicture(const LazyPicture &picture) {
-  const QSize size = picture.Size();
-  Item item{picture, QImage(),
-            FitPicture(Count(), size.width(), size.height(), maxImageHeight_, Margin,
-                       SpaceImages)};
-  const QRect cell = item.rect.ToQRect();
+void TNbImageScroll::AddPicture(const LazyPicture &picture) {
+  Added added{picture, picture.Size(), {}};
+  const QSize cell =
+      FitPicture(0, added.size.width(), added.size.height(), maxImageHeight_, Margin, SpaceImages)
+          .ToQRect()
+          .size();
   if (cell.isEmpty()) {
-    return false;
+    return;
   }
-  // A picture at hand is drawn scaled; one still in its file is decoded
-  // only as large as its cell, which for a JPEG is several times faster.
-  item.thumbnail = picture.IsDecoded() ? picture.Image() : picture.Scaled(cell.size());
-  if (item.thumbnail.isNull()) {
-    return false;
+  if (picture.IsDecoded()) {
+    // A picture at hand is drawn scaled.
+    std::promise<QImage> ready;
+    ready.set_value(picture.Image());
+    added.thumbnail = ready.get_future();
+  } else {
+    auto thumbnail = std::make_shared<std::promise<QImage>>();
+    added.thumbnail = thumbnail->get_future();
+    QThreadPool::globalInstance()->start([picture, cell, thumbnail] {
+      QImage small = picture.FileScaled(cell);
+      // In the form painting blends fastest, once.
+      small.convertTo(QImage::Format_ARGB32_Premultiplied);
+      thumbnail->set_value(small);
+    });
   }
-  // A strip that has already scrolled keeps its new pictures in step.
-  const int shift = position_ * (maxImageHeight_ + SpaceImages);
-  item.rect.Top -= shift;
-  item.rect.Bottom -= shift;
-  pictures_.push_back(std::move(item));
+  added_.push_back(std::move(added));
   if (lockCount_ == 0) {
     update();
   }
-  return true;
+}
+
+void TNbImageScroll::Settle() const {
+  for (Added &added : added_) {
+    QImage thumbnail = added.thumbnail.get();
+    if (thumbnail.isNull()) {
+      continue;
+    }
+    Item item{added.picture, thumbnail,
+              FitPicture(int(pictures_.size()), added.size.width(), added.size.height(),
+                         maxImageHeight_, Margin, SpaceImages)};
+    // A strip that has already scrolled keeps its new pictures in step.
+    const int shift = position_ * (maxImageHeight_ + SpaceImages);
+    item.rect.Top -= shift;
+    item.rect.Bottom -= shift;
+    pictures_.push_back(std::move(item));
+  }
+  added_.clear();
+}
+
+int TNbImageScroll::Count() const {
+  Settle();
+  return int(pictures_.size());
+}
+
+const TNbImageScroll::PictureRect &TNbImageScroll::Rect(int index) const {
+  Settle();
+  return pictures_[size_t(index)].rect;
 }
 
 const QImage &TNbImageScroll::Picture(int index) const {
+  Settle();
   const Item &item = pictures_[size_t(index)];
   const QImage &whole = item.picture.Image();
   // A picture too large to decode whole still showed in its cell.
@@ -116,6 +151,7 @@ const QImage &TNbImageScroll::Picture(int index) const {
 
 void TNbImageScroll::Clear() {
   timer_.stop();
+  added_.clear();
   pictures_.clear();
   position_ = 0;
   selected_ = -1;
@@ -162,6 +198,7 @@ void TNbImageScroll::Scroll(int step) {
 }
 
 void TNbImageScroll::ScrollTimerTimer() {
+  Settle();
   if (remaining_ <= 0) {
     timer_.stop();
     return;

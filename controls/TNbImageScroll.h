@@ -8,6 +8,7 @@
 
 #include <array>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace kindrel {
@@ -46,15 +47,16 @@ public:
   // The animation's tick in milliseconds, 1..1000.
   void ScrollSpeed(int value);
 
-  // Fits the picture into the next cell. The cell shows it decoded at the
-  // cell's size; the whole picture is decoded when it is first asked for
-  // (a click). A picture that cannot be decoded takes no cell: false.
-  bool AddPicture(const LazyPicture &picture);
+  // Fits the picture into the next cell, which shows it at the cell's size.
+  // One still in its file is decoded at that size on another thread while
+  // the window goes on starting, and whole only when first asked for (a
+  // click). One that cannot be decoded takes no cell.
+  void AddPicture(const LazyPicture &picture);
   void Clear();
-  int Count() const { return int(pictures_.size()); }
+  int Count() const;
   // The whole picture.
   const QImage &Picture(int index) const;
-  const PictureRect &Rect(int index) const { return pictures_[size_t(index)].rect; }
+  const PictureRect &Rect(int index) const;
   // First cell shown at the top.
   int Position() const { return position_; }
   // The picture clicked or selected last; -1 none.
@@ -103,11 +105,23 @@ private:
     PictureRect rect;
   };
 
+  // A picture added whose cell's picture may still be being decoded.
+  struct Added {
+    LazyPicture picture;
+    QSize size;
+    std::future<QImage> thumbnail;
+  };
+
+  // Gives the pictures added their cells, in order, once their decodes are
+  // done: whatever looks at the cells settles them first.
+  void Settle() const;
   int VisibleCells() const;
   void DrawShadowAround(class QPainter &painter, const QRect &r) const;
   void UpdateWidth();
 
-  std::vector<Item> pictures_;
+  // Settled on demand: the cells are the same whenever that happens.
+  mutable std::vector<Item> pictures_;
+  mutable std::vector<Added> added_;
   int maxImageHeight_ = 135;
   int gridLineWidth_ = 1;
   bool showGrid_ = false;

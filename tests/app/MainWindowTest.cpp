@@ -11,6 +11,7 @@
 
 #include "actions/archives/ImgArchiveSA.h"
 #include "controls/TNbImageScroll.h"
+#include "controls/ZephImageButton.h"
 #include "controls/ZephLabelButton.h"
 #include "controls/ZephStechButton.h"
 #include "engine/Settings.h"
@@ -212,6 +213,11 @@ TEST_P(MainWindowControls, LanguageButtonDragAndScreenshots) {
   window.NbImageScroll()->fPicture(1);
   QTRY_VERIFY_WITH_TIMEOUT(window.Viewer(0)->isVisible() || window.Viewer(1)->isVisible(), 2000);
   TfrmScrinShot *viewer = window.Viewer(0)->isVisible() ? window.Viewer(0) : window.Viewer(1);
+  // The whole screenshot, not the strip's small one; its buttons' art came
+  // when it opened.
+  EXPECT_EQ(window.Controller().Viewers.ViewerA.Picture.size(), QSize(640, 400));
+  EXPECT_EQ(viewer->btnExit()->size(), QSize(34, 32));
+  EXPECT_EQ(viewer->next()->size(), QSize(100, 89));
   QTest::qWait(700);
   Shoot(*viewer, "viewer");
 }

@@ -33,7 +33,7 @@ TEST(LazyPicture, EveryFormatIsSizedFromItsHeaderAndDecodedWholeOrSmallOnlyWhenA
   for (const char *format : {"PNG", "JPEG", "BMP"}) {
     const LazyPicture picture(File(format, QSize(160, 80), Qt::red, Qt::blue), format);
     EXPECT_EQ(picture.Size(), QSize(160, 80)) << format;
-    const QImage small = picture.Scaled(QSize(40, 20));
+    const QImage small = picture.FileScaled(QSize(40, 20));
     ASSERT_EQ(small.size(), QSize(40, 20)) << format;
     ExpectNear(small.pixelColor(5, 10), Qt::red, format);
     ExpectNear(small.pixelColor(35, 10), Qt::blue, format);
@@ -75,7 +75,7 @@ TEST(LazyPicture, BytesThatAreNoPictureGiveANullPicture) {
   for (const auto &c : cases) {
     const LazyPicture picture(c.bytes, c.format);
     EXPECT_EQ(picture.Size(), c.size) << c.label;
-    EXPECT_TRUE(picture.Scaled(QSize(16, 16)).isNull()) << c.label;
+    EXPECT_TRUE(picture.FileScaled(QSize(16, 16)).isNull()) << c.label;
     EXPECT_TRUE(picture.Image().isNull()) << c.label;
     EXPECT_TRUE(picture.IsDecoded()) << c.label << ": tried once, not again";
     EXPECT_EQ(picture.Bytes(), c.bytes) << c.label;
@@ -89,13 +89,13 @@ TEST(LazyPicture, APictureGivenDecodedOrNoneAtAll) {
   EXPECT_TRUE(given.IsDecoded());
   EXPECT_EQ(given.Size(), QSize(30, 20));
   EXPECT_EQ(given.Image().cacheKey(), image.cacheKey()) << "shared, not copied";
-  EXPECT_EQ(given.Scaled(QSize(3, 2)).pixelColor(1, 1), QColor(Qt::yellow));
+  EXPECT_TRUE(given.FileScaled(QSize(3, 2)).isNull()) << "no file to decode";
   EXPECT_TRUE(given.Bytes().empty());
 
   const LazyPicture none;
   EXPECT_TRUE(none.Image().isNull());
   EXPECT_FALSE(none.Size().isValid());
-  EXPECT_TRUE(none.Scaled(QSize(3, 2)).isNull());
+  EXPECT_TRUE(none.FileScaled(QSize(3, 2)).isNull());
 }
 
 } // namespace
