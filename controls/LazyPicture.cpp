@@ -27,15 +27,22 @@ LazyPicture::LazyPicture(std::string bytes, const char *format)
   state_->format = format;
 }
 
+LazyPicture::LazyPicture(std::function<std::string()> read, const char *format)
+    : state_(std::make_shared<State>()) {
+  state_->read = std::move(read);
+  state_->format = format;
+}
+
 const QImage &LazyPicture::Image() const {
   static const QImage none;
   if (!state_)
     return none;
   if (!state_->decoded) {
+    const std::string &bytes = Bytes();
     state_->decoded = true;
     // Qt's readers take an int size; a larger file is no picture here.
-    if (state_->bytes.size() <= size_t(INT_MAX))
-      state_->image.loadFromData(Borrowed(state_->bytes), state_->format.constData());
+    if (bytes.size() <= size_t(INT_MAX))
+      state_->image.loadFromData(Borrowed(bytes), state_->format.constData());
   }
   return state_->image;
 }
@@ -45,7 +52,7 @@ bool LazyPicture::IsDecoded() const {
 }
 
 QImage LazyPicture::FileScaled(const QSize &size) const {
-  if (!state_ || size.isEmpty() || state_->bytes.size() > size_t(INT_MAX))
+  if (!state_ || size.isEmpty() || Bytes().size() > size_t(INT_MAX))
     return {};
   QByteArray bytes = Borrowed(state_->bytes);
   QBuffer buffer(&bytes);
@@ -58,7 +65,7 @@ QImage LazyPicture::FileScaled(const QSize &size) const {
 QSize LazyPicture::Size() const {
   if (!state_)
     return {};
-  if (state_->decoded || state_->bytes.size() > size_t(INT_MAX))
+  if (state_->decoded || Bytes().size() > size_t(INT_MAX))
     return Image().size();
   QByteArray bytes = Borrowed(state_->bytes);
   QBuffer buffer(&bytes);
@@ -68,7 +75,13 @@ QSize LazyPicture::Size() const {
 
 const std::string &LazyPicture::Bytes() const {
   static const std::string none;
-  return state_ ? state_->bytes : none;
+  if (!state_)
+    return none;
+  if (state_->read) {
+    state_->bytes = state_->read();
+    state_->read = nullptr;
+  }
+  return state_->bytes;
 }
 
 } // namespace kindrel

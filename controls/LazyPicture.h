@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QSize>
 
+#include <functional>
 #include <memory>
 #include <string>
 
@@ -21,6 +22,10 @@ public:
   LazyPicture(const QImage &image);
   // A picture file's bytes in a Qt image format ("PNG", "JPEG", ...).
   LazyPicture(std::string bytes, const char *format);
+  // A picture file still inside a larger one, such as a package: `read`
+  // gives its bytes when they are first needed, so they are not held (nor
+  // their memory touched) until then.
+  LazyPicture(std::function<std::string()> read, const char *format);
 
   // The whole picture, decoded on the first call; null when the bytes are
   // no picture of the format.
@@ -29,17 +34,20 @@ public:
   // The file decoded at the given size, aspect ratio not kept: a JPEG
   // decodes several times faster small, and the whole picture is neither
   // needed nor kept. Null for a picture given decoded and for bytes that
-  // are no picture. Reads only the file, which never changes: any thread.
+  // are no picture. Reads only the bytes, which never change: any thread,
+  // once they are at hand (given, or read by Bytes()).
   QImage FileScaled(const QSize &size) const;
   // The size the file's header gives, without decoding; invalid when the
   // header cannot be read.
   QSize Size() const;
-  // The file as given; empty for a picture given decoded.
+  // The file as given, read first if it is still inside another; empty
+  // for a picture given decoded.
   const std::string &Bytes() const;
 
 private:
   struct State {
     std::string bytes;
+    std::function<std::string()> read; // until the bytes are read
     QByteArray format;
     QImage image;
     bool decoded = false;

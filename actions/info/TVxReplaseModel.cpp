@@ -103,7 +103,28 @@ bool TVxReplaseModel::ReadText(std::string &text, uint32_t size) {
   return ActionManager()->ReadPackage(text.data(), size) == size;
 }
 
-bool TVxReplaseModel::ReadModel(uint32_t &id, std::string &picture, std::string &data, int64_t at,
+LazyPicture TVxReplaseModel::InPackage(int64_t at, uint32_t size) {
+  if (!package_) {
+    TVxActionManager &manager = *ActionManager();
+    package_ = std::make_shared<PackageFile>();
+    package_->files = &manager.Files();
+    package_->path = manager.FileName;
+  }
+  return LazyPicture(
+      [package = package_, at, size] {
+        if (!package->file)
+          package->file = package->files->OpenRead(package->path, ShareMode::ReadWrite);
+        std::string bytes(size, '\0');
+        // A package that can no longer be read leaves the picture blank.
+        if (!package->file || package->file->Seek(at, SeekOrigin::Begin) != at ||
+            package->file->Read(bytes.data(), size) != size)
+          bytes.clear();
+        return bytes;
+      },
+      "PNG");
+}
+
+bool TVxReplaseModel::ReadModel(uint32_t &id, LazyPicture &picture, std::string &data, int64_t at,
                                 const std::string &where) {
   TVxActionManager &manager = *ActionManager();
   uint8_t header[ModelHeaderSize] = {};
@@ -117,12 +138,14 @@ bool TVxReplaseModel::ReadModel(uint32_t &id, std::string &picture, std::string 
                                std::to_string(dataSize) + " of " + where + " at offset " +
                                std::to_string(at)))
     return false;
-  return ReadText(picture, pictureSize) && ReadText(data, dataSize);
+  picture = InPackage(manager.PackageHandle->Position(), pictureSize);
+  return manager.PassPackage(pictureSize) && ReadText(data, dataSize);
 }
 
 void TVxReplaseModel::ReadData() {
   TVxActionManager &manager = *ActionManager();
   const int64_t at = manager.PackageHandle->Position();
+  package_.reset();
   uint8_t head[8] = {};
   if (manager.ReadPackage(head, 8) != 8)
     return;
@@ -145,10 +168,11 @@ void TVxReplaseModel::ReadData() {
       ReadReplace(pageCount);
   } else {
     uint32_t id = 0;
-    std::string picture, data;
+    LazyPicture picture;
+    std::string data;
     if (!ReadModel(id, picture, data, at + 8, "the chosen model"))
       return;
-    ReadDefault(id, picture, data);
+    ReadDefault(id, picture.Bytes(), data);
   }
   SetDataToControls();
 }
@@ -183,12 +207,10 @@ void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
     for (uint32_t m = 0; m < modelCount; ++m) {
       Model model;
       model.PageKind = kind;
-      std::string picture;
-      if (!ReadModel(model.Id, picture, model.Data, manager.PackageHandle->Position(),
+      // A picture that cannot be decoded leaves its vehicle in place, blank.
+      if (!ReadModel(model.Id, model.Picture, model.Data, manager.PackageHandle->Position(),
                      "model " + std::to_string(m) + " of " + page))
         return;
-      // A picture that cannot be decoded leaves its vehicle in place, blank.
-      model.Picture = LazyPicture(std::move(picture), "PNG");
       AddModel(model, gridPage, allPage);
     }
   }
