@@ -10,6 +10,7 @@
 #include "app/TfrmScrinShot.h"
 
 #include "actions/archives/ImgArchiveSA.h"
+#include "actions/info/TfrmRPM.h"
 #include "controls/TNbImageScroll.h"
 #include "controls/ZephImageButton.h"
 #include "controls/ZephLabelButton.h"
@@ -122,6 +123,35 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
     EXPECT_EQ(window.NbImageScroll()->Count(), 2) << "the example's screenshots";
     EXPECT_TRUE(window.btnRPM()->isVisible()) << "a vehicle to choose";
     Shoot(window, Shot("ready"));
+
+    // Change opens the picker over the window with every vehicle of the
+    // page pictured: the pictures left in the package are read and decoded
+    // as it shows them. Closed, it leaves the choice as it was.
+    const uint32_t chosen = run->actions.replaseModel.SelectedModel;
+    QTimer::singleShot(0, [&] {
+      TfrmRPM *picker = window.Picker();
+      ASSERT_TRUE(picker->isVisible());
+      Shoot(*picker, Shot("picker"));
+      ZephPageGraphicControl &grid = *picker->Grid();
+      const QImage shown = grid.grab().toImage();
+      int pictured = 0;
+      for (const auto &image : grid.Pages()[size_t(grid.ActiveTab())].Images) {
+        if (image.Rect.isEmpty())
+          continue;
+        const QImage &picture = image.Picture.Image();
+        ASSERT_FALSE(picture.isNull()) << image.Id;
+        // The middle of the picture, where the art is opaque, as drawn.
+        const QPoint middle(picture.width() / 2, picture.height() * 2 / 3);
+        if (qAlpha(picture.pixel(middle)) == 255) {
+          EXPECT_EQ(shown.pixel(image.Rect.topLeft() + middle), picture.pixel(middle)) << image.Id;
+          ++pictured;
+        }
+      }
+      EXPECT_GT(pictured, 0);
+      picker->reject();
+    });
+    Click(window.btnRPM());
+    EXPECT_EQ(run->actions.replaseModel.SelectedModel, chosen);
 
     Click(window.btnOpen());
     ASSERT_EQ(dialogs.browsers.size(), 1u);
