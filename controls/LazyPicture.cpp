@@ -2,7 +2,6 @@
 
 #include <QBuffer>
 #include <QImageReader>
-#include <QPainter>
 
 #include <climits>
 
@@ -55,17 +54,12 @@ bool LazyPicture::IsDecoded() const {
 QImage LazyPicture::FileScaled(const QSize &size) const {
   if (!state_ || size.isEmpty() || Bytes().size() > size_t(INT_MAX))
     return {};
-  // Not decoded small by the reader: that looks softer than the picture
-  // drawn scaled, as the windows have always drawn it.
-  const QImage whole = QImage::fromData(Borrowed(state_->bytes), state_->format.constData());
-  if (whole.isNull())
-    return {};
-  QImage scaled(size, QImage::Format_ARGB32_Premultiplied);
-  scaled.fill(Qt::transparent);
-  QPainter painter(&scaled);
-  painter.setRenderHint(QPainter::SmoothPixmapTransform);
-  painter.drawImage(QRect(QPoint(), size), whole);
-  return scaled;
+  QByteArray bytes = Borrowed(state_->bytes);
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer, state_->format);
+  reader.setScaledSize(size);
+  return reader.read();
 }
 
 QSize LazyPicture::Size() const {

@@ -31,12 +31,11 @@ public:
   // no picture of the format.
   const QImage &Image() const;
   bool IsDecoded() const;
-  // The file's picture drawn at the given size, aspect ratio not kept, as
-  // a painter with smooth pixmap transform draws it, premultiplied: the
-  // whole picture is decoded for it but not kept. Null for a picture given
-  // decoded and for bytes that are no picture. Reads only the bytes, which
-  // never change: any thread, once they are at hand (given, or read by
-  // Bytes()).
+  // The file decoded at the given size, aspect ratio not kept: a JPEG
+  // decodes several times faster small, and the whole picture is neither
+  // needed nor kept. Null for a picture given decoded and for bytes that
+  // are no picture. Reads only the bytes, which never change: any thread,
+  // once they are at hand (given, or read by Bytes()).
   QImage FileScaled(const QSize &size) const;
   // The size the file's header gives, without decoding; invalid when the
   // header cannot be read.

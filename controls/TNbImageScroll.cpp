@@ -100,8 +100,12 @@ void TNbImageScroll::AddPicture(const LazyPicture &picture) {
   } else {
     auto thumbnail = std::make_shared<std::promise<QImage>>();
     added.thumbnail = thumbnail->get_future();
-    QThreadPool::globalInstance()->start(
-        [picture, cell, thumbnail] { thumbnail->set_value(picture.FileScaled(cell)); });
+    QThreadPool::globalInstance()->start([picture, cell, thumbnail] {
+      QImage small = picture.FileScaled(cell);
+      // In the form painting blends fastest, once.
+      small.convertTo(QImage::Format_ARGB32_Premultiplied);
+      thumbnail->set_value(small);
+    });
   }
   added_.push_back(std::move(added));
   if (lockCount_ == 0) {

@@ -48,8 +48,8 @@ public:
   void ScrollSpeed(int value);
 
   // Fits the picture into the next cell, which shows it at the cell's size.
-  // One still in its file is drawn at that size on another thread while
-  // the window goes on starting, and kept whole only once asked for (a
+  // One still in its file is decoded at that size on another thread while
+  // the window goes on starting, and whole only when first asked for (a
   // click). One that cannot be decoded takes no cell.
   void AddPicture(const LazyPicture &picture);
   void Clear();

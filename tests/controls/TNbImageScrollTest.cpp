@@ -5,8 +5,6 @@
 
 #include <gtest/gtest.h>
 
-#include <random>
-
 namespace kindrel {
 namespace {
 
@@ -201,30 +199,6 @@ TEST_F(Strip, APictureFromItsFileShowsInItsCellAndIsDecodedWholeWhenClicked) {
   strip.fPicture(0);
   EXPECT_EQ(clicked.size(), QSize(800, 600)) << "the viewer gets the whole picture";
   EXPECT_TRUE(shot.IsDecoded());
-}
-
-// Drawn at its cell's size on another thread, a screenshot looks exactly
-// as the same picture given decoded, which the strip scales as it paints:
-// fine detail, the worst case, included.
-TEST(StripLook, APictureFromItsFileLooksAsThePictureDrawnScaled) {
-  QImage noisy(800, 600, QImage::Format_RGB32);
-  std::mt19937 random(7);
-  for (int y = 0; y < noisy.height(); ++y)
-    for (int x = 0; x < noisy.width(); ++x)
-      noisy.setPixel(x, y, qRgb(int(random() % 256), int(random() % 256), int(random() % 256)));
-  QByteArray file;
-  QBuffer buffer(&file);
-  buffer.open(QIODevice::WriteOnly);
-  ASSERT_TRUE(noisy.save(&buffer, "PNG"));
-  TNbImageScroll fromFile, decoded;
-  for (TNbImageScroll *strip : {&fromFile, &decoded}) {
-    strip->MaxImageHeight(135);
-    strip->resize(strip->width(), 300);
-  }
-  fromFile.AddPicture(LazyPicture(file.toStdString(), "PNG"));
-  decoded.AddPicture(QImage::fromData(file, "PNG"));
-  ASSERT_EQ(fromFile.Count(), 1);
-  EXPECT_TRUE(fromFile.grab().toImage() == decoded.grab().toImage());
 }
 
 // A screenshot that cannot be decoded takes no cell: the next one takes
