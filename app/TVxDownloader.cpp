@@ -1,20 +1,17 @@
 #include "TVxDownloader.h"
 
+#include "CurlLibrary.h"
 #include "TVxDownloaderThread.h"
 
 #include "platform/UiDispatch.h"
-
-#include <curl/curl.h>
-
-#include <mutex>
 
 namespace kindrel {
 
 TVxDownloader::TVxDownloader(FileSystem &files, UiDispatch &dispatch)
     : files_(files), dispatch_(dispatch) {
-  // Once, before any worker: it is not safe to race with the first session.
-  static std::once_flag initialised;
-  std::call_once(initialised, [] { curl_global_init(CURL_GLOBAL_DEFAULT); });
+  // Loaded here, before any worker: its initialisation must not race with
+  // the first session.
+  CurlLibrary::Get();
 }
 
 TVxDownloader::~TVxDownloader() {

@@ -1,9 +1,9 @@
 #include "TVxDownloaderThread.h"
 
+#include "CurlLibrary.h"
+
 #include "platform/FileSystem.h"
 #include "platform/SystemError.h"
-
-#include <curl/curl.h>
 
 #include <algorithm>
 #include <condition_variable>
@@ -21,9 +21,14 @@ CURL *Session(void *session) {
   return static_cast<CURL *>(session);
 }
 
+// Only once Execute has found the library loaded.
+const CurlLibrary &Curl() {
+  return *CurlLibrary::Get();
+}
+
 std::string Header(void *session, const char *name) {
   curl_header *header = nullptr;
-  if (curl_easy_header(Session(session), name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
+  if (Curl().easy_header(Session(session), name, 0, CURLH_HEADER, -1, &header) != CURLHE_OK)
     return {};
   return header->value;
 }
@@ -88,7 +93,15 @@ bool TVxDownloaderThread::Runnable() {
 
 void TVxDownloaderThread::Execute(std::stop_token stop) {
   stop_ = stop;
-  std::unique_ptr<CURL, decltype(&curl_easy_cleanup)> session(curl_easy_init(), curl_easy_cleanup);
+  const CurlLibrary *library = CurlLibrary::Get();
+  if (!library) {
+    // Without libcurl no download can start: reported as a failed one.
+    if (OnError)
+      OnError(0);
+    return;
+  }
+  std::unique_ptr<CURL, decltype(&::curl_easy_cleanup)> session(library->easy_init(),
+                                                                library->easy_cleanup);
   if (!session)
     return;
   session_ = session.get();
@@ -103,30 +116,30 @@ void TVxDownloaderThread::Execute(std::stop_token stop) {
       rangeStart_ = std::max<int64_t>(file->Size(), 0);
   }
   CURL *curl = session.get();
-  curl_easy_setopt(curl, CURLOPT_URL, url_.c_str());
-  curl_easy_setopt(curl, CURLOPT_USERAGENT, UserAgent);
+  library->easy_setopt(curl, CURLOPT_URL, url_.c_str());
+  library->easy_setopt(curl, CURLOPT_USERAGENT, UserAgent);
   // Only web addresses: a file:// address would copy a local file.
-  curl_easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
-  curl_easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
-  curl_easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
-  curl_easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
-  curl_easy_setopt(curl, CURLOPT_BUFFERSIZE, long(BufferSize));
-  curl_easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TVxDownloaderThread::WriteCallback);
-  curl_easy_setopt(curl, CURLOPT_WRITEDATA, this);
-  curl_easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
-  curl_easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TVxDownloaderThread::ProgressCallback);
-  curl_easy_setopt(curl, CURLOPT_XFERINFODATA, this);
+  library->easy_setopt(curl, CURLOPT_PROTOCOLS_STR, "http,https");
+  library->easy_setopt(curl, CURLOPT_REDIR_PROTOCOLS_STR, "http,https");
+  library->easy_setopt(curl, CURLOPT_FOLLOWLOCATION, 1L);
+  library->easy_setopt(curl, CURLOPT_FAILONERROR, 1L);
+  library->easy_setopt(curl, CURLOPT_NOSIGNAL, 1L);
+  library->easy_setopt(curl, CURLOPT_BUFFERSIZE, long(BufferSize));
+  library->easy_setopt(curl, CURLOPT_WRITEFUNCTION, &TVxDownloaderThread::WriteCallback);
+  library->easy_setopt(curl, CURLOPT_WRITEDATA, this);
+  library->easy_setopt(curl, CURLOPT_NOPROGRESS, 0L);
+  library->easy_setopt(curl, CURLOPT_XFERINFOFUNCTION, &TVxDownloaderThread::ProgressCallback);
+  library->easy_setopt(curl, CURLOPT_XFERINFODATA, this);
   const std::string range = std::to_string(rangeStart_) + "-";
   if (rangeStart_ > 0)
-    curl_easy_setopt(curl, CURLOPT_RANGE, range.c_str());
+    library->easy_setopt(curl, CURLOPT_RANGE, range.c_str());
 
-  const CURLcode result = curl_easy_perform(curl);
+  const CURLcode result = library->easy_perform(curl);
   if (stop_.stop_requested() || ended_)
     return;
   if (!opened_) {
     long status = 0;
-    curl_easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
+    library->easy_getinfo(curl, CURLINFO_RESPONSE_CODE, &status);
     if (result == CURLE_OK) {
       // An empty body: no byte came to start it.
       opened_ = true;
@@ -148,7 +161,7 @@ void TVxDownloaderThread::Execute(std::stop_token stop) {
 
 bool TVxDownloaderThread::BodyStart() {
   long status = 0;
-  curl_easy_getinfo(Session(session_), CURLINFO_RESPONSE_CODE, &status);
+  Curl().easy_getinfo(Session(session_), CURLINFO_RESPONSE_CODE, &status);
   uint64_t first = 0;
   if (status == PartialContent) {
     uint32_t total = UnknownLength;

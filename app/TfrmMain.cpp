@@ -99,6 +99,9 @@ TfrmMain::TfrmMain(TVxActionManager &manager, ActionSet &actions, RegistryRecord
                    QWidget *parent)
     : QWidget(parent), manager_(manager),
       controller_(manager, records, files, dialogs, processes), guard_(guard) {
+  // The largest piece of art, and the first painted: decoded beside the
+  // building of the window and the loading of the package.
+  ControlResources::DecodeAhead(QStringLiteral("main_background"));
   setWindowFlags(Qt::Window | Qt::FramelessWindowHint);
   setFixedSize(TfrmMainController::FullWidth, 601);
   setFont(ControlResources::UiFont(11));
@@ -168,8 +171,10 @@ void TfrmMain::BindActions(ActionSet &actions) {
   model.ModelText(InfoLabel(this, QRect(235, 131, 60, 14), false, true));
   btnRPM_->OnClick = [this](ZephStechButton *) { picker_->ShowModalOver(this); };
 
-  actions.scrins.OnScrinLoad = [this](const QImage &image, int) {
-    NbImageScroll_->AddPicture(image);
+  // One damaged screenshot must not cost the whole window: the strip
+  // leaves it out.
+  actions.scrins.OnScrinLoad = [this](const LazyPicture &shot, int) {
+    NbImageScroll_->AddPicture(shot);
   };
   controller_.RefreshDataControls = [&actions] {
     actions.modDescription.RefreshDataControls();

@@ -19,9 +19,6 @@ TfrmScrinShot::TfrmScrinShot(ScreenshotViewer &viewer, QWidget *owner)
   setAttribute(Qt::WA_TranslucentBackground);
   setMouseTracking(true);
   resize(456, 342);
-  KindrelSkins::CloseButton(*exit_);
-  KindrelSkins::ViewerPreviousButton(*previous_);
-  KindrelSkins::ViewerNextButton(*next_);
   previous_->hide();
   next_->hide();
   // The turn buttons leave the mouse to the window, which lights them.
@@ -51,6 +48,14 @@ std::array<QSize, 17> TfrmScrinShot::FramePieceSizes() {
 }
 
 void TfrmScrinShot::Sync() {
+  // The buttons' art is decoded when the viewer first opens: most starts
+  // of the window never open one.
+  if (viewer_.Visible && !dressed_) {
+    KindrelSkins::CloseButton(*exit_);
+    KindrelSkins::ViewerPreviousButton(*previous_);
+    KindrelSkins::ViewerNextButton(*next_);
+    dressed_ = true;
+  }
   setGeometry(viewer_.Geometry);
   setWindowOpacity(viewer_.Alpha / 255.0);
   const ViewerFrame frame = ViewerFrame::Layout(FramePieceSizes(), viewer_.Screen.size(),

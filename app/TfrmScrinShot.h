@@ -45,6 +45,7 @@ private:
   ZephImageButton *next_;
   QTimer timer_;
   bool overScreen_ = false;
+  bool dressed_ = false;
 };
 
 } // namespace kindrel

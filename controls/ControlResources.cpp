@@ -3,6 +3,11 @@
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
+#include <QThreadPool>
+
+#include <future>
+#include <map>
+#include <memory>
 
 namespace kindrel::ControlResources {
 
@@ -25,20 +30,56 @@ void EnsureFamily() {
   (void)registered;
 }
 
+// Any thread: touches nothing shared.
+QImage Decode(const QString &name) {
+  QImage image(QStringLiteral(":/kindrel/") + name + QStringLiteral(".png"));
+  // In place: a converted copy costs many times more, most of it in
+  // faulting in the copy's fresh memory.
+  if (!image.isNull())
+    image.convertTo(QImage::Format_ARGB32_Premultiplied);
+  return image;
+}
+
+// Each piece of art is decoded once: the windows ask for the same pieces
+// many times while they start. The windows' thread only.
+struct Store {
+  QHash<QString, QImage> decoded;
+  std::map<QString, std::future<QImage>> ahead;
+};
+
+Store &TheStore() {
+  static Store store;
+  return store;
+}
+
 } // namespace
 
 QImage Skin(const QString &name) {
-  // Each piece of art is decoded once: the windows ask for the same pieces
-  // many times while they start. The windows' thread only.
-  static QHash<QString, QImage> decoded;
-  const auto found = decoded.constFind(name);
-  if (found != decoded.constEnd())
+  Store &store = TheStore();
+  const auto found = store.decoded.constFind(name);
+  if (found != store.decoded.constEnd())
     return *found;
-  QImage image(QStringLiteral(":/kindrel/") + name + QStringLiteral(".png"));
-  if (!image.isNull())
-    image = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
-  decoded.insert(name, image);
+  QImage image;
+  const auto ahead = store.ahead.find(name);
+  if (ahead != store.ahead.end()) {
+    image = ahead->second.get();
+    store.ahead.erase(ahead);
+  } else {
+    image = Decode(name);
+  }
+  store.decoded.insert(name, image);
   return image;
+}
+
+void DecodeAhead(const QString &name) {
+  Store &store = TheStore();
+  if (store.decoded.contains(name) || store.ahead.contains(name))
+    return;
+  auto decoded = std::make_shared<std::promise<QImage>>();
+  store.ahead.emplace(name, decoded->get_future());
+  // The shared pool: its threads, and the memory they have used, serve
+  // the other decodes a start makes.
+  QThreadPool::globalInstance()->start([decoded, name] { decoded->set_value(Decode(name)); });
 }
 
 QFont UiFont(int pixelSize, bool bold) {

@@ -14,6 +14,11 @@ namespace ControlResources {
 // "main_background" or "shadow/PngImage_1". A missing name gives a null image.
 QImage Skin(const QString &name);
 
+// Starts decoding the named art on another thread, so that a window that
+// paints it first finds it decoded while it was being built; Skin takes
+// it, waiting for the decode if it has not finished.
+void DecodeAhead(const QString &name);
+
 // The interface font (DejaVu Sans) at a pixel size. The font files of the
 // system's DejaVu package are registered on first use when the font database
 // does not list the family, so offscreen renders look the same everywhere.

@@ -116,6 +116,11 @@ void ScreenshotStrip(TNbImageScroll &strip) {
 }
 
 void Picker(ZephPageGraphicControl &grid) {
+  PickerLayout(grid);
+  PickerArt(grid);
+}
+
+void PickerLayout(ZephPageGraphicControl &grid) {
   grid.TabsTop = 110;
   grid.MaxTabsWidth = 40;
   grid.MaxWidthTab = 65;
@@ -132,10 +137,8 @@ void Picker(ZephPageGraphicControl &grid) {
   grid.FontColorDisableImages = ControlResources::ColorFromBgr(11921371);
   grid.TransparentColor = QColor(255, 0, 255);
   grid.Transparent = true;
-  grid.BackgroundImage = Skin(QStringLiteral("picker_background"));
   grid.PictureBack = Skin(QStringLiteral("picture_back"));
   grid.PictureBackDisable = Skin(QStringLiteral("picture_back_replaced"));
-  grid.PictureLabel = Skin(QStringLiteral("picture_label"));
   grid.TabSkin = Skin(QStringLiteral("tab"));
   grid.TabSkinMouse = Skin(QStringLiteral("tab_mouse"));
   grid.ActiveTabSkin = Skin(QStringLiteral("tab_active"));
@@ -143,6 +146,12 @@ void Picker(ZephPageGraphicControl &grid) {
   grid.FontLabelsColor = Qt::white;
   grid.LabelFontDisable = UiFont(11, true);
   grid.LabelFontDisableColor = Qt::black;
+  grid.update();
+}
+
+void PickerArt(ZephPageGraphicControl &grid) {
+  grid.BackgroundImage = Skin(QStringLiteral("picker_background"));
+  grid.PictureLabel = Skin(QStringLiteral("picture_label"));
   grid.update();
 }
 

@@ -48,7 +48,14 @@ void DescriptionSlider(ZephSlider &slider);
 void PickerSlider(ZephSlider &slider);
 void Progress(ZephProgressPng &progress);
 void ScreenshotStrip(TNbImageScroll &strip);
+// The picker grid whole: PickerLayout and PickerArt.
 void Picker(ZephPageGraphicControl &grid);
+// Its layout, fonts, texts and the small pieces a vehicle's picture is
+// drawn on, which the main window shows too.
+void PickerLayout(ZephPageGraphicControl &grid);
+// The art only the grid's own painting uses: a picker can take it when it
+// first shows, and a start that never opens it decodes none of it.
+void PickerArt(ZephPageGraphicControl &grid);
 
 // A plain picture at a point (in a box of the given size, centred, when one
 // is given).

@@ -4,10 +4,12 @@
 
 #include <QMouseEvent>
 #include <QPainter>
+#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
 #include <cstdlib>
+#include <memory>
 
 namespace kindrel {
 
@@ -81,22 +83,75 @@ TNbImageScroll::PictureRect TNbImageScroll::FitPicture(int k, int width, int hei
   return r;
 }
 
-void TNbImageScroll::AddPicture(const QImage &picture) {
-  // Shared, not copied: QImage copies itself before anyone changes it.
-  Item item{picture, FitPicture(Count(), picture.width(), picture.height(), maxImageHeight_,
-                                       Margin, SpaceImages)};
-  // A strip that has already scrolled keeps its new pictures in step.
-  const int shift = position_ * (maxImageHeight_ + SpaceImages);
-  item.rect.Top -= shift;
-  item.rect.Bottom -= shift;
-  pictures_.push_back(std::move(item));
+void TNbImageScroll::AddPicture(const LazyPicture &picture) {
+  Added added{picture, picture.Size(), {}};
+  const QSize cell =
+      FitPicture(0, added.size.width(), added.size.height(), maxImageHeight_, Margin, SpaceImages)
+          .ToQRect()
+          .size();
+  if (cell.isEmpty()) {
+    return;
+  }
+  if (picture.IsDecoded()) {
+    // A picture at hand is drawn scaled.
+    std::promise<QImage> ready;
+    ready.set_value(picture.Image());
+    added.thumbnail = ready.get_future();
+  } else {
+    auto thumbnail = std::make_shared<std::promise<QImage>>();
+    added.thumbnail = thumbnail->get_future();
+    QThreadPool::globalInstance()->start([picture, cell, thumbnail] {
+      QImage small = picture.FileScaled(cell);
+      // In the form painting blends fastest, once.
+      small.convertTo(QImage::Format_ARGB32_Premultiplied);
+      thumbnail->set_value(small);
+    });
+  }
+  added_.push_back(std::move(added));
   if (lockCount_ == 0) {
     update();
   }
 }
 
+void TNbImageScroll::Settle() const {
+  for (Added &added : added_) {
+    QImage thumbnail = added.thumbnail.get();
+    if (thumbnail.isNull()) {
+      continue;
+    }
+    Item item{added.picture, thumbnail,
+              FitPicture(int(pictures_.size()), added.size.width(), added.size.height(),
+                         maxImageHeight_, Margin, SpaceImages)};
+    // A strip that has already scrolled keeps its new pictures in step.
+    const int shift = position_ * (maxImageHeight_ + SpaceImages);
+    item.rect.Top -= shift;
+    item.rect.Bottom -= shift;
+    pictures_.push_back(std::move(item));
+  }
+  added_.clear();
+}
+
+int TNbImageScroll::Count() const {
+  Settle();
+  return int(pictures_.size());
+}
+
+const TNbImageScroll::PictureRect &TNbImageScroll::Rect(int index) const {
+  Settle();
+  return pictures_[size_t(index)].rect;
+}
+
+const QImage &TNbImageScroll::Picture(int index) const {
+  Settle();
+  const Item &item = pictures_[size_t(index)];
+  const QImage &whole = item.picture.Image();
+  // A picture too large to decode whole still showed in its cell.
+  return whole.isNull() ? item.thumbnail : whole;
+}
+
 void TNbImageScroll::Clear() {
   timer_.stop();
+  added_.clear();
   pictures_.clear();
   position_ = 0;
   selected_ = -1;
@@ -143,6 +198,7 @@ void TNbImageScroll::Scroll(int step) {
 }
 
 void TNbImageScroll::ScrollTimerTimer() {
+  Settle();
   if (remaining_ <= 0) {
     timer_.stop();
     return;
@@ -175,7 +231,7 @@ QImage TNbImageScroll::fPicture(int index) {
     return {};
   }
   selected_ = index;
-  const QImage picture = pictures_[size_t(index)].image;
+  const QImage picture = Picture(index);
   if (OnImageClick) {
     OnImageClick(picture, index);
   }
@@ -268,7 +324,7 @@ void TNbImageScroll::paintEvent(QPaintEvent *) {
     if (DrawShadow) {
       DrawShadowAround(painter, r);
     }
-    painter.drawImage(r, pictures_[size_t(i)].image);
+    painter.drawImage(r, pictures_[size_t(i)].thumbnail);
   }
 }
 

@@ -1,11 +1,14 @@
 #pragma once
 
+#include "LazyPicture.h"
+
 #include <QImage>
 #include <QTimer>
 #include <QWidget>
 
 #include <array>
 #include <functional>
+#include <future>
 #include <vector>
 
 namespace kindrel {
@@ -44,12 +47,16 @@ public:
   // The animation's tick in milliseconds, 1..1000.
   void ScrollSpeed(int value);
 
-  // Keeps a copy of the picture and fits it into the next cell.
-  void AddPicture(const QImage &picture);
+  // Fits the picture into the next cell, which shows it at the cell's size.
+  // One still in its file is decoded at that size on another thread while
+  // the window goes on starting, and whole only when first asked for (a
+  // click). One that cannot be decoded takes no cell.
+  void AddPicture(const LazyPicture &picture);
   void Clear();
-  int Count() const { return int(pictures_.size()); }
-  const QImage &Picture(int index) const { return pictures_[size_t(index)].image; }
-  const PictureRect &Rect(int index) const { return pictures_[size_t(index)].rect; }
+  int Count() const;
+  // The whole picture.
+  const QImage &Picture(int index) const;
+  const PictureRect &Rect(int index) const;
   // First cell shown at the top.
   int Position() const { return position_; }
   // The picture clicked or selected last; -1 none.
@@ -93,15 +100,28 @@ protected:
 
 private:
   struct Item {
-    QImage image;
+    LazyPicture picture;
+    QImage thumbnail; // what the cell draws
     PictureRect rect;
   };
 
+  // A picture added whose cell's picture may still be being decoded.
+  struct Added {
+    LazyPicture picture;
+    QSize size;
+    std::future<QImage> thumbnail;
+  };
+
+  // Gives the pictures added their cells, in order, once their decodes are
+  // done: whatever looks at the cells settles them first.
+  void Settle() const;
   int VisibleCells() const;
   void DrawShadowAround(class QPainter &painter, const QRect &r) const;
   void UpdateWidth();
 
-  std::vector<Item> pictures_;
+  // Settled on demand: the cells are the same whenever that happens.
+  mutable std::vector<Item> pictures_;
+  mutable std::vector<Added> added_;
   int maxImageHeight_ = 135;
   int gridLineWidth_ = 1;
   bool showGrid_ = false;

@@ -46,18 +46,18 @@ int ZephPageGraphicControl::AddPage(const std::string &pageText, int kind,
   page.Kind = kind;
   page.Caption = FromIni(pageText, std::to_string(kind), language, QStringLiteral("All"));
   pages_.push_back(std::move(page));
+  named_ = false;
   update();
   return int(pages_.size()) - 1;
 }
 
-void ZephPageGraphicControl::AddImage(const QString &name, int page, const QImage &picture,
+void ZephPageGraphicControl::AddImage(const QString &name, int page, const LazyPicture &picture,
                                       bool enabled, const QString &replacedBy,
                                       const std::string &dataText, uint32_t id) {
   if (pages_.empty() || page < 0 || page >= int(pages_.size())) {
     return;
   }
   Image image;
-  // Shared, not copied: QImage copies itself before anyone changes it.
   image.Picture = picture;
   image.Enabled = enabled;
   image.AddedEnabled = enabled;
@@ -66,11 +66,27 @@ void ZephPageGraphicControl::AddImage(const QString &name, int page, const QImag
   image.DataText = dataText;
   image.Id = id;
   pages_[size_t(page)].Images.push_back(std::move(image));
+  named_ = false;
   update();
 }
 
 void ZephPageGraphicControl::SetLanguage(const std::string &language) {
   language_ = Lower(language);
+  // The window asks again and again while it starts; reading every name of
+  // a large package anew each time is a good part of its start.
+  if (!named_ || namedIn_ != language_) {
+    Rename();
+  }
+  const QString label = LangText("1");
+  if (!label.isEmpty()) {
+    LabelDisableText = label;
+  }
+  update();
+}
+
+void ZephPageGraphicControl::Rename() {
+  namedIn_ = language_;
+  named_ = true;
   for (Page &page : pages_) {
     page.Caption = FromIni(page.PageText, std::to_string(page.Kind), language_, page.Caption);
     for (Image &image : page.Images) {
@@ -80,11 +96,6 @@ void ZephPageGraphicControl::SetLanguage(const std::string &language) {
       return QString::compare(a.Name, b.Name, Qt::CaseInsensitive) < 0;
     });
   }
-  const QString label = LangText("1");
-  if (!label.isEmpty()) {
-    LabelDisableText = label;
-  }
-  update();
 }
 
 void ZephPageGraphicControl::SetDisabledNames(const QStringList &list) {
@@ -191,7 +202,7 @@ int ZephPageGraphicControl::GetScrollCount() const {
     return 0;
   }
   const Page &page = pages_[size_t(activeTab_)];
-  const int ph = page.Images.empty() ? 0 : page.Images.front().Picture.height();
+  const int ph = page.Images.empty() ? 0 : page.Images.front().Picture.Image().height();
   return ScrollCount(height(), TabSkin.height(), TopFirstImageMargin, TopImageMargin, LineCount, ph,
                      int(page.Images.size()));
 }
@@ -226,9 +237,9 @@ QImage ZephPageGraphicControl::GetPreparedPicture(int image, int page, bool raw)
   }
   const Image &item = pages_[size_t(page)].Images[size_t(image)];
   if (raw) {
-    return item.Picture;
+    return item.Picture.Image();
   }
-  return DrawMainPicture(item.Picture, ReplacedByText(item.Id).isEmpty());
+  return DrawMainPicture(item.Picture.Image(), ReplacedByText(item.Id).isEmpty());
 }
 
 QImage ZephPageGraphicControl::FGetPicture(int index) const {
@@ -236,7 +247,7 @@ QImage ZephPageGraphicControl::FGetPicture(int index) const {
       index >= int(pages_[size_t(activeTab_)].Images.size())) {
     return {};
   }
-  return pages_[size_t(activeTab_)].Images[size_t(index)].Picture;
+  return pages_[size_t(activeTab_)].Images[size_t(index)].Picture.Image();
 }
 
 void ZephPageGraphicControl::LayoutImages() {
@@ -250,7 +261,8 @@ void ZephPageGraphicControl::LayoutImages() {
   if (page.Images.empty()) {
     return;
   }
-  const QSize first = page.Images.front().Picture.size();
+  // Only the images laid out here are decoded: those the page shows.
+  const QSize first = page.Images.front().Picture.Image().size();
   const int header = HeaderHeight();
   const int visible =
       VisibleCount(LineCount, offset_, first.height(), height(), header, int(page.Images.size()));
@@ -259,7 +271,7 @@ void ZephPageGraphicControl::LayoutImages() {
     image.ReplacedBy = ReplacedByText(image.Id);
     // A vehicle that drops out of the replaced list is offered normally again.
     image.Enabled = image.AddedEnabled && image.ReplacedBy.isEmpty();
-    image.Rect = ImageRect(i, LineCount, first, image.Picture.size(), LeftFirstImageMargin,
+    image.Rect = ImageRect(i, LineCount, first, image.Picture.Image().size(), LeftFirstImageMargin,
                            ImageMargin, TopImageMargin, header, offset_);
   }
 }

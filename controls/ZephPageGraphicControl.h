@@ -1,5 +1,7 @@
 #pragma once
 
+#include "LazyPicture.h"
+
 #include "engine/TNbMemIniFile.h"
 
 #include <QColor>
@@ -23,7 +25,9 @@ class ZephPageGraphicControl : public QWidget {
 public:
   struct Image {
     QRect Rect; // set by layout; empty while the image is not shown
-    QImage Picture;
+    // Decoded when the image is first laid out or asked for: a page holds
+    // many more than it shows.
+    LazyPicture Picture;
     bool Enabled = true;
     bool AddedEnabled = true; // as added; the replaced list may clear Enabled
     QString Name;
@@ -87,8 +91,9 @@ public:
   // Adds a page captioned from its page text ([kind] language, else [kind]
   // en, else "All") and returns its index.
   int AddPage(const std::string &pageText, int kind, const std::string &language);
-  // Appends a copy of the picture to a page; nothing without pages.
-  void AddImage(const QString &name, int page, const QImage &picture, bool enabled,
+  // Appends the picture to a page, shared, not decoded; nothing without
+  // pages. A picture that cannot be decoded leaves its image blank.
+  void AddImage(const QString &name, int page, const LazyPicture &picture, bool enabled,
                 const QString &replacedBy, const std::string &dataText, uint32_t id);
   // Re-captions the pages, renames and sorts the images and takes the
   // replaced label for the language.
@@ -143,6 +148,8 @@ protected:
   void leaveEvent(QEvent *event) override;
 
 private:
+  // Names the pages and images in language_ and sorts the images.
+  void Rename();
   QString LangText(const char *key) const;
   void ShowHint(const QString &text, const QPoint &at);
   void PaintImages(class QPainter &painter);
@@ -153,6 +160,10 @@ private:
   std::vector<Page> pages_;
   QStringList disabledNames_;
   std::string language_ = "en";
+  // The language the names were last read in; false once pages or images
+  // came after.
+  std::string namedIn_;
+  bool named_ = false;
   int activeTab_ = 0;
   int hoverTab_ = -1;
   int offset_ = 0;

@@ -71,7 +71,7 @@ void ZephPageGraphicControl::PaintImages(QPainter &painter) {
   // Scrolled rows slide under the tab strip, not over the header above it.
   painter.setClipRect(QRect(0, TabStripBottom(), width(), height() - TabStripBottom()));
   std::vector<Image> &images = pages_[size_t(activeTab_)].Images;
-  const int ph = images.empty() ? 0 : images.front().Picture.height();
+  const int ph = images.empty() ? 0 : images.front().Picture.Image().height();
   const QFontMetrics labelMetrics(FontLabels);
   for (Image &image : images) {
     if (image.Rect.isNull()) {
@@ -84,7 +84,10 @@ void ZephPageGraphicControl::PaintImages(QPainter &painter) {
     }
     if (DisabledAlpha) {
       if (!image.Enabled && !image.AlphaReduced) {
-        ReduceAlpha(image.Picture, DisableAlphaValue);
+        QImage faded = image.Picture.Image();
+        ReduceAlpha(faded, DisableAlphaValue);
+        // A picture of its own: the vehicle's other pages share the first.
+        image.Picture = faded;
         image.AlphaReduced = true;
       }
     } else {
@@ -93,14 +96,15 @@ void ZephPageGraphicControl::PaintImages(QPainter &painter) {
         painter.drawImage(QPoint(x, y), back);
       }
     }
-    painter.drawImage(QPoint(x, y), image.Picture);
+    const QImage &picture = image.Picture.Image();
+    painter.drawImage(QPoint(x, y), picture);
     if (!image.Enabled && !DisabledAlpha) {
       if (!PictureLabel.isNull()) {
         painter.drawImage(QPoint(x, y), PictureLabel);
       }
       painter.setFont(LabelFontDisable);
       painter.setPen(LabelFontDisableColor);
-      const int centre = x + image.Picture.width() / 2 + LabelDisableDeltaWidth;
+      const int centre = x + picture.width() / 2 + LabelDisableDeltaWidth;
       const int textWidth = QFontMetrics(LabelFontDisable).horizontalAdvance(LabelDisableText);
       painter.drawText(QRect(centre - textWidth / 2 - 1, y + LabelDisableDeltaTop, textWidth + 2,
                              QFontMetrics(LabelFontDisable).height()),
@@ -108,9 +112,9 @@ void ZephPageGraphicControl::PaintImages(QPainter &painter) {
     }
     painter.setFont(FontLabels);
     painter.setPen(image.Enabled ? FontLabelsColor : FontColorDisableImages);
-    const int w = image.Picture.width();
+    const int w = picture.width();
     const QString name = TextShortening::Shorten(image.Name, w, labelMetrics);
-    painter.drawText(QRect(x, y + image.Picture.height(), w, labelMetrics.height() + 6),
+    painter.drawText(QRect(x, y + picture.height(), w, labelMetrics.height() + 6),
                      Qt::AlignHCenter | Qt::AlignBottom, name);
   }
   painter.restore();

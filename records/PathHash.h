@@ -8,7 +8,6 @@ namespace kindrel {
 // UTF-16LE (no terminator, no byte-order mark) as 32 upper-case hexadecimal
 // digits. The text is taken exactly: another letter case or a missing
 // trailing backslash gives another key.
-// Empty only when the digest cannot be computed.
 std::string PathHash(const std::string &folder);
 
 } // namespace kindrel

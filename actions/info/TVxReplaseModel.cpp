@@ -10,7 +10,6 @@
 #include "platform/Registry.h"
 
 #include <QBuffer>
-#include <QtConcurrent/QtConcurrentMap>
 #include <QLabel>
 #include <QPixmap>
 
@@ -104,7 +103,28 @@ bool TVxReplaseModel::ReadText(std::string &text, uint32_t size) {
   return ActionManager()->ReadPackage(text.data(), size) == size;
 }
 
-bool TVxReplaseModel::ReadModel(uint32_t &id, std::string &picture, std::string &data, int64_t at,
+LazyPicture TVxReplaseModel::InPackage(int64_t at, uint32_t size) {
+  if (!package_) {
+    TVxActionManager &manager = *ActionManager();
+    package_ = std::make_shared<PackageFile>();
+    package_->files = &manager.Files();
+    package_->path = manager.FileName;
+  }
+  return LazyPicture(
+      [package = package_, at, size] {
+        if (!package->file)
+          package->file = package->files->OpenRead(package->path, ShareMode::ReadWrite);
+        std::string bytes(size, '\0');
+        // A package that can no longer be read leaves the picture blank.
+        if (!package->file || package->file->Seek(at, SeekOrigin::Begin) != at ||
+            package->file->Read(bytes.data(), size) != size)
+          bytes.clear();
+        return bytes;
+      },
+      "PNG");
+}
+
+bool TVxReplaseModel::ReadModel(uint32_t &id, LazyPicture &picture, std::string &data, int64_t at,
                                 const std::string &where) {
   TVxActionManager &manager = *ActionManager();
   uint8_t header[ModelHeaderSize] = {};
@@ -118,12 +138,14 @@ bool TVxReplaseModel::ReadModel(uint32_t &id, std::string &picture, std::string 
                                std::to_string(dataSize) + " of " + where + " at offset " +
                                std::to_string(at)))
     return false;
-  return ReadText(picture, pictureSize) && ReadText(data, dataSize);
+  picture = InPackage(manager.PackageHandle->Position(), pictureSize);
+  return manager.PassPackage(pictureSize) && ReadText(data, dataSize);
 }
 
 void TVxReplaseModel::ReadData() {
   TVxActionManager &manager = *ActionManager();
   const int64_t at = manager.PackageHandle->Position();
+  package_.reset();
   uint8_t head[8] = {};
   if (manager.ReadPackage(head, 8) != 8)
     return;
@@ -146,10 +168,11 @@ void TVxReplaseModel::ReadData() {
       ReadReplace(pageCount);
   } else {
     uint32_t id = 0;
-    std::string picture, data;
+    LazyPicture picture;
+    std::string data;
     if (!ReadModel(id, picture, data, at + 8, "the chosen model"))
       return;
-    ReadDefault(id, picture, data);
+    ReadDefault(id, picture.Bytes(), data);
   }
   SetDataToControls();
 }
@@ -181,26 +204,15 @@ void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
     const int gridPage = grid_ ? grid_->AddPage(text, kind, Language()) : -1;
     if (kind == 1)
       allPage = gridPage;
-    // The page's pictures are decoded together, on every core: they are
-    // most of what a start of the window waits for.
-    std::vector<Model> read;
-    bool whole = true;
-    for (uint32_t m = 0; m < modelCount && whole; ++m) {
+    for (uint32_t m = 0; m < modelCount; ++m) {
       Model model;
       model.PageKind = kind;
-      whole = ReadModel(model.Id, model.Picture, model.Data, manager.PackageHandle->Position(),
-                        "model " + std::to_string(m) + " of " + page);
-      if (whole)
-        read.push_back(std::move(model));
-    }
-    QtConcurrent::blockingMap(read, [](Model &model) {
       // A picture that cannot be decoded leaves its vehicle in place, blank.
-      model.Image = PictureLoadFromStream(model.Picture);
-    });
-    for (const Model &model : read)
+      if (!ReadModel(model.Id, model.Picture, model.Data, manager.PackageHandle->Position(),
+                     "model " + std::to_string(m) + " of " + page))
+        return;
       AddModel(model, gridPage, allPage);
-    if (!whole)
-      return;
+    }
   }
   if (grid_)
     grid_->SetLanguage(Language());
@@ -213,14 +225,15 @@ void TVxReplaseModel::AddModel(const Model &model, int gridPage, int allPage) {
   int index = -1;
   if (grid_) {
     const QString name = QString::fromStdString(NameIn(names_, model.Data, id, Language()));
-    grid_->AddImage(name, gridPage, model.Image, true, QString(), model.Data, id);
+    grid_->AddImage(name, gridPage, model.Picture, true, QString(), model.Data, id);
     index = int(grid_->Pages()[size_t(gridPage)].Images.size()) - 1;
     if (allPage >= 0 && model.PageKind != 1)
-      grid_->AddImage(name, allPage, model.Image, true, QString(), model.Data, id);
+      grid_->AddImage(name, allPage, model.Picture, true, QString(), model.Data, id);
   }
   if (id != defaultModel_)
     return;
-  ShowMainPicture(grid_ ? grid_->GetPreparedPicture(index, gridPage, false) : model.Image);
+  ShowMainPicture(grid_ ? grid_->GetPreparedPicture(index, gridPage, false)
+                        : model.Picture.Image());
   SelectedModel = id;
   SelectedData = model.Data;
   AppendToConfig(DefaultCopy(model.Data));
@@ -252,7 +265,7 @@ void TVxReplaseModel::ImageClick(ZephPageGraphicControl *, const QString &Name, 
   const Model *model = Find(ModelId);
   if (model) {
     // The picture as the package stored it: nothing is lost to re-encoding.
-    picture = model->Picture;
+    picture = model->Picture.Bytes();
   } else if (grid_) {
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -262,7 +275,7 @@ void TVxReplaseModel::ImageClick(ZephPageGraphicControl *, const QString &Name, 
   }
   RebuildDataStream(ModelId, picture, data);
   ShowMainPicture(grid_ ? grid_->GetPreparedPicture(Index, grid_->ActiveTab(), false)
-                        : (model ? model->Image : QImage()));
+                        : (model ? model->Picture.Image() : QImage()));
   if (modelText_)
     modelText_->setText(name);
   SelectedModel = ModelId;

@@ -1,9 +1,12 @@
 #pragma once
 
+#include "controls/LazyPicture.h"
 #include "controls/ZephPageGraphicControl.h"
 #include "controls/ZephStechButton.h"
 #include "engine/TNbMemIniFile.h"
 #include "engine/TVxAction.h"
+#include "platform/File.h"
+#include "platform/FileSystem.h"
 
 #include <QImage>
 #include <QLabel>
@@ -12,16 +15,13 @@
 #include <QWidget>
 
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <vector>
-
-
 
 namespace kindrel {
 
 class Registry;
-
-
 
 // "V6": which of the game's vehicles the mod replaces. A package lists the
 // candidates in pages (replace form); the choice appends that vehicle's data
@@ -37,8 +37,10 @@ public:
   // A vehicle as the record offers it.
   struct Model {
     uint32_t Id = 0;
-    std::string Picture; // the PNG file as stored
-    QImage Image;        // null when the picture cannot be decoded
+    // The PNG file as stored, left in the package and read and decoded
+    // when first shown: most of a package's pictures are seen only if the
+    // picker opens. Its image is null when the picture cannot be decoded.
+    LazyPicture Picture;
     std::string Data;
     int PageKind = 0;
   };
@@ -101,8 +103,10 @@ private:
   // package's default.
   void AddModel(const Model &model, int gridPage, int allPage);
   void ReadDefault(uint32_t id, const std::string &picture, const std::string &data);
-  bool ReadModel(uint32_t &id, std::string &picture, std::string &data, int64_t at,
+  // The picture is left in the package, to be read when first needed.
+  bool ReadModel(uint32_t &id, LazyPicture &picture, std::string &data, int64_t at,
                  const std::string &where);
+  LazyPicture InPackage(int64_t at, uint32_t size);
   bool ReadText(std::string &text, uint32_t size);
   void AppendToConfig(const std::string &text);
   void RebuildDataStream(uint32_t id, const std::string &picture, const std::string &data);
@@ -122,6 +126,13 @@ private:
   QPointer<QLabel> modelCaption_;
   QPointer<QLabel> modelText_;
   QPointer<QWidget> frame_;
+  // The package opened again for the pictures left in it, once one is read.
+  struct PackageFile {
+    FileSystem *files = nullptr;
+    std::string path;
+    std::unique_ptr<File> file;
+  };
+  std::shared_ptr<PackageFile> package_;
 };
 
 } // namespace kindrel

@@ -3,7 +3,7 @@
 #include "engine/LittleEndian.h"
 #include "engine/TVxActionManager.h"
 
-#include <vector>
+#include <string>
 
 namespace kindrel {
 
@@ -47,20 +47,14 @@ void TVxScrinsReader::ReadData() {
     if (!manager.FitsPackage(size, "ImageSize " + std::to_string(size) + " of screenshot " +
                                        std::to_string(i) + " at offset " + std::to_string(at)))
       return;
-    std::vector<uint8_t> bytes(size);
+    std::string bytes(size, '\0');
     if (manager.ReadPackage(bytes.data(), size) != size)
       return;
     DataStream.Write(bytes.data(), size);
     const char *format = FormatOf(header[0]);
-    if (!format)
-      continue;
-    // One damaged screenshot must not cost the whole installer: it is kept
-    // for the uninstaller but not shown.
-    QImage picture;
-    if (size > uint32_t(INT32_MAX) || !picture.loadFromData(bytes.data(), int(size), format))
-      continue;
-    if (OnScrinLoad)
-      OnScrinLoad(picture, int(i));
+    // A damaged screenshot is kept for the uninstaller all the same.
+    if (format && OnScrinLoad)
+      OnScrinLoad(LazyPicture(std::move(bytes), format), int(i));
   }
 }
 

@@ -1,16 +1,16 @@
 #pragma once
 
+#include "controls/LazyPicture.h"
 #include "engine/TVxAction.h"
-
-#include <QImage>
 
 #include <functional>
 
 namespace kindrel {
 
-// "V2": the mod's screenshots. Each picture is decoded while the package
-// loads and handed to the host through OnScrinLoad; the record is kept as
-// read for the uninstaller.
+// "V2": the mod's screenshots. Each picture is handed to the host through
+// OnScrinLoad as stored, undecoded: the host decodes what it shows when it
+// shows it, and leaves out one that cannot be decoded. The record is kept
+// as read for the uninstaller.
 class TVxScrinsReader : public TVxAction {
 public:
   enum ImageType : uint8_t { Jpeg = 1, Bitmap = 2, Gif = 3, Png = 4 };
@@ -18,9 +18,8 @@ public:
 
   TVxScrinsReader();
 
-  // Published: the decoded picture and its place in the record. The picture
-  // is the handler's to copy; it is gone once the handler returns.
-  std::function<void(const QImage &Image, int Index)> OnScrinLoad;
+  // Published: a screenshot of a picture type and its place in the record.
+  std::function<void(const LazyPicture &Picture, int Index)> OnScrinLoad;
 
   void ReadData() override;
 

@@ -33,7 +33,7 @@ TfrmRPM::TfrmRPM(QWidget *parent) : QDialog(parent) {
   frame_ = new QLabel(this);
   frame_->setGeometry(0, 0, WindowWidth, WindowHeight);
   grid_ = new ZephPageGraphicControl(this);
-  KindrelSkins::Picker(*grid_);
+  KindrelSkins::PickerLayout(*grid_);
   grid_->setGeometry(0, 0, 792, 736);
   grid_->Langs.SetDataString(PickerTexts);
   // The band above the tabs is the grid's title: it moves the window too.
@@ -93,9 +93,11 @@ void TfrmRPM::SetScrollRange() {
 void TfrmRPM::SliderScroll(int position) { grid_->Scroll(position); }
 
 void TfrmRPM::showEvent(QShowEvent *event) {
-  if (frame_->pixmap().isNull())
+  if (frame_->pixmap().isNull()) {
     frame_->setPixmap(
         QPixmap::fromImage(ControlResources::Skin(QStringLiteral("picker_window"))));
+    KindrelSkins::PickerArt(*grid_);
+  }
   QDialog::showEvent(event);
   FormShow();
 }

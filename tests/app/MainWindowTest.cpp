@@ -10,7 +10,9 @@
 #include "app/TfrmScrinShot.h"
 
 #include "actions/archives/ImgArchiveSA.h"
+#include "actions/info/TfrmRPM.h"
 #include "controls/TNbImageScroll.h"
+#include "controls/ZephImageButton.h"
 #include "controls/ZephLabelButton.h"
 #include "controls/ZephStechButton.h"
 #include "engine/Settings.h"
@@ -122,6 +124,35 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
     EXPECT_TRUE(window.btnRPM()->isVisible()) << "a vehicle to choose";
     Shoot(window, Shot("ready"));
 
+    // Change opens the picker over the window with every vehicle of the
+    // page pictured: the pictures left in the package are read and decoded
+    // as it shows them. Closed, it leaves the choice as it was.
+    const uint32_t chosen = run->actions.replaseModel.SelectedModel;
+    QTimer::singleShot(0, [&] {
+      TfrmRPM *picker = window.Picker();
+      ASSERT_TRUE(picker->isVisible());
+      Shoot(*picker, Shot("picker"));
+      ZephPageGraphicControl &grid = *picker->Grid();
+      const QImage shown = grid.grab().toImage();
+      int pictured = 0;
+      for (const auto &image : grid.Pages()[size_t(grid.ActiveTab())].Images) {
+        if (image.Rect.isEmpty())
+          continue;
+        const QImage &picture = image.Picture.Image();
+        ASSERT_FALSE(picture.isNull()) << image.Id;
+        // The middle of the picture, where the art is opaque, as drawn.
+        const QPoint middle(picture.width() / 2, picture.height() * 2 / 3);
+        if (qAlpha(picture.pixel(middle)) == 255) {
+          EXPECT_EQ(shown.pixel(image.Rect.topLeft() + middle), picture.pixel(middle)) << image.Id;
+          ++pictured;
+        }
+      }
+      EXPECT_GT(pictured, 0);
+      picker->reject();
+    });
+    Click(window.btnRPM());
+    EXPECT_EQ(run->actions.replaseModel.SelectedModel, chosen);
+
     Click(window.btnOpen());
     ASSERT_EQ(dialogs.browsers.size(), 1u);
     EXPECT_EQ(dialogs.browsers[0].requiredFile, "gta_sa.exe");
@@ -212,6 +243,11 @@ TEST_P(MainWindowControls, LanguageButtonDragAndScreenshots) {
   window.NbImageScroll()->fPicture(1);
   QTRY_VERIFY_WITH_TIMEOUT(window.Viewer(0)->isVisible() || window.Viewer(1)->isVisible(), 2000);
   TfrmScrinShot *viewer = window.Viewer(0)->isVisible() ? window.Viewer(0) : window.Viewer(1);
+  // The whole screenshot, not the strip's small one; its buttons' art came
+  // when it opened.
+  EXPECT_EQ(window.Controller().Viewers.ViewerA.Picture.size(), QSize(640, 400));
+  EXPECT_EQ(viewer->btnExit()->size(), QSize(34, 32));
+  EXPECT_EQ(viewer->next()->size(), QSize(100, 89));
   QTest::qWait(700);
   Shoot(*viewer, "viewer");
 }

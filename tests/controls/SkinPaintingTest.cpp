@@ -55,6 +55,22 @@ INSTANTIATE_TEST_SUITE_P(
       return name;
     });
 
+// Decoded on a thread of its own or where it is asked for, a piece of art
+// is the same picture, premultiplied as painting wants it.
+TEST(ArtDecodedAhead, IsThePictureDecodedWhereAskedFor) {
+  for (const char *name : {"main_background", "picker_window", "viewer/Image2"}) {
+    ControlResources::DecodeAhead(QString::fromUtf8(name));
+    const QImage skin = Skin(QString::fromUtf8(name));
+    const QImage direct = QImage(QStringLiteral(":/kindrel/%1.png").arg(QString::fromUtf8(name)))
+                              .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+    ASSERT_FALSE(direct.isNull()) << name;
+    EXPECT_EQ(skin.format(), QImage::Format_ARGB32_Premultiplied) << name;
+    EXPECT_TRUE(skin == direct) << name;
+    EXPECT_EQ(Skin(QString::fromUtf8(name)).cacheKey(), skin.cacheKey())
+        << name << ": decoded once";
+  }
+}
+
 bool Near(QColor a, QColor b) {
   return std::abs(a.red() - b.red()) < 12 && std::abs(a.green() - b.green()) < 12 &&
          std::abs(a.blue() - b.blue()) < 12;

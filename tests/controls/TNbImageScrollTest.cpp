@@ -1,5 +1,6 @@
 #include "controls/TNbImageScroll.h"
 
+#include <QBuffer>
 #include <QTest>
 
 #include <gtest/gtest.h>
@@ -164,6 +165,95 @@ TEST_F(Strip, AddPictureKeepsACopyAndClearEmptiesTheStrip) {
   strip.Clear();
   EXPECT_EQ(strip.Count(), 0);
   EXPECT_EQ(strip.Selected(), -1);
+}
+
+// A screenshot file as a package stores it.
+std::string ShotFile(const char *format, QSize size, QColor colour) {
+  QImage image(size, QImage::Format_RGB32);
+  image.fill(colour);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format, 100);
+  return bytes.toStdString();
+}
+
+// As the window's strip gets them: undecoded. The cell shows a picture
+// decoded only as large as the cell; the whole one is decoded when clicked.
+TEST_F(Strip, APictureFromItsFileShowsInItsCellAndIsDecodedWholeWhenClicked) {
+  const LazyPicture shot(ShotFile("JPEG", QSize(800, 600), QColor(30, 160, 220)), "JPEG");
+  strip.AddPicture(shot);
+  ASSERT_EQ(strip.Count(), 1);
+  // f = 800 / 129: x 3..132, height 96.75 centred on 67.
+  EXPECT_EQ(strip.Rect(0), (Rect{3, 18, 132, 114}));
+  EXPECT_FALSE(shot.IsDecoded());
+  const QImage cell = strip.grab().toImage();
+  const QColor shown = cell.pixelColor(60, 60);
+  EXPECT_LE(
+      std::abs(shown.red() - 30) + std::abs(shown.green() - 160) + std::abs(shown.blue() - 220), 12)
+      << shown.name().toStdString();
+  EXPECT_FALSE(shot.IsDecoded()) << "painting needs only the cell's picture";
+
+  QImage clicked;
+  strip.OnImageClick = [&](const QImage &image, int) { clicked = image; };
+  strip.fPicture(0);
+  EXPECT_EQ(clicked.size(), QSize(800, 600)) << "the viewer gets the whole picture";
+  EXPECT_TRUE(shot.IsDecoded());
+}
+
+// A screenshot that cannot be decoded takes no cell: the next one takes
+// its place, as if it were not in the package.
+TEST_F(Strip, APictureThatCannotBeDecodedTakesNoCell) {
+  std::string cut = ShotFile("PNG", QSize(200, 100), Qt::red);
+  cut.resize(cut.size() / 3);
+  const struct {
+    const char *label;
+    LazyPicture picture;
+  } cases[] = {
+      {"cut PNG", LazyPicture(cut, "PNG")},
+      {"no JPEG", LazyPicture("\xFF\xD8 no JPEG", "JPEG")},
+      {"empty", LazyPicture(std::string(), "BMP")},
+      {"null picture", LazyPicture(QImage())},
+  };
+  for (const auto &c : cases) {
+    strip.Clear();
+    strip.AddPicture(c.picture);
+    EXPECT_EQ(strip.Count(), 0) << c.label;
+    strip.AddPicture(LazyPicture(ShotFile("PNG", QSize(200, 100), Qt::green), "PNG"));
+    ASSERT_EQ(strip.Count(), 1) << c.label;
+    EXPECT_EQ(strip.Rect(0), (Rect{3, 34, 132, 98})) << c.label << ": the first cell";
+    strip.AddPicture(c.picture);
+    EXPECT_EQ(strip.Count(), 1) << c.label << " after a good one";
+    strip.grab(); // paints without it
+  }
+}
+
+// Decoded side by side, the pictures still take their cells in the order
+// they came, whichever decode ends first; the damaged ones leave no gap.
+TEST_F(Strip, PicturesTakeTheirCellsInTheOrderTheyCame) {
+  // A cut JPEG still decodes, grey where its data ends; a cut PNG does not.
+  std::string cut = ShotFile("PNG", QSize(400, 300), Qt::red);
+  cut.resize(cut.size() / 4);
+  strip.AddPicture(LazyPicture(ShotFile("JPEG", QSize(1600, 1200), QColor(200, 0, 0)), "JPEG"));
+  strip.AddPicture(LazyPicture(cut, "PNG"));
+  strip.AddPicture(Shot(QColor(0, 200, 0)));
+  strip.AddPicture(LazyPicture(ShotFile("PNG", QSize(20, 10), QColor(0, 0, 200)), "PNG"));
+  strip.AddPicture(LazyPicture("no picture", "PNG"));
+  strip.AddPicture(LazyPicture(ShotFile("BMP", QSize(200, 100), QColor(200, 200, 0)), "BMP"));
+  ASSERT_EQ(strip.Count(), 4);
+  const QColor expected[] = {QColor(200, 0, 0), QColor(0, 200, 0), QColor(0, 0, 200),
+                             QColor(200, 200, 0)};
+  const QImage shown = strip.grab().toImage();
+  for (int i = 0; i < 4; ++i) {
+    EXPECT_EQ(strip.Rect(i).Left, 3) << i;
+    EXPECT_EQ(strip.Rect(i).Top / 137, i) << i << ": cell " << i;
+    const QColor cell = shown.pixelColor(strip.Rect(i).ToQRect().center());
+    EXPECT_LE(std::abs(cell.red() - expected[i].red()) +
+                  std::abs(cell.green() - expected[i].green()) +
+                  std::abs(cell.blue() - expected[i].blue()),
+              12)
+        << i << ": " << cell.name().toStdString();
+  }
 }
 
 } // namespace

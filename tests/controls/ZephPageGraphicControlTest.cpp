@@ -1,9 +1,12 @@
 #include "controls/ZephPageGraphicControl.h"
 
+#include <QBuffer>
 #include <QCursor>
 #include <QTest>
 
 #include <gtest/gtest.h>
+
+#include <numeric>
 
 namespace kindrel {
 namespace {
@@ -24,24 +27,28 @@ std::string ModelData(uint32_t id, const std::string &en, const std::string &ru)
 
 // A small picker: tabs 40 wide and 20 high at the top, header 20 + 10 + 0,
 // pictures 50 x 40 three to a row.
+void Dress(ZephPageGraphicControl &grid) {
+  grid.resize(300, 400);
+  grid.TabsTop = 0;
+  grid.MaxTabsWidth = 0;
+  grid.MaxWidthTab = 60;
+  grid.TabBufferHeight = 0;
+  grid.LineCount = 3;
+  grid.LeftFirstImageMargin = 10;
+  grid.TopFirstImageMargin = 10;
+  grid.TopImageMargin = 30;
+  grid.ImageMargin = 20;
+  grid.TabSkin = Filled(40, 20, QColor(40, 40, 40));
+  grid.TabSkinMouse = Filled(40, 20, QColor(80, 80, 80));
+  grid.ActiveTabSkin = Filled(40, 20, QColor(200, 150, 50));
+  grid.FontLabels = QFont("DejaVu Sans");
+  grid.FontLabels.setPixelSize(11);
+}
+
 class PickerGrid : public testing::Test {
 protected:
   void SetUp() override {
-    grid.resize(300, 400);
-    grid.TabsTop = 0;
-    grid.MaxTabsWidth = 0;
-    grid.MaxWidthTab = 60;
-    grid.TabBufferHeight = 0;
-    grid.LineCount = 3;
-    grid.LeftFirstImageMargin = 10;
-    grid.TopFirstImageMargin = 10;
-    grid.TopImageMargin = 30;
-    grid.ImageMargin = 20;
-    grid.TabSkin = Filled(40, 20, QColor(40, 40, 40));
-    grid.TabSkinMouse = Filled(40, 20, QColor(80, 80, 80));
-    grid.ActiveTabSkin = Filled(40, 20, QColor(200, 150, 50));
-    grid.FontLabels = QFont("DejaVu Sans");
-    grid.FontLabels.setPixelSize(11);
+    Dress(grid);
     grid.Langs.SetDataString("[en]\n0=Model is replaced by <model>\n1=Replaced\n"
                              "[ru]\n0=Модель заменена на <model>\n1=Заменено\n");
     grid.AddPage(PageText(1, "All", "Все"), 1, "en");
@@ -73,6 +80,8 @@ TEST(ZephPageGraphicControl, ImagesWithoutAPageAreDropped) {
 }
 
 TEST_F(PickerGrid, SetLanguageRenamesSortsAndTakesTheReplacedLabel) {
+  // Named once already: a vehicle added after is named and sorted all the same.
+  grid.SetLanguage("en");
   grid.AddImage("x", 0, Filled(50, 40, Qt::blue), true, QString(),
                 ModelData(500, "Admiral", "Адмирал"), 500);
   grid.SetLanguage("en");
@@ -205,6 +214,84 @@ TEST_F(PickerGrid, ScrollMovesTheImagesUpAndFGetPictureReadsTheActivePage) {
   grid.SetActiveTab(1);
   EXPECT_TRUE(grid.FGetPicture(1).isNull());
   EXPECT_EQ(grid.GetScrollCount(), 0);
+}
+
+std::string PngFile(const QImage &image) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return bytes.toStdString();
+}
+
+// Pictures kept as their files and decoded as the page shows them must
+// look and behave as pictures decoded ahead, a damaged one included: its
+// cell stays blank and takes no click. A page whose first picture is
+// damaged shows nothing, lazily or not.
+TEST(ZephPageGraphicControlPictures, DecodedAsShownTheyLookAndActAsDecodedAhead) {
+  std::vector<std::string> files;
+  for (int i = 0; i < 20; ++i)
+    files.push_back(PngFile(Filled(50, 40, QColor::fromHsv(i * 17, 200, 220))));
+  files[4].resize(files[4].size() / 2);
+  const std::vector<std::string> second = {files[4], files[1], files[2]};
+
+  ZephPageGraphicControl ahead, lazy;
+  std::vector<LazyPicture> kept;
+  for (ZephPageGraphicControl *grid : {&ahead, &lazy}) {
+    Dress(*grid);
+    grid->resize(300, 200);
+    grid->PictureBack = Filled(50, 40, QColor(0, 90, 0));
+    grid->PictureBackDisable = Filled(50, 40, QColor(90, 0, 0));
+    grid->AddPage("[1]\nen=All\n", 1, "en");
+    grid->AddPage("[2]\nen=Cars\n", 2, "en");
+    for (int page = 0; page < 2; ++page) {
+      const std::vector<std::string> &pictures = page == 0 ? files : second;
+      for (size_t i = 0; i < pictures.size(); ++i) {
+        const uint32_t id = uint32_t(400 + i);
+        LazyPicture picture =
+            grid == &ahead
+                ? LazyPicture(QImage::fromData(QByteArray::fromStdString(pictures[i]), "PNG"))
+                : LazyPicture(pictures[i], "PNG");
+        if (grid == &lazy)
+          kept.push_back(picture);
+        grid->AddImage(QString("Car %1").arg(i, 2, 10, QChar('0')), page, picture, true, {},
+                       ModelData(id, "Car", "Car"), id);
+      }
+    }
+    grid->SetDisabledNames({"401=Other Mod"});
+  }
+  auto decoded = [&] {
+    std::vector<size_t> which;
+    for (size_t i = 0; i < kept.size(); ++i)
+      if (kept[i].IsDecoded())
+        which.push_back(i);
+    return which;
+  };
+  EXPECT_TRUE(decoded().empty()) << "nothing is decoded before it is shown";
+
+  for (int page : {0, 1}) {
+    ahead.SetActiveTab(page);
+    lazy.SetActiveTab(page);
+    const QImage shown = lazy.grab().toImage();
+    EXPECT_TRUE(shown == ahead.grab().toImage()) << "page " << page;
+    EXPECT_EQ(lazy.GetScrollCount(), ahead.GetScrollCount()) << "page " << page;
+    const auto &images = lazy.Pages()[size_t(page)].Images;
+    for (size_t i = 0; i < images.size(); ++i)
+      EXPECT_EQ(images[i].Rect, ahead.Pages()[size_t(page)].Images[i].Rect)
+          << "page " << page << " image " << i;
+    if (page == 0) {
+      // Five rows are laid out; the rest wait for a scroll.
+      std::vector<size_t> shownOnes(15);
+      std::iota(shownOnes.begin(), shownOnes.end(), 0);
+      EXPECT_EQ(decoded(), shownOnes);
+      EXPECT_TRUE(images[4].Rect.isEmpty()) << "the damaged picture's cell is blank";
+      EXPECT_EQ(lazy.ImageAt(QPoint(100, 100)), -1) << "and takes no click";
+      EXPECT_EQ(lazy.ImageAt(QPoint(30, 100)), 3);
+    } else {
+      EXPECT_TRUE(images[1].Rect.isEmpty()) << "a damaged first picture hides the page";
+    }
+  }
+  EXPECT_EQ(lazy.FGetPicture(2).pixel(5, 5), QColor::fromHsv(2 * 17, 200, 220).rgb());
 }
 
 } // namespace

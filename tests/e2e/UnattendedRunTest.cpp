@@ -241,6 +241,14 @@ TEST_F(UnattendedRun, TheProgramImageShipsWithoutDebugInformation) {
   EXPECT_NE(sections.out.find(".gnu_debuglink"), std::string::npos);
 }
 
+TEST_F(UnattendedRun, TheProgramImageLeavesLibcurlToTheFirstDownload) {
+  // Needed at start, libcurl and the two dozen libraries it needs would
+  // be loaded by every run; the toolbar's download loads it (CurlLibrary).
+  const auto dynamic = Run({"/usr/bin/readelf", "-d", "--wide", KINDREL_PROGRAM}, 0);
+  ASSERT_NE(dynamic.out.find("(NEEDED)"), std::string::npos) << dynamic.out;
+  EXPECT_EQ(dynamic.out.find("libcurl"), std::string::npos) << dynamic.out;
+}
+
 TEST_F(UnattendedRun, WithoutArgumentsSaysWhatItHoldsAndHowToRunIt) {
   const auto run = Run({dir.PathOf("e2e.run")}, 0);
   EXPECT_NE(run.out.find("Installer of \"E2E mod\""), std::string::npos) << run.out;

@@ -6,6 +6,8 @@
 #include "platform/posix/PosixRegistry.h"
 #include "tests/support/InfoBodies.h"
 
+#include <map>
+
 namespace kindrel {
 namespace {
 
@@ -78,6 +80,12 @@ protected:
     kept.picture.assign(b.begin() + 20, b.begin() + 20 + pictureSize);
     kept.data.assign(b.begin() + 20 + pictureSize, b.end());
     return kept;
+  }
+
+  // The colour in the middle of the main window's vehicle picture.
+  QRgb MainPictureColour() const {
+    const QImage shown = mainImage.pixmap().toImage();
+    return shown.isNull() ? 0 : shown.pixel(shown.rect().center());
   }
 
   QWidget window;
@@ -181,10 +189,32 @@ TEST_F(ReplaseModel, ADamagedPictureLeavesItsVehicleInPlaceBlank) {
   broken.picture.resize(20);
   ASSERT_TRUE(LoadPages(1480, {{2, PageText(2, "Cars"), {broken}}})) << manager.PackageError;
   ASSERT_EQ(action.Models().size(), 1u);
-  EXPECT_TRUE(action.Models()[0].Image.isNull());
+  EXPECT_TRUE(action.Models()[0].Picture.Image().isNull());
   ASSERT_EQ(grid.Pages()[0].Images.size(), 1u);
+  EXPECT_TRUE(grid.GetPreparedPicture(0, 0, true).isNull());
   EXPECT_EQ(KeptRecord().picture, broken.picture) << "the bytes still go to the uninstaller";
   EXPECT_EQ(Config("N6", "2"), "ADMIRAL");
+}
+
+// A start decodes the picture the main window shows and no other; the
+// others are decoded as they are shown, and still show.
+TEST_F(ReplaseModel, OnlyTheShownVehiclesPictureIsDecoded) {
+  BindWindow();
+  const auto pages = ThreePages();
+  ASSERT_TRUE(LoadPages(1414, pages));
+  std::map<uint32_t, bool> decoded;
+  for (const TVxReplaseModel::Model &model : action.Models())
+    decoded[model.Id] = model.Picture.IsDecoded();
+  EXPECT_EQ(decoded, (std::map<uint32_t, bool>{{400, false}, {1414, true}, {1480, false}}));
+  EXPECT_EQ(MainPictureColour(), QColor::fromHsv(1414 % 360, 200, 200).rgb());
+
+  ASSERT_TRUE(action.Choose(1480));
+  EXPECT_EQ(MainPictureColour(), QColor::fromHsv(1480 % 360, 200, 200).rgb());
+  const TVxReplaseModel::Model &admiral = action.Models()[1];
+  ASSERT_EQ(admiral.Id, 1480u);
+  EXPECT_TRUE(admiral.Picture.IsDecoded());
+  EXPECT_EQ(admiral.Picture.Bytes(), pages[1].models[1].picture) << "kept as stored";
+  EXPECT_EQ(KeptRecord().picture, pages[1].models[1].picture);
 }
 
 TEST_F(ReplaseModel, ReplacedVehiclesAreMarkedFromTheRegistry) {

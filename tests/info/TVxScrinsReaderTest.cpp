@@ -3,6 +3,8 @@
 #include "actions/info/TVxScrinsReader.h"
 #include "tests/support/InfoBodies.h"
 
+#include <algorithm>
+
 namespace kindrel {
 namespace {
 
@@ -12,8 +14,9 @@ class ScrinsReader : public InfoFixture {
 protected:
   void SetUp() override {
     action.ActionManager(&manager);
-    action.OnScrinLoad = [this](const QImage &image, int index) {
-      events.push_back({index, image.size()});
+    action.OnScrinLoad = [this](const LazyPicture &picture, int index) {
+      EXPECT_FALSE(picture.IsDecoded()) << "decoding is the host's, when it shows it";
+      events.push_back({index, picture.Image().size()});
     };
   }
 
@@ -58,7 +61,9 @@ TEST_F(ScrinsReader, EveryFormatIsDecodedAndOtherTypesAreKeptButNotShown) {
   EXPECT_EQ(action.DataStream.Bytes(), BytesOf(body)) << "kept byte for byte";
 }
 
-TEST_F(ScrinsReader, ADamagedPictureIsSkippedAndTheLoadGoesOn) {
+// Leaving a damaged one out is the strip's (TNbImageScrollTest); here it
+// must neither stop the load nor shift the record.
+TEST_F(ScrinsReader, ADamagedPictureIsHandedOverAsStoredAndTheLoadGoesOn) {
   std::string damaged = Picture("PNG");
   damaged.resize(damaged.size() / 3);
   const PackageBody body =
@@ -67,9 +72,13 @@ TEST_F(ScrinsReader, ADamagedPictureIsSkippedAndTheLoadGoesOn) {
   writer.AddInfoRecord(2, body);
   writer.AddInfoRecord(2, InfoBodies::Screenshots({{4, Picture("PNG")}}));
   ASSERT_TRUE(Load(writer)) << manager.PackageError;
-  ASSERT_EQ(events.size(), 2u);
-  EXPECT_EQ(events[0].first, 2) << "the index still counts the damaged ones";
-  EXPECT_EQ(events[1].first, 0) << "the next record was read from its start";
+  const std::vector<std::pair<int, QSize>> expected = {
+      {0, QSize(0, 0)}, {1, QSize(0, 0)}, {2, QSize(190, 120)}, {0, QSize(190, 120)}};
+  EXPECT_EQ(events, expected) << "the next record was read from its start";
+  const std::vector<uint8_t> first = BytesOf(body);
+  const std::vector<uint8_t> &kept = action.DataStream.Bytes();
+  ASSERT_GE(kept.size(), first.size());
+  EXPECT_TRUE(std::equal(first.begin(), first.end(), kept.begin())) << "the damaged ones kept too";
 }
 
 TEST_F(ScrinsReader, SizesPastThePackageAreALoadErrorNamingTheField) {

@@ -87,6 +87,31 @@ TEST_F(Picker, AClickOnAVehicleChoosesItAndClosesTheWindow) {
   EXPECT_EQ(form.result(), QDialog::Accepted);
 }
 
+// Its own art comes when it first shows; the vehicles' pictures, decoded
+// as the page shows them, are there on the first paint, and the art does
+// not undo the grid's language.
+TEST_F(Picker, ItShowsItsArtAndTheVehiclesPicturesFromTheFirstPaint) {
+  LoadVehicles(4);
+  ZephPageGraphicControl &grid = *form.Grid();
+  EXPECT_TRUE(grid.BackgroundImage.isNull()) << "not decoded for a picker never opened";
+  EXPECT_FALSE(grid.PictureBack.isNull()) << "the main window draws the vehicle on it";
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+  EXPECT_FALSE(grid.BackgroundImage.isNull());
+  EXPECT_FALSE(grid.PictureLabel.isNull());
+  EXPECT_EQ(grid.LabelDisableText, "Replaced");
+
+  const QImage shown = grid.grab().toImage();
+  const auto &images = grid.Pages()[size_t(grid.ActiveTab())].Images;
+  ASSERT_EQ(images.size(), 4u);
+  const char *colours[] = {"#c83232", "#2e6ed2", "#f0be28", "#46a050"};
+  for (size_t i = 0; i < images.size(); ++i) {
+    ASSERT_FALSE(images[i].Rect.isEmpty()) << i;
+    EXPECT_EQ(QColor(shown.pixel(images[i].Rect.center())), QColor(colours[i]))
+        << images[i].Name.toStdString();
+  }
+}
+
 TEST_F(Picker, TheCloseButtonLeavesTheChoiceAsItWas) {
   LoadVehicles(4);
   form.show();
