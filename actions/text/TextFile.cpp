@@ -17,22 +17,23 @@ void TextFile::Load(const uint8_t *data, size_t size, std::vector<std::string> &
   encoding_ = TextCodec::DetectByteOrderMark(data, size, bom);
   const size_t unit = UnitSize();
   const size_t end = bom + (size - bom) / unit * unit;
-  const std::string_view bytes(reinterpret_cast<const char *>(data), end);
+  loaded_.assign(reinterpret_cast<const char *>(data), reinterpret_cast<const char *>(data) + end);
+  made_.clear();
+  lines_.clear();
+  const std::string_view bytes(loaded_.data(), loaded_.size());
   head_.assign(bytes.substr(0, bom));
   tail_.assign(reinterpret_cast<const char *>(data) + end, size - end);
   // UTF-16 text holds NUL bytes in every ASCII character.
   text_ = unit == 2 || end == bom || std::memchr(data + bom, 0, end - bom) == nullptr;
-  // The lines and texts of the file loaded before are overwritten in place:
-  // a settings step loads one large file once per record, and its lines
+  // The texts of the file loaded before are overwritten in place: a
+  // settings step may load one large file once per record, and its lines
   // keep their lengths, so their buffers serve again.
   size_t count = 0;
   // A line from `from` to `to`, its text ending at textEnd.
   const auto add = [&](size_t from, size_t textEnd, size_t to) {
-    if (count == lines_.size())
-      lines_.emplace_back();
     if (count == texts.size())
       texts.emplace_back();
-    lines_[count].assign(bytes.data() + from, to - from);
+    lines_.push_back(bytes.substr(from, to - from));
     if (unit == 2)
       texts[count] = TextCodec::Decode(data + from, textEnd - from, encoding_);
     else
@@ -80,16 +81,15 @@ void TextFile::Load(const uint8_t *data, size_t size, std::vector<std::string> &
   }
   if (start < end)
     add(start, end, end);
-  lines_.resize(count);
   texts.resize(count);
 }
 
 std::string TextFile::Text(size_t line) const {
-  const std::string &bytes = lines_[line];
+  const std::string_view bytes = lines_[line];
   const size_t size = bytes.size() - EndSize(bytes);
   if (UnitSize() == 2)
     return TextCodec::Decode(reinterpret_cast<const uint8_t *>(bytes.data()), size, encoding_);
-  return bytes.substr(0, size);
+  return std::string(bytes.substr(0, size));
 }
 
 std::string TextFile::Bytes() const {
@@ -100,20 +100,30 @@ std::string TextFile::Bytes() const {
 
 void TextFile::Bytes(std::string &bytes) const {
   size_t size = head_.size() + tail_.size();
-  for (const std::string &line : lines_)
+  for (const std::string_view line : lines_)
     size += line.size();
-  // Copied into place rather than appended: a large file has tens of
-  // thousands of lines, and a buffer kept from the last write is resized
-  // without clearing.
+  // Copied into place rather than appended: a buffer kept from the last
+  // write is resized without clearing.
   bytes.resize(size);
   char *at = bytes.data();
-  const auto put = [&at](const std::string &piece) {
-    std::memcpy(at, piece.data(), piece.size());
+  const auto put = [&at](std::string_view piece) {
+    // An empty view may point nowhere.
+    if (!piece.empty())
+      std::memcpy(at, piece.data(), piece.size());
     at += piece.size();
   };
   put(head_);
-  for (const std::string &line : lines_)
-    put(line);
+  // Lines that follow each other in the loaded bytes go in one copy.
+  std::string_view run;
+  for (const std::string_view line : lines_) {
+    if (!run.empty() && line.data() == run.data() + run.size()) {
+      run = std::string_view(run.data(), run.size() + line.size());
+      continue;
+    }
+    put(run);
+    run = line;
+  }
+  put(run);
   put(tail_);
 }
 
@@ -155,42 +165,46 @@ std::string TextFile::Encode(std::string_view text) const {
   return std::string(bytes.begin(), bytes.end());
 }
 
+std::string_view TextFile::Made(std::string bytes) {
+  return made_.emplace_back(std::move(bytes));
+}
+
 std::string TextFile::LineEnd() const {
   // Only a last line can lack an end, so the first line has the first end.
   if (!lines_.empty()) {
     const size_t size = EndSize(lines_.front());
     if (size > 0)
-      return lines_.front().substr(lines_.front().size() - size);
+      return std::string(lines_.front().substr(lines_.front().size() - size));
   }
   return Encode("\r\n");
 }
 
-void TextFile::AppendText(std::vector<std::string> &out, std::string_view text,
-                          const std::string &end) const {
+void TextFile::AppendText(std::vector<std::string_view> &out, std::string_view text,
+                          const std::string &end) {
   size_t start = 0;
   for (size_t i = 0; i < text.size(); ++i) {
     if (text[i] != '\r' && text[i] != '\n')
       continue;
     const size_t breakSize = text[i] == '\r' && i + 1 < text.size() && text[i + 1] == '\n' ? 2 : 1;
-    out.push_back(Encode(text.substr(start, i - start)) + Encode(text.substr(i, breakSize)));
+    out.push_back(Made(Encode(text.substr(start, i - start)) + Encode(text.substr(i, breakSize))));
     i += breakSize - 1;
     start = i + 1;
   }
-  out.push_back(Encode(text.substr(start)) + end);
+  out.push_back(Made(Encode(text.substr(start)) + end));
 }
 
 std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, bool &changed) {
   // The edited stretch of one line: its former lines and where the lines it
   // became stand in the edited file.
   struct Unit {
-    std::vector<std::string> before;
+    std::vector<std::string_view> before;
     size_t outStart = 0, outEnd = 0;
     bool recorded = false;
     bool Empty() const { return outStart == outEnd; }
   };
   const std::string end = LineEnd();
   const bool lastHadEnd = lines_.empty() || EndSize(lines_.back()) > 0;
-  std::vector<std::string> out;
+  std::vector<std::string_view> out;
   out.reserve(lines_.size() + edits.size());
   std::vector<Unit> units;
   units.reserve(edits.size());
@@ -199,12 +213,12 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
     if (edit.line < next || edit.line >= lines_.size())
       continue;
     while (next < edit.line)
-      out.push_back(std::move(lines_[next++]));
-    std::string &line = lines_[next++];
+      out.push_back(lines_[next++]);
+    const std::string_view line = lines_[next++];
     Unit unit;
     unit.outStart = out.size();
     unit.recorded = edit.recorded;
-    const std::string own = line.substr(line.size() - EndSize(line));
+    const std::string own(line.substr(line.size() - EndSize(line)));
     for (size_t k = 0; k < edit.texts.size(); ++k) {
       if (k == edit.kept)
         out.push_back(line);
@@ -213,18 +227,17 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
                    edit.kept == NoLine && k + 1 == edit.texts.size() ? own : end);
     }
     unit.outEnd = out.size();
-    unit.before.push_back(std::move(line));
+    unit.before.push_back(line);
     units.push_back(std::move(unit));
   }
-  while (next < lines_.size())
-    out.push_back(std::move(lines_[next++]));
+  out.insert(out.end(), lines_.begin() + std::ptrdiff_t(next), lines_.end());
 
   if (!lastHadEnd && !out.empty()) {
     // A line that is no longer last gets an end; the last line goes without.
     for (const Unit &unit : units)
       for (size_t j = unit.outStart; j < unit.outEnd && j + 1 < out.size(); ++j)
         if (EndSize(out[j]) == 0)
-          out[j] += end;
+          out[j] = Made(std::string(out[j]) + end);
     const size_t last = out.size() - 1;
     if (const size_t size = EndSize(out[last]); size > 0) {
       const auto holder = std::find_if(units.begin(), units.end(), [&](const Unit &unit) {
@@ -240,7 +253,7 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
           deleted->outStart = last;
         }
       }
-      out[last].resize(out[last].size() - size);
+      out[last].remove_suffix(size);
     }
     // A cleared last line without an end has no bytes: the end before it
     // now ends the file.
@@ -295,7 +308,7 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
       merged.before.insert(merged.before.begin(), out[j]);
     if (!holdsNext)
       merged.before.push_back(out[j + 1]);
-    out[j] += out[j + 1];
+    out[j] = Made(std::string(out[j]) + std::string(out[j + 1]));
     out.erase(out.begin() + std::ptrdiff_t(j + 1));
     --merged.outEnd;
     for (Unit &unit : rest)
@@ -352,7 +365,7 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
     hunk.position = uint32_t(unit.outStart);
     hunk.after.assign(out.begin() + std::ptrdiff_t(unit.outStart),
                       out.begin() + std::ptrdiff_t(unit.outEnd));
-    hunk.before = std::move(unit.before);
+    hunk.before.assign(unit.before.begin(), unit.before.end());
   }
   lines_ = std::move(out);
   return hunks;
@@ -368,7 +381,7 @@ bool TextFile::JoinsNext(std::string_view line, std::string_view next) const {
 
 void TextFile::JoinAt(size_t at) {
   if (at + 1 < lines_.size() && JoinsNext(lines_[at], lines_[at + 1])) {
-    lines_[at] += lines_[at + 1];
+    lines_[at] = Made(std::string(lines_[at]) + std::string(lines_[at + 1]));
     lines_.erase(lines_.begin() + std::ptrdiff_t(at + 1));
   }
 }
@@ -417,7 +430,11 @@ bool TextFile::Restore(const Hunk &hunk) {
                         (EndSize(lines_[stop - 1]) > 0) != (EndSize(hunk.after.back()) > 0);
   const bool lastHasEnd = !lines_.empty() && EndSize(lines_.back()) > 0;
   lines_.erase(lines_.begin() + std::ptrdiff_t(at), lines_.begin() + std::ptrdiff_t(stop));
-  lines_.insert(lines_.begin() + std::ptrdiff_t(at), hunk.before.begin(), hunk.before.end());
+  std::vector<std::string_view> before;
+  before.reserve(hunk.before.size());
+  for (const std::string &line : hunk.before)
+    before.push_back(Made(line));
+  lines_.insert(lines_.begin() + std::ptrdiff_t(at), before.begin(), before.end());
   MendEnds(at, at + hunk.before.size(), mendLast, lastHasEnd);
   // Where other edits moved lines, the edges may now read as one line.
   if (!hunk.before.empty())
@@ -434,15 +451,15 @@ void TextFile::MendEnds(size_t from, size_t to, bool mendLast, bool lastHasEnd) 
   // The line before the stretch may have been the last one, without an end.
   for (size_t j = from > 0 ? from - 1 : 0; j < to && j + 1 < lines_.size(); ++j)
     if (EndSize(lines_[j]) == 0)
-      lines_[j] += end;
+      lines_[j] = Made(std::string(lines_[j]) + end);
   if (!mendLast)
     return;
-  std::string &last = lines_.back();
+  std::string_view &last = lines_.back();
   const size_t size = EndSize(last);
   if (!lastHasEnd && size > 0)
-    last.resize(last.size() - size);
+    last.remove_suffix(size);
   else if (lastHasEnd && size == 0)
-    last += end;
+    last = Made(std::string(last) + end);
 }
 
 } // namespace kindrel

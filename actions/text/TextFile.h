@@ -4,6 +4,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <deque>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -15,9 +16,20 @@ namespace kindrel {
 // LF, CR, or none for a last line without one). An edit rewrites only the
 // lines it changes and notes each change as a hunk; an undo puts a hunk's
 // former lines back, so the file comes back byte for byte.
+//
+// The lines are views: into one copy of the loaded bytes, or into the bytes
+// an edit made. A large file thus costs one allocation rather than one per
+// line, and the lines an edit left alone are written back in long runs.
 class TextFile {
 public:
   static constexpr size_t NoLine = SIZE_MAX;
+
+  TextFile() = default;
+  // Moves keep the bytes the lines view where they are; a copy would not.
+  TextFile(TextFile &&) = default;
+  TextFile &operator=(TextFile &&) = default;
+  TextFile(const TextFile &) = delete;
+  TextFile &operator=(const TextFile &) = delete;
 
   // What one line of the loaded file becomes: the texts in order (UTF-8,
   // or the file's own bytes for single-byte text), one of which may be the
@@ -78,12 +90,14 @@ private:
   size_t UnitSize() const;
   char16_t UnitAt(std::string_view bytes, size_t at) const;
   std::string Encode(std::string_view text) const;
+  // Keeps bytes an edit made for as long as the loaded file, and views them.
+  std::string_view Made(std::string bytes);
   // The line end new lines take.
   std::string LineEnd() const;
   // The lines a new text makes: breaks inside it end lines of their own;
   // its last part takes `end`.
-  void AppendText(std::vector<std::string> &out, std::string_view text,
-                  const std::string &end) const;
+  void AppendText(std::vector<std::string_view> &out, std::string_view text,
+                  const std::string &end);
   // The lines from `at` match these lines: all of their bytes, except that
   // one of the last lines may lack the line end the other has (another
   // edit added or took away lines after the file's last line).
@@ -100,8 +114,12 @@ private:
   TextEncoding encoding_ = TextEncoding::None;
   bool text_ = true;
   std::string head_; // the byte-order mark
-  std::vector<std::string> lines_;
+  std::vector<std::string_view> lines_;
   std::string tail_; // an odd last byte of UTF-16 data
+  // What the lines view. Neither moves its bytes when the file is moved:
+  // a vector hands its buffer over, and a deque's elements stay in place.
+  std::vector<char> loaded_;
+  std::deque<std::string> made_;
 };
 
 } // namespace kindrel

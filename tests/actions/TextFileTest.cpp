@@ -249,6 +249,33 @@ TEST(TextFile, AnEditThatChangesNoByteIsNoChange) {
   EXPECT_EQ(file.Bytes(), "A\nb\n");
 }
 
+TEST(TextFile, AMovedFileKeepsItsLinesAndTheLinesItsEditsMade) {
+  // Lines view the bytes the file keeps: loaded ones, and short and long
+  // ones made by edits and undos. None may go with the bytes it was loaded
+  // from, nor with the object it was moved out of.
+  const std::string longLine(100, 'x');
+  TextFile file;
+  {
+    const std::string bytes = "a\r\nb\r\n" + longLine + "\r\nd";
+    file.Load(reinterpret_cast<const uint8_t *>(bytes.data()), bytes.size());
+  }
+  bool changed = false;
+  const std::vector<TextFile::Hunk> hunks =
+      file.Apply({{0, {"A"}}, {1, {"B1\r\nB2"}}, {3, {longLine + "!"}}}, changed);
+  ASSERT_EQ(hunks.size(), 3u);
+  const std::string edited = "A\r\nB1\r\nB2\r\n" + longLine + "\r\n" + longLine + "!";
+  TextFile moved(std::move(file));
+  EXPECT_EQ(moved.Bytes(), edited);
+  TextFile assigned;
+  assigned = std::move(moved);
+  EXPECT_EQ(assigned.Bytes(), edited);
+  EXPECT_EQ(assigned.Text(1), "B1");
+  ASSERT_TRUE(assigned.Restore(hunks[2]));
+  TextFile last(std::move(assigned));
+  EXPECT_EQ(last.Bytes(), "A\r\nB1\r\nB2\r\n" + longLine + "\r\nd");
+  EXPECT_EQ(last.Text(4), "d");
+}
+
 TEST(TextFile, RestoreFindsMovedLinesAndLeavesChangedOnesAlone) {
   // The hunk of an edit that made "c" into "C" in "a b c d".
   const TextFile::Hunk hunk{2, {"C\n"}, {"c\n"}};

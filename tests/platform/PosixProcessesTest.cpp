@@ -60,29 +60,34 @@ public:
     return Probe(pid, hold[1]);
   }
 
-  // cat reading from a pipe, started with the given argv[0].
+  // cat reading from a pipe, started with the given argv[0]. Returns once
+  // cat has echoed a byte: the end of exec alone comes before the kernel
+  // has set up the new program's arguments, so a scan could still miss them.
   static Probe Exec(const char *argv0) {
-    int ready[2];
     int input[2];
-    if (::pipe2(ready, O_CLOEXEC) != 0 || ::pipe(input) != 0) {
+    int output[2];
+    if (::pipe2(input, O_CLOEXEC) != 0 || ::pipe2(output, O_CLOEXEC) != 0) {
       return Probe(-1, -1);
     }
     const pid_t pid = ::fork();
     if (pid == 0) {
+      // dup2 clears close-on-exec on the copies cat keeps.
       ::dup2(input[0], STDIN_FILENO);
-      ::close(input[0]);
-      ::close(input[1]);
+      ::dup2(output[1], STDOUT_FILENO);
       char *const argv[] = {const_cast<char *>(argv0), nullptr};
       ::execv("/bin/cat", argv);
       ::_exit(127);
     }
     ::close(input[0]);
-    ::fcntl(input[1], F_SETFD, FD_CLOEXEC);
-    ::close(ready[1]);
-    char byte;
-    // The close-on-exec end closes when exec succeeds: end of file here.
-    (void)!::read(ready[0], &byte, 1);
-    ::close(ready[0]);
+    ::close(output[1]);
+    char byte = 1;
+    const bool echoed = ::write(input[1], &byte, 1) == 1 && ::read(output[0], &byte, 1) == 1;
+    ::close(output[0]);
+    if (!echoed) {
+      ::close(input[1]);
+      ::waitpid(pid, nullptr, 0);
+      return Probe(-1, -1);
+    }
     return Probe(pid, input[1]);
   }
 
