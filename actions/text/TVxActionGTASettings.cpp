@@ -54,6 +54,20 @@ bool StartsWithKey(std::string_view line, std::string_view key) {
   return matched == key.size();
 }
 
+// Up to four leading characters that are not blanks or tabs, the first in
+// the lowest byte; a shorter text leaves zeros.
+uint32_t Head(std::string_view text) {
+  uint32_t head = 0;
+  int shift = 0;
+  for (size_t i = 0; i < text.size() && shift < 32; ++i) {
+    if (IsBlank(text[i]))
+      continue;
+    head |= uint32_t(uint8_t(text[i])) << shift;
+    shift += 8;
+  }
+  return head;
+}
+
 } // namespace
 
 TVxActionGTASettings::TVxActionGTASettings() {
@@ -128,13 +142,17 @@ bool TVxActionGTASettings::ReplaceStr(const std::string &key, const std::string 
   const std::string sk = DeleteSpecSimbo(key);
   const std::string newLine = key + " " + value;
   LineEdits.clear();
-  // Each line's text lies in a block of its own, which the file's bytes
-  // streamed through the cache since the last record have pushed out: asked
-  // for ahead, the blocks arrive while earlier lines are looked at.
-  constexpr size_t Ahead = 16;
+  if (headsOf_ != FileLinesLoads || heads_.size() != FileLines.size()) {
+    heads_.resize(FileLines.size());
+    for (size_t i = 0; i < FileLines.size(); ++i)
+      heads_[i] = Head(FileLines[i]);
+    headsOf_ = FileLinesLoads;
+  }
+  const uint32_t keyHead = Head(sk);
+  const uint32_t mask = sk.size() >= 4 ? UINT32_MAX : (uint32_t(1) << (8 * sk.size())) - 1;
   for (size_t i = 0; i < FileLines.size(); ++i) {
-    if (i + Ahead < FileLines.size())
-      __builtin_prefetch(FileLines[i + Ahead].data());
+    if ((heads_[i] & mask) != keyHead)
+      continue;
     const std::string &line = FileLines[i];
     if (!StartsWithKey(line, sk))
       continue;
@@ -143,7 +161,12 @@ bool TVxActionGTASettings::ReplaceStr(const std::string &key, const std::string 
     if (OnNewFindedString)
       OnNewFindedString(this, sk, OldValue(line, sk));
   }
-  return CommitEdits(path, ActionManager()->GamePath() + path);
+  const bool committed = CommitEdits(path, ActionManager()->GamePath() + path);
+  // The edited lines may have changed in FileLines without a new load.
+  for (const TextFile::LineEdit &edit : LineEdits)
+    if (edit.line < heads_.size() && heads_.size() == FileLines.size())
+      heads_[edit.line] = Head(FileLines[edit.line]);
+  return committed;
 }
 
 int TVxActionGTASettings::GetKeyCount(std::string_view line, std::string_view key) {

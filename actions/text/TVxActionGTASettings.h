@@ -6,6 +6,7 @@
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace kindrel {
 
@@ -73,6 +74,12 @@ private:
   // fit the field (the record is refused).
   bool ApplyModelOverride();
   void NoteManualEdit(const std::string &key, const std::string &value, const std::string &path);
+
+  // The first four characters of each of FileLines that are not blanks or
+  // tabs, packed, as of the FileLinesLoads in headsOf_: a key is looked for
+  // in the few lines that begin like it, not in every line's text.
+  std::vector<uint32_t> heads_;
+  uint64_t headsOf_ = 0;
 };
 
 } // namespace kindrel

@@ -109,6 +109,7 @@ bool TextEditAction::LoadFile(const std::string &path) {
     loadIntact_ = false;
     FileEncoding = TextEncoding::None;
     FileLines.clear();
+    ++FileLinesLoads;
     LoadedFile = TextFile();
     loadedBytes_.clear();
     return false;
@@ -116,6 +117,7 @@ bool TextEditAction::LoadFile(const std::string &path) {
   if (!same) {
     LoadedFile.Load(reinterpret_cast<const uint8_t *>(loadedBytes_.data()), loadedBytes_.size(),
                     FileLines);
+    ++FileLinesLoads;
     loadedPath_ = path;
     loadIntact_ = true;
   }

@@ -30,6 +30,9 @@ public:
   // UTF-8 or UTF-16 byte-order mark selects that encoding, anything else is
   // the single-byte code page, kept byte for byte.
   std::vector<std::string> FileLines;
+  // Counts the times FileLines were taken apart anew (or cleared), so that
+  // what an action works out from all of them can tell when to start over.
+  uint64_t FileLinesLoads = 0;
   TextEncoding FileEncoding = TextEncoding::None;
   // Why the last LoadFile could not read its file; Success when it could.
   uint32_t LoadError = 0;

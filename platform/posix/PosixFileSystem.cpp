@@ -182,6 +182,20 @@ std::string PosixFileSystem::NativePath(const std::string &path) {
   if (::lstat(slashed.c_str(), &whole) == 0) {
     return slashed;
   }
+  // A file about to be made mostly lies in a folder that exists as written:
+  // then only its own name is searched for. Paths the walk below would
+  // reshape (doubled or trailing slashes) take the walk.
+  const size_t slash = slashed.rfind('/');
+  if (errno == ENOENT && slash != std::string::npos && slash > 0 &&
+      slash + 1 < slashed.size() && slashed.find("//") == std::string::npos) {
+    const std::string folder = slashed.substr(0, slash + 1);
+    const std::string name = slashed.substr(slash + 1);
+    struct stat st {};
+    if (name != "." && name != ".." && ::lstat(folder.c_str(), &st) == 0) {
+      const std::optional<std::string> real = FindIgnoringCase(folder, name);
+      return real ? folder + *real : slashed;
+    }
+  }
 
   const std::vector<std::string> components = SplitComponents(slashed);
   std::string resolved = slashed.front() == '/' ? "/" : "";

@@ -60,6 +60,7 @@ TEST_F(PosixFileSystemTest, ExistingComponentsAreFoundWithoutRegardToCase) {
       {"data\\models\\gta3.IMG", "Data/Models/GTA3.img"},
       {"DATA\\MODELS\\gta3.img", "Data/Models/GTA3.img"},
       {"Data/Models/GTA3.img", "Data/Models/GTA3.img"},
+      {"Data\\Models\\gta3.IMG", "Data/Models/GTA3.img"}, // only the name differs
       {"папка\\ФАЙЛ.TXT", "Папка/Файл.txt"},
       {"üNÏCODE\\é.DAT", "Ünïcode/É.dat"},
   };
@@ -92,6 +93,7 @@ TEST_F(PosixFileSystemTest, NewNamesGoIntoTheExistingFolderOfAnotherCase) {
   // Below the first missing component names are kept as given.
   EXPECT_EQ(PosixFileSystem::NativePath(At("DATA\\Missing\\x.TXT")),
             dir.Path() + "data/Missing/x.TXT");
+  EXPECT_EQ(PosixFileSystem::NativePath(At("data\\Missing.TXT")), dir.Path() + "data/Missing.TXT");
 }
 
 TEST_F(PosixFileSystemTest, NativePathKeepsTheShapeOfThePath) {
