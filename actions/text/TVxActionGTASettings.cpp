@@ -54,15 +54,15 @@ bool StartsWithKey(std::string_view line, std::string_view key) {
   return matched == key.size();
 }
 
-// Up to four leading characters that are not blanks or tabs, the first in
+// Up to eight leading characters that are not blanks or tabs, the first in
 // the lowest byte; a shorter text leaves zeros.
-uint32_t Head(std::string_view text) {
-  uint32_t head = 0;
+uint64_t Head(std::string_view text) {
+  uint64_t head = 0;
   int shift = 0;
-  for (size_t i = 0; i < text.size() && shift < 32; ++i) {
+  for (size_t i = 0; i < text.size() && shift < 64; ++i) {
     if (IsBlank(text[i]))
       continue;
-    head |= uint32_t(uint8_t(text[i])) << shift;
+    head |= uint64_t(uint8_t(text[i])) << shift;
     shift += 8;
   }
   return head;
@@ -148,8 +148,8 @@ bool TVxActionGTASettings::ReplaceStr(const std::string &key, const std::string 
       heads_[i] = Head(FileLines[i]);
     headsOf_ = FileLinesLoads;
   }
-  const uint32_t keyHead = Head(sk);
-  const uint32_t mask = sk.size() >= 4 ? UINT32_MAX : (uint32_t(1) << (8 * sk.size())) - 1;
+  const uint64_t keyHead = Head(sk);
+  const uint64_t mask = sk.size() >= 8 ? UINT64_MAX : (uint64_t(1) << (8 * sk.size())) - 1;
   for (size_t i = 0; i < FileLines.size(); ++i) {
     if ((heads_[i] & mask) != keyHead)
       continue;

@@ -75,10 +75,10 @@ private:
   bool ApplyModelOverride();
   void NoteManualEdit(const std::string &key, const std::string &value, const std::string &path);
 
-  // The first four characters of each of FileLines that are not blanks or
+  // The first eight characters of each of FileLines that are not blanks or
   // tabs, packed, as of the FileLinesLoads in headsOf_: a key is looked for
   // in the few lines that begin like it, not in every line's text.
-  std::vector<uint32_t> heads_;
+  std::vector<uint64_t> heads_;
   uint64_t headsOf_ = 0;
 };
 
