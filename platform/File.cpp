@@ -32,6 +32,19 @@ size_t File::CopyFrom(File &source, size_t n) {
   return done;
 }
 
+size_t File::WritePieces(const std::string_view *pieces, size_t count) {
+  size_t done = 0;
+  for (size_t i = 0; i < count; ++i) {
+    if (pieces[i].empty())
+      continue;
+    const size_t put = Write(pieces[i].data(), pieces[i].size());
+    done += put;
+    if (put != pieces[i].size())
+      break;
+  }
+  return done;
+}
+
 size_t File::WriteAt(int64_t offset, const void *buffer, size_t n) {
   if (offset < 0) {
     SetLastSystemError(SystemError::InvalidParameter);

@@ -2,6 +2,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string_view>
 
 namespace kindrel {
 
@@ -43,6 +44,10 @@ public:
   // returns the count read (less than n at the end of the file or on
   // failure). This form seeks there and back; adapters may read in one call.
   virtual size_t ReadAt(int64_t offset, void *buffer, size_t n);
+  // Writes the pieces one after the other at the current position, moving
+  // it; returns the count written (less than their total means failure).
+  // This form writes piece by piece; adapters may gather them in one call.
+  virtual size_t WritePieces(const std::string_view *pieces, size_t count);
 };
 
 } // namespace kindrel

@@ -58,10 +58,6 @@ const TVxLangSource &ErrorTable() {
   return table;
 }
 
-bool WriteAll(File &file, const void *data, size_t n) {
-  return file.Write(data, n) == n;
-}
-
 } // namespace
 
 bool TextEditAction::ReadWhole(const std::string &path, bool &same) {
@@ -71,31 +67,57 @@ bool TextEditAction::ReadWhole(const std::string &path, bool &same) {
     LoadError = LastSystemError();
     return false;
   }
-  if (size_t(size) != loadedBytes_.size()) {
-    same = false;
-    loadedBytes_.resize(size_t(size));
+  // A file that shrank under us reads short without an error of its own.
+  const auto readFailed = [this] {
+    LoadError =
+        LastSystemError() != SystemError::Success ? LastSystemError() : SystemError::HandleEof;
+    return false;
+  };
+  if (same) {
+    LoadedFile.Pieces(pieces_);
+    size_t total = 0;
+    for (const std::string_view piece : pieces_)
+      total += piece.size();
+    same = total == size_t(size);
   }
-  // Compared a piece at a time while they may be the same bytes; from the
-  // first difference on read straight into place.
-  constexpr size_t PieceSize = 256 << 10;
-  if (same && piece_.size() != PieceSize)
-    piece_.resize(PieceSize);
-  for (size_t got = 0; got < loadedBytes_.size();) {
-    char *const at = loadedBytes_.data() + got;
-    const size_t want = loadedBytes_.size() - got;
-    SetLastSystemError(SystemError::Success);
-    const size_t n =
-        same ? file->Read(piece_.data(), std::min(want, PieceSize)) : file->Read(at, want);
-    if (n == 0) {
-      // A file that shrank under us reads short without an error of its own.
-      LoadError =
-          LastSystemError() != SystemError::Success ? LastSystemError() : SystemError::HandleEof;
+  if (same) {
+    // Compared a piece at a time with the bytes LoadedFile would write.
+    constexpr size_t PieceSize = 256 << 10;
+    if (piece_.size() != PieceSize)
+      piece_.resize(PieceSize);
+    size_t at = 0;     // the piece of LoadedFile compared next
+    size_t within = 0; // and how far into it
+    for (size_t got = 0; same && got < size_t(size);) {
+      SetLastSystemError(SystemError::Success);
+      const size_t n = file->Read(piece_.data(), std::min(size_t(size) - got, PieceSize));
+      if (n == 0)
+        return readFailed();
+      for (size_t done = 0; same && done < n;) {
+        if (within == pieces_[at].size()) {
+          ++at;
+          within = 0;
+          continue;
+        }
+        const size_t part = std::min(n - done, pieces_[at].size() - within);
+        same = std::memcmp(piece_.data() + done, pieces_[at].data() + within, part) == 0;
+        done += part;
+        within += part;
+      }
+      got += n;
+    }
+    if (same)
+      return true;
+    if (file->Seek(0, SeekOrigin::Begin) != 0) {
+      LoadError = LastSystemError();
       return false;
     }
-    if (same && std::memcmp(piece_.data(), at, n) != 0) {
-      std::memcpy(at, piece_.data(), n);
-      same = false;
-    }
+  }
+  readBuffer_.resize(size_t(size));
+  for (size_t got = 0; got < readBuffer_.size();) {
+    SetLastSystemError(SystemError::Success);
+    const size_t n = file->Read(readBuffer_.data() + got, readBuffer_.size() - got);
+    if (n == 0)
+      return readFailed();
     got += n;
   }
   return true;
@@ -111,12 +133,10 @@ bool TextEditAction::LoadFile(const std::string &path) {
     FileLines.clear();
     ++FileLinesLoads;
     LoadedFile = TextFile();
-    loadedBytes_.clear();
     return false;
   }
   if (!same) {
-    LoadedFile.Load(reinterpret_cast<const uint8_t *>(loadedBytes_.data()), loadedBytes_.size(),
-                    FileLines);
+    LoadedFile.Load(readBuffer_, FileLines);
     ++FileLinesLoads;
     loadedPath_ = path;
     loadIntact_ = true;
@@ -152,10 +172,7 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
     CommitUndoRecord();
   }
   if (JournalBeforeChange() && SaveFile(full)) {
-    if (follows && full == loadedPath_) {
-      loadedBytes_.swap(saveBuffer_);
-      loadIntact_ = true;
-    }
+    loadIntact_ = follows && full == loadedPath_;
     return true;
   }
   // The file was left as it was and needs no undo.
@@ -185,13 +202,15 @@ bool TextEditAction::SaveFile(const std::string &path) {
   auto file = files.OpenReadWrite(path, ShareMode::None);
   if (!file)
     return false;
-  std::string &out = saveBuffer_;
-  LoadedFile.Bytes(out);
+  LoadedFile.Pieces(pieces_);
+  size_t total = 0;
+  for (const std::string_view piece : pieces_)
+    total += piece.size();
   const std::string edit = path + EditSuffix;
   auto written = files.Create(edit, ShareMode::None);
   if (!written)
     return false;
-  const bool complete = WriteAll(*written, out.data(), out.size());
+  const bool complete = written->WritePieces(pieces_.data(), pieces_.size()) == total;
   written.reset();
   if (complete && files.ReplaceFile(path, edit))
     return true;

@@ -130,9 +130,9 @@ protected:
   static void PutField(uint8_t *record, size_t offset, std::string_view text);
 
 private:
-  // Reads path whole into loadedBytes_; false with LoadError set. same:
-  // whether loadedBytes_ may already hold the file; on return, whether
-  // they did.
+  // Reads path whole into readBuffer_; false with LoadError set. same:
+  // whether LoadedFile may hold the file as it is; on return, whether it
+  // did (readBuffer_ is then left alone).
   bool ReadWhole(const std::string &path, bool &same);
 
   // Brings FileLines up to LoadedFile after edits that replaced lines one
@@ -140,13 +140,13 @@ private:
   // file is then taken apart anew.
   bool FollowEdits();
 
-  std::string loadedBytes_; // what LoadedFile was taken from
-  std::vector<uint8_t> piece_;       // a piece read to compare
-  // LoadedFile and FileLines are the loadedBytes_ of loadedPath_ taken
-  // apart, unedited.
+  std::vector<char> readBuffer_;           // a whole file read to be taken apart
+  std::vector<uint8_t> piece_;             // a piece read to compare
+  std::vector<std::string_view> pieces_;   // LoadedFile's bytes, to write or compare
+  // LoadedFile holds the bytes of loadedPath_ as this action last read or
+  // wrote them, and FileLines are its lines.
   bool loadIntact_ = false;
   std::string loadedPath_;
-  std::string saveBuffer_;
 };
 
 } // namespace kindrel

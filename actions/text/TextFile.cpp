@@ -13,16 +13,27 @@ std::vector<std::string> TextFile::Load(const uint8_t *data, size_t size) {
 }
 
 void TextFile::Load(const uint8_t *data, size_t size, std::vector<std::string> &texts) {
+  loaded_.assign(reinterpret_cast<const char *>(data), reinterpret_cast<const char *>(data) + size);
+  Parse(texts);
+}
+
+void TextFile::Load(std::vector<char> &bytes, std::vector<std::string> &texts) {
+  loaded_.swap(bytes);
+  Parse(texts);
+}
+
+void TextFile::Parse(std::vector<std::string> &texts) {
+  const auto *data = reinterpret_cast<const uint8_t *>(loaded_.data());
+  const size_t size = loaded_.size();
   size_t bom = 0;
   encoding_ = TextCodec::DetectByteOrderMark(data, size, bom);
   const size_t unit = UnitSize();
   const size_t end = bom + (size - bom) / unit * unit;
-  loaded_.assign(reinterpret_cast<const char *>(data), reinterpret_cast<const char *>(data) + end);
   made_.clear();
   lines_.clear();
-  const std::string_view bytes(loaded_.data(), loaded_.size());
+  const std::string_view bytes(loaded_.data(), end);
   head_.assign(bytes.substr(0, bom));
-  tail_.assign(reinterpret_cast<const char *>(data) + end, size - end);
+  tail_.assign(loaded_.data() + end, size - end);
   // UTF-16 text holds NUL bytes in every ASCII character.
   text_ = unit == 2 || end == bom || std::memchr(data + bom, 0, end - bom) == nullptr;
   // The texts of the file loaded before are overwritten in place: a
@@ -93,38 +104,32 @@ std::string TextFile::Text(size_t line) const {
 }
 
 std::string TextFile::Bytes() const {
+  std::vector<std::string_view> pieces;
+  Pieces(pieces);
   std::string bytes;
-  Bytes(bytes);
+  for (const std::string_view piece : pieces)
+    bytes += piece;
   return bytes;
 }
 
-void TextFile::Bytes(std::string &bytes) const {
-  size_t size = head_.size() + tail_.size();
-  for (const std::string_view line : lines_)
-    size += line.size();
-  // Copied into place rather than appended: a buffer kept from the last
-  // write is resized without clearing.
-  bytes.resize(size);
-  char *at = bytes.data();
-  const auto put = [&at](std::string_view piece) {
-    // An empty view may point nowhere.
-    if (!piece.empty())
-      std::memcpy(at, piece.data(), piece.size());
-    at += piece.size();
-  };
-  put(head_);
-  // Lines that follow each other in the loaded bytes go in one copy.
+void TextFile::Pieces(std::vector<std::string_view> &pieces) const {
+  pieces.clear();
+  if (!head_.empty())
+    pieces.push_back(head_);
   std::string_view run;
   for (const std::string_view line : lines_) {
     if (!run.empty() && line.data() == run.data() + run.size()) {
       run = std::string_view(run.data(), run.size() + line.size());
       continue;
     }
-    put(run);
+    if (!run.empty())
+      pieces.push_back(run);
     run = line;
   }
-  put(run);
-  put(tail_);
+  if (!run.empty())
+    pieces.push_back(run);
+  if (!tail_.empty())
+    pieces.push_back(tail_);
 }
 
 size_t TextFile::UnitSize() const {

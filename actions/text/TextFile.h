@@ -56,8 +56,11 @@ public:
   // Returns the text of each line without its line end (UTF-16 decoded to
   // UTF-8).
   std::vector<std::string> Load(const uint8_t *data, size_t size);
-  // The same into texts, whose strings (and this file's lines) are reused.
+  // The same into texts, whose strings are reused.
   void Load(const uint8_t *data, size_t size, std::vector<std::string> &texts);
+  // The same from bytes the file takes over; bytes gets the buffer of the
+  // file loaded before, to read the next one into without a new one.
+  void Load(std::vector<char> &bytes, std::vector<std::string> &texts);
 
   TextEncoding Encoding() const { return encoding_; }
   // False for a file that is not text: a NUL byte in single-byte or UTF-8.
@@ -65,10 +68,12 @@ public:
   size_t LineCount() const { return lines_.size(); }
   // The text of a line as Load gives it.
   std::string Text(size_t line) const;
-  // The file's bytes as they stand now; the second form fills a buffer the
-  // caller keeps, as a settings step writes one large file once per record.
+  // The file's bytes as they stand now.
   std::string Bytes() const;
-  void Bytes(std::string &bytes) const;
+  // The same as pieces to be written one after the other: they view this
+  // file, and lines that follow each other in its loaded bytes are one
+  // piece, so a large file with a few edited lines is a few pieces.
+  void Pieces(std::vector<std::string_view> &pieces) const;
 
   // Applies the edits (ordered by line, at most one per line). A new line
   // takes the file's line end (its first one; CR LF when it has none), a
@@ -87,6 +92,8 @@ public:
   size_t EndSize(std::string_view line) const;
 
 private:
+  // Takes loaded_ apart.
+  void Parse(std::vector<std::string> &texts);
   size_t UnitSize() const;
   char16_t UnitAt(std::string_view bytes, size_t at) const;
   std::string Encode(std::string_view text) const;
@@ -116,8 +123,9 @@ private:
   std::string head_; // the byte-order mark
   std::vector<std::string_view> lines_;
   std::string tail_; // an odd last byte of UTF-16 data
-  // What the lines view. Neither moves its bytes when the file is moved:
-  // a vector hands its buffer over, and a deque's elements stay in place.
+  // What the lines view (loaded_ also holds the odd last byte kept in
+  // tail_). Neither moves its bytes when the file is moved: a vector hands
+  // its buffer over, and a deque's elements stay in place.
   std::vector<char> loaded_;
   std::deque<std::string> made_;
 };

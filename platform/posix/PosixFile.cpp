@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 namespace kindrel {
@@ -101,6 +102,50 @@ size_t PosixFile::WriteLoop(const void *buffer, size_t n, int64_t offset) {
       break;
     }
     done += static_cast<size_t>(put);
+  }
+  return done;
+}
+
+size_t PosixFile::WritePieces(const std::string_view *pieces, size_t count) {
+  // Gathered by the kernel a batch at a time; a short write goes on from
+  // the byte where it stopped.
+  constexpr size_t Batch = 512;
+  iovec vectors[Batch];
+  size_t done = 0;
+  size_t next = 0;    // the first piece not yet handed over whole
+  size_t skip = 0;    // bytes of it already written
+  while (next < count) {
+    size_t n = 0;
+    size_t bytes = 0;
+    for (size_t i = next; i < count && n < Batch && bytes < MaxChunk; ++i) {
+      const size_t from = i == next ? skip : 0;
+      const size_t size = std::min(pieces[i].size() - from, MaxChunk - bytes);
+      vectors[n++] = {const_cast<char *>(pieces[i].data()) + from, size};
+      bytes += size;
+    }
+    const ssize_t put = ::writev(fd_, vectors, int(n));
+    if (put < 0) {
+      if (errno == EINTR)
+        continue;
+      SetErrno(errno);
+      break;
+    }
+    if (put == 0 && bytes != 0) {
+      SetLastSystemError(SystemError::DiskFull);
+      break;
+    }
+    done += size_t(put);
+    Moved(size_t(put));
+    // Past the pieces the call took whole, into the one it stopped in.
+    for (size_t left = size_t(put) + skip; next < count;) {
+      if (left < pieces[next].size()) {
+        skip = left;
+        break;
+      }
+      left -= pieces[next].size();
+      ++next;
+      skip = 0;
+    }
   }
   return done;
 }

@@ -21,6 +21,7 @@ public:
   bool SetEndOfFile() override;
   bool Sync() override;
   size_t CopyFrom(File &source, size_t n) override;
+  size_t WritePieces(const std::string_view *pieces, size_t count) override;
   size_t WriteAt(int64_t offset, const void *buffer, size_t n) override;
   size_t ReadAt(int64_t offset, void *buffer, size_t n) override;
 

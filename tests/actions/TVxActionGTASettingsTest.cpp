@@ -189,6 +189,51 @@ TEST_F(SettingsEdit, EachRecordSeesTheFileAsItIsThen) {
   }
 }
 
+// The same for a file read in several pieces, whose lines after an edit lie
+// partly in the loaded bytes and partly in the edited ones: a change past
+// the first piece is seen, and an unchanged file is taken as it stands.
+TEST_F(SettingsEdit, ALargeFileIsSeenAsItIsAcrossItsPieces) {
+  std::vector<std::string> lines;
+  for (int i = 0; i < 40000; ++i)
+    lines.push_back("L" + std::to_string(100000 + i) + " 1");
+  const auto with = [&](const std::vector<std::pair<int, std::string>> &changes) {
+    std::vector<std::string> changed = lines;
+    for (const auto &[line, text] : changes)
+      changed[size_t(line)] = text;
+    return CrLf(changed);
+  };
+  const std::string file = CrLf(lines);
+  // After the first edit another program changes one byte near the end;
+  // the length stays.
+  const std::string changed = with({{1, "L100001 5"}, {39000, "L139000 2"}});
+  struct Case {
+    std::string name;
+    int changedAtRead; // 0: never
+    std::string expected, uninstalled;
+  };
+  const Case cases[] = {
+      {"an edit, a miss, an edit", 0, with({{1, "L100001 5"}, {39999, "L139999 6"}}), file},
+      {"changed before the miss", 2,
+       with({{1, "L100001 5"}, {39000, "L139000 2"}, {39999, "L139999 6"}}),
+       with({{39000, "L139000 2"}})},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    ResetGame();
+    WriteGameFile("data/handling.cfg", file);
+    ChangedBeforeRead changing(files, "handling.cfg", c.changedAtRead, changed);
+    const auto outcome = Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "L100001", "5"},
+                                                              {"data\\handling.cfg", 0, "VAN", "0"},
+                                                              {"data\\handling.cfg", 0, "L139999", "6"}})}}),
+                                 changing, {});
+    EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
+    // Not EXPECT_EQ: a mismatch would print both files whole.
+    EXPECT_TRUE(GameFile("data/handling.cfg") == c.expected);
+    Uninstall();
+    EXPECT_TRUE(GameFile("data/handling.cfg") == c.uninstalled);
+  }
+}
+
 TEST_F(SettingsEdit, TheReplacedLinesGoIntoOneUndoRecordAsTheyWere) {
   ResetGame();
   WriteGameFile("data/handling.cfg", CrLf({"BUS  1 2", "TAXI 5", "BUSX\t3 4"}));

@@ -77,6 +77,10 @@ TEST_F(PosixFileTest, WritingOnAFullDiskStopsShortWithDiskFull) {
   SetLastSystemError(0);
   EXPECT_LT(file->Write(bytes.data(), bytes.size()), bytes.size());
   EXPECT_EQ(LastSystemError(), SystemError::DiskFull);
+  const std::string_view pieces[] = {bytes, bytes};
+  SetLastSystemError(0);
+  EXPECT_LT(file->WritePieces(pieces, 2), 2 * bytes.size());
+  EXPECT_EQ(LastSystemError(), SystemError::DiskFull);
 }
 
 enum class Opener { Read, ReadWrite, Create };
@@ -279,6 +283,36 @@ TEST_F(PosixFileTest, WriteAtWritesThereAndLeavesThePosition) {
     ASSERT_EQ(file->Seek(0, SeekOrigin::Begin), 0);
     ASSERT_EQ(file->Read(bytes, sizeof bytes), sizeof bytes);
     EXPECT_EQ(std::string(bytes, sizeof bytes), std::string("0ab3W56789\0\0z", 13));
+  }
+}
+
+// Pieces land one after the other from the position, which moves past
+// them, in both forms: more pieces than one gathering call takes, and empty
+// ones among them.
+TEST_F(PosixFileTest, WritePiecesWritesThemInOrderFromThePosition) {
+  std::vector<std::string> texts;
+  std::string whole = "abc";
+  for (size_t i = 0; i < 1300; ++i) {
+    texts.push_back(std::string(i % 7, char('a' + i % 26)));
+    whole += texts.back();
+  }
+  const std::vector<std::string_view> pieces(texts.begin(), texts.end());
+  PosixFileSystem real;
+  DryRunFileSystem dry(real);
+  for (FileSystem *files : {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
+    SCOPED_TRACE(files == &real ? "writev" : "piece by piece");
+    dir.WriteFile("file.bin", "abcdef");
+    auto file = files->OpenReadWrite(At("file.bin"), ShareMode::ReadWrite);
+    ASSERT_TRUE(file);
+    ASSERT_EQ(file->Seek(3, SeekOrigin::Begin), 3);
+    EXPECT_EQ(file->WritePieces(pieces.data(), pieces.size()), whole.size() - 3);
+    EXPECT_EQ(file->Position(), int64_t(whole.size()));
+    EXPECT_EQ(file->WritePieces(pieces.data(), 0), 0u);
+    std::string bytes(whole.size() + 1, '\0');
+    ASSERT_EQ(file->Seek(0, SeekOrigin::Begin), 0);
+    ASSERT_EQ(file->Read(bytes.data(), bytes.size()), whole.size());
+    bytes.resize(whole.size());
+    EXPECT_EQ(bytes, whole);
   }
 }
 
