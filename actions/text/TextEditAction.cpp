@@ -73,13 +73,7 @@ bool TextEditAction::ReadWhole(const std::string &path, bool &same) {
         LastSystemError() != SystemError::Success ? LastSystemError() : SystemError::HandleEof;
     return false;
   };
-  if (same) {
-    LoadedFile.Pieces(pieces_);
-    size_t total = 0;
-    for (const std::string_view piece : pieces_)
-      total += piece.size();
-    same = total == size_t(size);
-  }
+  same = same && LoadedFile.Pieces(pieces_) == size_t(size);
   if (same) {
     // Compared a piece at a time with the bytes LoadedFile would write.
     constexpr size_t PieceSize = 256 << 10;
@@ -202,10 +196,7 @@ bool TextEditAction::SaveFile(const std::string &path) {
   auto file = files.OpenReadWrite(path, ShareMode::None);
   if (!file)
     return false;
-  LoadedFile.Pieces(pieces_);
-  size_t total = 0;
-  for (const std::string_view piece : pieces_)
-    total += piece.size();
+  const size_t total = LoadedFile.Pieces(pieces_);
   const std::string edit = path + EditSuffix;
   auto written = files.Create(edit, ShareMode::None);
   if (!written)

@@ -112,7 +112,7 @@ std::string TextFile::Bytes() const {
   return bytes;
 }
 
-void TextFile::Pieces(std::vector<std::string_view> &pieces) const {
+size_t TextFile::Pieces(std::vector<std::string_view> &pieces) const {
   pieces.clear();
   if (!head_.empty())
     pieces.push_back(head_);
@@ -130,6 +130,10 @@ void TextFile::Pieces(std::vector<std::string_view> &pieces) const {
     pieces.push_back(run);
   if (!tail_.empty())
     pieces.push_back(tail_);
+  size_t size = 0;
+  for (const std::string_view piece : pieces)
+    size += piece.size();
+  return size;
 }
 
 size_t TextFile::UnitSize() const {

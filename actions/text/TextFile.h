@@ -70,10 +70,11 @@ public:
   std::string Text(size_t line) const;
   // The file's bytes as they stand now.
   std::string Bytes() const;
-  // The same as pieces to be written one after the other: they view this
-  // file, and lines that follow each other in its loaded bytes are one
-  // piece, so a large file with a few edited lines is a few pieces.
-  void Pieces(std::vector<std::string_view> &pieces) const;
+  // The same as pieces to be written one after the other, and their size:
+  // they view this file, and lines that follow each other in its loaded
+  // bytes are one piece, so a large file with a few edited lines is a few
+  // pieces.
+  size_t Pieces(std::vector<std::string_view> &pieces) const;
 
   // Applies the edits (ordered by line, at most one per line). A new line
   // takes the file's line end (its first one; CR LF when it has none), a
