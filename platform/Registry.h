@@ -12,7 +12,8 @@ enum class RootKey { LocalMachine, CurrentUser };
 // The registry port: keys below two roots, holding string and integer values.
 // Key paths use backslashes ("SOFTWARE\Fennwick\Settings"); key and value
 // names compare without regard to letter case and keep the case they were
-// created with. Each write is applied at once and survives the process.
+// created with. Each write is applied at once and survives the process,
+// unless it is made inside a group.
 class Registry {
 public:
   virtual ~Registry() = default;
@@ -41,6 +42,16 @@ public:
                                                 const std::string &name) = 0;
   virtual std::optional<int32_t> ReadInteger(RootKey root, const std::string &key,
                                              const std::string &name) = 0;
+
+  // The writes between BeginGroup and CommitGroup reach the disk together at
+  // CommitGroup: a record of many values costs one sync, and an interrupted
+  // run leaves none of it. Each write still reports its own result, and one
+  // that fails leaves the group's others in place; reads see the group's
+  // writes at once, other processes only after the commit. CommitGroup is
+  // false when the group was not kept. Groups do not nest; keep them short,
+  // as other writers wait for them.
+  virtual bool BeginGroup() = 0;
+  virtual bool CommitGroup() = 0;
 };
 
 } // namespace kindrel

@@ -136,11 +136,17 @@ std::string RegistryRecords::SaveModInfoToRegisry(const std::string &installerNa
   if (recordKey.empty() || !OneKeyName(modNumber))
     return "the mod's number \"" + modNumber + "\" or replaced model \"" + model +
            "\" cannot name a record";
+  // One group: a single sync for the whole record, and the account count is
+  // read and raised with no other installer in between.
+  const bool grouped = registry_.BeginGroup();
   int32_t n = 0;
   if (registry_.ValueExists(Machine, gameKey, "Account")) {
     const auto stored = registry_.ReadInteger(Machine, gameKey, "Account");
-    if (!stored)
+    if (!stored) {
+      if (grouped)
+        registry_.CommitGroup();
       return gameKey + "\\Account is not a number";
+    }
     n = *stored;
   }
   const bool known = registry_.KeyExists(Machine, folderKey);
@@ -168,6 +174,8 @@ std::string RegistryRecords::SaveModInfoToRegisry(const std::string &installerNa
   };
   for (const auto &[name, value] : values)
     written = registry_.WriteString(Machine, recordKey, name, value) && written;
+  if (grouped)
+    written = registry_.CommitGroup() && written;
   return written ? std::string() : "cannot write " + recordKey + " in the registry store";
 }
 

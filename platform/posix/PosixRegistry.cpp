@@ -142,11 +142,18 @@ bool PosixRegistry::Begin() {
   if (db_ == nullptr) {
     return Fail(openError_, false);
   }
-  return Run(db_, "BEGIN IMMEDIATE");
+  // SQLite rolls a transaction back itself on some I/O errors; the group is
+  // then gone (its commit reports that) and later writes go alone.
+  if (inGroup_ && sqlite3_get_autocommit(db_) != 0) {
+    inGroup_ = false;
+  }
+  // IMMEDIATE takes the write lock up front: a read lock raised later can
+  // fail at once instead of waiting for another writer.
+  return Run(db_, inGroup_ ? "SAVEPOINT write" : "BEGIN IMMEDIATE");
 }
 
 bool PosixRegistry::Commit() {
-  if (Run(db_, "COMMIT")) {
+  if (Run(db_, inGroup_ ? "RELEASE write" : "COMMIT")) {
     return true;
   }
   Rollback();
@@ -154,10 +161,38 @@ bool PosixRegistry::Commit() {
 }
 
 void PosixRegistry::Rollback() {
-  if (sqlite3_get_autocommit(db_) == 0) {
-    SqliteStatement statement(db_, "ROLLBACK");
-    statement.Step();
+  if (sqlite3_get_autocommit(db_) != 0) {
+    return;
   }
+  if (inGroup_) {
+    SqliteStatement undo(db_, "ROLLBACK TO write");
+    undo.Step();
+    SqliteStatement release(db_, "RELEASE write");
+    release.Step();
+    return;
+  }
+  SqliteStatement statement(db_, "ROLLBACK");
+  statement.Step();
+}
+
+bool PosixRegistry::BeginGroup() {
+  if (inGroup_) {
+    return Fail(SystemError::GeneralFailure, false);
+  }
+  if (!Begin()) {
+    return false;
+  }
+  inGroup_ = true;
+  return true;
+}
+
+bool PosixRegistry::CommitGroup() {
+  const bool open = inGroup_ && sqlite3_get_autocommit(db_) == 0;
+  inGroup_ = false;
+  if (!open) {
+    return Fail(SystemError::GeneralFailure, false);
+  }
+  return Commit();
 }
 
 std::optional<int64_t> PosixRegistry::FindKey(RootKey root, const std::string &key, bool create) {

@@ -12,8 +12,9 @@ struct sqlite3;
 namespace kindrel {
 
 // The registry kept in one SQLite file. Every write runs in a transaction of
-// its own, so it is on disk when the call returns and a failing write leaves
-// nothing behind; several processes may share the file. Failures return
+// its own (a savepoint inside a group's transaction), so it is on disk when
+// the call returns and a failing write leaves nothing behind; several
+// processes may share the file. Failures return
 // false/empty and set the thread's last system error (2 for a missing key or
 // value). One thread at a time per object.
 class PosixRegistry : public Registry {
@@ -47,6 +48,8 @@ public:
                                         const std::string &name) override;
   std::optional<int32_t> ReadInteger(RootKey root, const std::string &key,
                                      const std::string &name) override;
+  bool BeginGroup() override;
+  bool CommitGroup() override;
 
 private:
   // The key's id, or empty when it is missing (and not created) or on failure.
@@ -61,6 +64,7 @@ private:
   void Rollback();
 
   sqlite3 *db_ = nullptr;
+  bool inGroup_ = false;
   // Why the store could not be opened; reported by every call then.
   uint32_t openError_ = 0;
 };

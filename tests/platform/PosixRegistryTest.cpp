@@ -171,6 +171,47 @@ TEST_F(PosixRegistryTest, MissingKeysAndValuesFailWithFileNotFound) {
   EXPECT_TRUE(registry.KeyExists(CurrentUser, "Here"));
 }
 
+TEST_F(PosixRegistryTest, AGroupsWritesReachOtherInstancesTogetherAtItsCommit) {
+  PosixRegistry writer(File());
+  PosixRegistry reader(File());
+  ASSERT_TRUE(writer.WriteString(CurrentUser, "Mods\\Old", "Name", "kept"));
+
+  ASSERT_TRUE(writer.BeginGroup());
+  EXPECT_FALSE(writer.BeginGroup());
+  EXPECT_TRUE(writer.WriteString(CurrentUser, "Mods\\New", "Name", "one"));
+  // A write that fails in the group takes only itself back.
+  EXPECT_FALSE(writer.DeleteValue(CurrentUser, "Mods\\New", "Missing"));
+  EXPECT_TRUE(writer.WriteInteger(CurrentUser, "Mods\\New", "Count", 2));
+  EXPECT_TRUE(writer.DeleteKey(CurrentUser, "Mods\\Old"));
+  EXPECT_EQ(writer.ReadString(CurrentUser, "Mods\\New", "Name"), "one");
+
+  EXPECT_FALSE(reader.KeyExists(CurrentUser, "Mods\\New"));
+  EXPECT_EQ(reader.ReadString(CurrentUser, "Mods\\Old", "Name"), "kept");
+
+  ASSERT_TRUE(writer.CommitGroup());
+  EXPECT_FALSE(writer.CommitGroup());
+  EXPECT_EQ(reader.ReadString(CurrentUser, "Mods\\New", "Name"), "one");
+  EXPECT_EQ(reader.ReadInteger(CurrentUser, "Mods\\New", "Count"), 2);
+  EXPECT_FALSE(reader.KeyExists(CurrentUser, "Mods\\Old"));
+
+  // Writes after the group are each on their own again.
+  ASSERT_TRUE(writer.WriteString(CurrentUser, "Mods\\New", "Name", "two"));
+  EXPECT_EQ(reader.ReadString(CurrentUser, "Mods\\New", "Name"), "two");
+}
+
+TEST_F(PosixRegistryTest, AGroupThatIsNeverCommittedLeavesNothing) {
+  {
+    PosixRegistry registry(File());
+    ASSERT_TRUE(registry.WriteString(CurrentUser, "Mods\\Old", "Name", "kept"));
+    ASSERT_TRUE(registry.BeginGroup());
+    ASSERT_TRUE(registry.WriteString(CurrentUser, "Mods\\New", "Name", "half"));
+    ASSERT_TRUE(registry.DeleteKey(CurrentUser, "Mods\\Old"));
+  }
+  PosixRegistry reopened(File());
+  EXPECT_FALSE(reopened.KeyExists(CurrentUser, "Mods\\New"));
+  EXPECT_EQ(reopened.ReadString(CurrentUser, "Mods\\Old", "Name"), "kept");
+}
+
 TEST_F(PosixRegistryTest, NamesAndValuesAreStoredVerbatim) {
   PosixRegistry registry(File());
   const std::string odd = "it's \"quoted\"; DROP TABLE keys; --";
