@@ -43,10 +43,10 @@ bool ImgArchiveFile::Fail(uint32_t code, std::string detail) {
   return false;
 }
 
-std::vector<uint8_t> &ImgArchiveFile::Buffer() {
-  if (buffer_.empty())
-    buffer_.resize(ChunkSize);
-  return buffer_;
+std::span<uint8_t> ImgArchiveFile::Buffer() {
+  if (!buffer_)
+    buffer_ = std::make_unique_for_overwrite<uint8_t[]>(ChunkSize);
+  return {buffer_.get(), ChunkSize};
 }
 
 int64_t ImgArchiveFile::Length() {
@@ -116,7 +116,7 @@ bool ImgArchiveFile::AppendSector(uint64_t minimum, uint32_t &sector) {
 bool ImgArchiveFile::WriteFrom(uint64_t offset, uint32_t size, uint64_t padded,
                                const ImgDataSource &source, std::vector<uint8_t> &head) {
   std::fill(head.begin(), head.end(), 0);
-  std::vector<uint8_t> &buffer = Buffer();
+  const std::span<uint8_t> buffer = Buffer();
   uint64_t done = 0;
   while (done < padded) {
     const size_t chunk = size_t(std::min<uint64_t>(padded - done, buffer.size()));
@@ -135,8 +135,8 @@ bool ImgArchiveFile::WriteFrom(uint64_t offset, uint32_t size, uint64_t padded,
 }
 
 bool ImgArchiveFile::Fill(uint64_t offset, uint64_t n) {
-  std::vector<uint8_t> &buffer = Buffer();
-  std::fill(buffer.begin(), buffer.end(), 0);
+  const std::span<uint8_t> buffer = Buffer();
+  std::fill_n(buffer.begin(), std::min<uint64_t>(n, buffer.size()), 0);
   for (uint64_t done = 0; done < n;) {
     const size_t chunk = size_t(std::min<uint64_t>(n - done, buffer.size()));
     if (!WriteAt(offset + done, buffer.data(), chunk))
@@ -147,7 +147,7 @@ bool ImgArchiveFile::Fill(uint64_t offset, uint64_t n) {
 }
 
 bool ImgArchiveFile::Copy(uint64_t from, uint64_t n, uint64_t to) {
-  std::vector<uint8_t> &buffer = Buffer();
+  const std::span<uint8_t> buffer = Buffer();
   for (uint64_t done = 0; done < n;) {
     const size_t chunk = size_t(std::min<uint64_t>(n - done, buffer.size()));
     if (!ReadAt(from + done, buffer.data(), chunk) || !WriteAt(to + done, buffer.data(), chunk))
@@ -158,7 +158,7 @@ bool ImgArchiveFile::Copy(uint64_t from, uint64_t n, uint64_t to) {
 }
 
 bool ImgArchiveFile::ReadInto(uint64_t offset, uint64_t n, const ImgDataSink &sink) {
-  std::vector<uint8_t> &buffer = Buffer();
+  const std::span<uint8_t> buffer = Buffer();
   for (uint64_t done = 0; done < n;) {
     const size_t chunk = size_t(std::min<uint64_t>(n - done, buffer.size()));
     if (!ReadAt(offset + done, buffer.data(), chunk))

@@ -8,6 +8,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <span>
 #include <string>
 #include <vector>
 
@@ -78,12 +79,14 @@ public:
   bool Fail(uint32_t code, std::string detail = {});
 
 private:
-  std::vector<uint8_t> &Buffer();
+  // Left uninitialised: a chunk touches only the pages it uses, and a
+  // 2 KiB write does not fault in (and zero) the whole megabyte.
+  std::span<uint8_t> Buffer();
 
   std::unique_ptr<File> file_;
   std::string name_;
   ImgError &error_;
-  std::vector<uint8_t> buffer_;
+  std::unique_ptr<uint8_t[]> buffer_;
   int64_t length_ = -1;
   ImgArchiveWatcher *watcher_ = nullptr;
   uint8_t fileId_ = 0;
