@@ -4,6 +4,7 @@
 // in the same process and run. The archive's data is sparse: only its header
 // and directory hold bytes, so archives of 64 MiB and 1 GiB differ in their
 // data size alone.
+#include "actions/archives/ImgFastHash.h"
 #include "actions/archives/TVxActionGTAInstallSA.h"
 #include "engine/PackageWriter.h"
 #include "engine/TVxActionManager.h"
@@ -44,6 +45,7 @@ struct ArchiveWorkspace {
   fs::path game = root / "game";
   fs::path archive = game / "models" / "gta3.img";
   fs::path raw = root / "raw.bin";
+  fs::path journal = root / "journal.bin";
   std::vector<uint8_t> head; // header and directory as built
   uint64_t length = 0;
   std::vector<char> data = std::vector<char>(ItemSize * ItemCount);
@@ -135,6 +137,45 @@ void BM_RawWrite20x256KiB(benchmark::State &state) {
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ItemSize) * ItemCount);
 }
 BENCHMARK(BM_RawWrite20x256KiB)->Unit(benchmark::kMillisecond);
+
+// What any add that keeps an undo journal and a digest must do at least:
+// one small record made durable before the first change, then each item read
+// from the installer, hashed and written. Not an install: the floor the
+// archive action is measured against, next to the plain writes.
+void BM_ReadHashWrite20x256KiB(benchmark::State &state) {
+  ArchiveWorkspace workspace(64 << 20);
+  ::close(::open(workspace.raw.c_str(), O_CREAT | O_WRONLY, 0644));
+  const int package = ::open(workspace.installer.c_str(), O_RDONLY);
+  const int journal = ::open(workspace.journal.c_str(), O_CREAT | O_WRONLY | O_APPEND, 0644);
+  std::vector<char> buffer(ItemSize);
+  const char record[64] = {};
+  uint64_t digest = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    fs::resize_file(workspace.raw, 0);
+    fs::resize_file(workspace.journal, 0);
+    state.ResumeTiming();
+    const int fd = ::open(workspace.raw.c_str(), O_CREAT | O_WRONLY, 0644);
+    if (::write(journal, record, sizeof record) != ssize_t(sizeof record) || ::fdatasync(journal))
+      state.SkipWithError("journal failed");
+    ImgFastHash hash;
+    for (int i = 0; i < ItemCount; ++i) {
+      const off_t at = off_t(i) * off_t(ItemSize);
+      if (::pread(package, buffer.data(), ItemSize, at) != ssize_t(ItemSize))
+        state.SkipWithError("read failed");
+      hash.Update(reinterpret_cast<const uint8_t *>(buffer.data()), ItemSize);
+      if (::pwrite(fd, buffer.data(), ItemSize, at) != ssize_t(ItemSize))
+        state.SkipWithError("write failed");
+    }
+    digest ^= hash.Value();
+    ::close(fd);
+  }
+  benchmark::DoNotOptimize(digest);
+  ::close(package);
+  ::close(journal);
+  state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ItemSize) * ItemCount);
+}
+BENCHMARK(BM_ReadHashWrite20x256KiB)->Unit(benchmark::kMillisecond);
 
 } // namespace
 } // namespace kindrel
