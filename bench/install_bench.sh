@@ -43,16 +43,18 @@ ${CC:-cc} -shared -fPIC -O2 -o "$nosync" "$(dirname "$0")/nosync.c"
 source "$(dirname "$0")/pairs.sh"
 now() { date +%s.%N; }
 export KINDREL_REGISTRY=$work/registry.sqlite3
-install_times=() nosync_times=() copy_times=() peak_kib=0
+# Peak memory from an untimed install, so the timed ones carry no wrapper.
+make_game "$work/game"
+/usr/bin/time -f %M -o "$work/rss" "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
+peak_kib=$(cat "$work/rss")
+install_times=() nosync_times=() copy_times=()
 for round in $(seq 1 $rounds); do
   make_game "$work/game"
   sync
   start=$(now)
-  /usr/bin/time -f %M -o "$work/rss" "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
+  "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
   sync
   install_times+=("$(echo "$(now) - $start" | bc)")
-  rss=$(cat "$work/rss")
-  ((rss > peak_kib)) && peak_kib=$rss
 
   make_game "$work/game"
   sync
