@@ -19,6 +19,21 @@ class PosixFileTest : public ::testing::Test {
 protected:
   std::string At(const std::string &relative) const { return dir.Path() + relative; }
 
+  // Runs check on files of the kernel's own calls (traced as kernel) and on
+  // files of a dry run, which use the base forms built from seeks, reads and
+  // writes (traced as portable).
+  void ForBothForms(const char *kernel, const char *portable,
+                    const std::function<void(FileSystem &)> &check) {
+    PosixFileSystem real;
+    DryRunFileSystem dry(real);
+    {
+      SCOPED_TRACE(kernel);
+      check(real);
+    }
+    SCOPED_TRACE(portable);
+    check(dry);
+  }
+
   TempDir dir;
   PosixFileSystem fs;
 };
@@ -169,12 +184,8 @@ TEST_F(PosixFileTest, CopyFromMovesBytesBetweenPositions) {
   for (size_t i = 0; i < bytes.size(); ++i)
     bytes[i] = static_cast<char>(i * 7 + i / 4096);
   dir.WriteFile("source.bin", bytes);
-  PosixFileSystem real;
-  DryRunFileSystem dry(real);
-  for (FileSystem *sourceFiles :
-       {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
-    SCOPED_TRACE(sourceFiles == &real ? "kernel copy" : "buffered copy");
-    auto source = sourceFiles->OpenRead(At("source.bin"), ShareMode::Read);
+  ForBothForms("kernel copy", "buffered copy", [&](FileSystem &sourceFiles) {
+    auto source = sourceFiles.OpenRead(At("source.bin"), ShareMode::Read);
     auto target = fs.Create(At("target.bin"), ShareMode::None);
     ASSERT_TRUE(source && target);
     ASSERT_EQ(source->Seek(5, SeekOrigin::Begin), 5);
@@ -189,7 +200,7 @@ TEST_F(PosixFileTest, CopyFromMovesBytesBetweenPositions) {
     EXPECT_EQ(LastSystemError(), SystemError::HandleEof);
     target.reset();
     EXPECT_EQ(dir.ReadFile("target.bin"), "head" + bytes.substr(5));
-  }
+  });
 }
 
 // The position a file reports is where its next write lands, after every
@@ -262,12 +273,9 @@ TEST_F(PosixFileTest, PositionIsWhereTheNextWriteLands) {
 // A write at an offset puts its bytes there and leaves the position alone,
 // in the kernel's one call and in the seeking form other files use.
 TEST_F(PosixFileTest, WriteAtWritesThereAndLeavesThePosition) {
-  PosixFileSystem real;
-  DryRunFileSystem dry(real);
-  for (FileSystem *files : {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
-    SCOPED_TRACE(files == &real ? "pwrite" : "seek and write");
+  ForBothForms("pwrite", "seek and write", [&](FileSystem &files) {
     dir.WriteFile("file.bin", "0123456789");
-    auto file = files->OpenReadWrite(At("file.bin"), ShareMode::ReadWrite);
+    auto file = files.OpenReadWrite(At("file.bin"), ShareMode::ReadWrite);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->Seek(4, SeekOrigin::Begin), 4);
     EXPECT_EQ(file->WriteAt(1, "ab", 2), 2u);
@@ -283,7 +291,7 @@ TEST_F(PosixFileTest, WriteAtWritesThereAndLeavesThePosition) {
     ASSERT_EQ(file->Seek(0, SeekOrigin::Begin), 0);
     ASSERT_EQ(file->Read(bytes, sizeof bytes), sizeof bytes);
     EXPECT_EQ(std::string(bytes, sizeof bytes), std::string("0ab3W56789\0\0z", 13));
-  }
+  });
 }
 
 // Pieces land one after the other from the position, which moves past
@@ -297,12 +305,9 @@ TEST_F(PosixFileTest, WritePiecesWritesThemInOrderFromThePosition) {
     whole += texts.back();
   }
   const std::vector<std::string_view> pieces(texts.begin(), texts.end());
-  PosixFileSystem real;
-  DryRunFileSystem dry(real);
-  for (FileSystem *files : {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
-    SCOPED_TRACE(files == &real ? "writev" : "piece by piece");
+  ForBothForms("writev", "piece by piece", [&](FileSystem &files) {
     dir.WriteFile("file.bin", "abcdef");
-    auto file = files->OpenReadWrite(At("file.bin"), ShareMode::ReadWrite);
+    auto file = files.OpenReadWrite(At("file.bin"), ShareMode::ReadWrite);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->Seek(3, SeekOrigin::Begin), 3);
     EXPECT_EQ(file->WritePieces(pieces.data(), pieces.size()), whole.size() - 3);
@@ -313,18 +318,15 @@ TEST_F(PosixFileTest, WritePiecesWritesThemInOrderFromThePosition) {
     ASSERT_EQ(file->Read(bytes.data(), bytes.size()), whole.size());
     bytes.resize(whole.size());
     EXPECT_EQ(bytes, whole);
-  }
+  });
 }
 
 // A read at an offset gives the bytes there, short at the end of the file,
 // and leaves the position alone, in both forms.
 TEST_F(PosixFileTest, ReadAtReadsThereAndLeavesThePosition) {
-  PosixFileSystem real;
-  DryRunFileSystem dry(real);
-  for (FileSystem *files : {static_cast<FileSystem *>(&real), static_cast<FileSystem *>(&dry)}) {
-    SCOPED_TRACE(files == &real ? "pread" : "seek and read");
+  ForBothForms("pread", "seek and read", [&](FileSystem &files) {
     dir.WriteFile("file.bin", "0123456789");
-    auto file = files->OpenRead(At("file.bin"), ShareMode::ReadWrite);
+    auto file = files.OpenRead(At("file.bin"), ShareMode::ReadWrite);
     ASSERT_TRUE(file);
     ASSERT_EQ(file->Seek(4, SeekOrigin::Begin), 4);
     char bytes[8] = {};
@@ -339,7 +341,7 @@ TEST_F(PosixFileTest, ReadAtReadsThereAndLeavesThePosition) {
     EXPECT_NE(LastSystemError(), 0u);
     EXPECT_EQ(file->Read(bytes, 2), 2u);
     EXPECT_EQ(std::string(bytes, 2), "45");
-  }
+  });
 }
 
 } // namespace
