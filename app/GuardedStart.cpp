@@ -2,6 +2,7 @@
 
 #include "InterruptedRun.h"
 
+#include "engine/GameFolder.h"
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
@@ -60,14 +61,10 @@ void GuardedStart::AfterStart(TVxActionManager &manager) {
 
 bool GuardedStart::RecoverOwnJournal(const std::string &programPath,
                                      const std::string &language) {
-  const size_t slash = programPath.find_last_of("\\/");
-  if (slash == std::string::npos)
+  const std::string game = GameFolder::OfUninstaller(programPath);
+  if (game.empty())
     return false;
-  const std::string folder = programPath.substr(0, slash);
-  const size_t parent = folder.find_last_of("\\/");
-  if (parent == std::string::npos || folder.substr(parent + 1) != "Fennwick")
-    return false;
-  GameFolderLock lock(files_, folder.substr(0, parent + 1));
+  GameFolderLock lock(files_, game);
   uint32_t packageOffset = 0;
   std::string journal;
   bool undo = false;

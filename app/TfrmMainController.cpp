@@ -3,6 +3,7 @@
 #include "GuardedStart.h"
 #include "MainWindowPhrases.h"
 
+#include "engine/GameFolder.h"
 #include "engine/PackagePath.h"
 #include "engine/TVxAction.h"
 #include "engine/TVxActionManager.h"
@@ -90,6 +91,7 @@ void TfrmMainController::ErrorBox(int phrase) {
 void TfrmMainController::FormCreate(const std::string &programPath) {
   manager_.FileName = programPath;
   manager_.ExeName = programPath;
+  ProgramPath = programPath;
   koLangManager.ChangeLanguage("RU");
   LoadSettingToRegistry();
   if (processes_.IsRunning(GameExe)) {
@@ -102,10 +104,18 @@ void TfrmMainController::FormCreate(const std::string &programPath) {
   // A rollback turns the manager into an uninstaller: the window keeps what
   // the program is.
   Installer = manager_.Installator;
+  PackageLoaded = true;
   if (StripLock)
     StripLock(false);
   if (!loaded || !manager_.PackageError.empty()) {
     dialogs_.MessageBox("", "The installer is damaged: " + manager_.PackageError,
+                        MessageIcon::Error, MessageButtons::Ok, true);
+    Terminated = true;
+  } else if (!Installer && GameFolder::OfUninstaller(programPath).empty()) {
+    dialogs_.MessageBox("",
+                        "This uninstaller removes its mod from the game folder whose Fennwick "
+                        "folder it sits in, and it sits in no such folder: " +
+                            programPath,
                         MessageIcon::Error, MessageButtons::Ok, true);
     Terminated = true;
   }
@@ -115,6 +125,9 @@ void TfrmMainController::FormCreate(const std::string &programPath) {
   if (!Installer) {
     for (ControlView *row : {&lblTypeInstall, &btnTypeInstall, &lblSave, &chkSave})
       row->Visible = false;
+    // Its folder is the one it sits in; there is nothing to choose.
+    btnOpen.Visible = false;
+    edtPath.Enabled = false;
   }
   if (!StripCount || StripCount() == 0) {
     btnUp.Visible = btnDwn.Visible = NbImageScroll.Visible = false;
@@ -136,14 +149,17 @@ void TfrmMainController::LoadSettingToRegistry() {
   manager_.AutoInstall = settings.AutoInstall;
   lblSelectFolder.Caption = Phrase(settings.AutoInstall ? 1 : 27);
   TypeItem = settings.AutoInstall ? 0 : 1;
-  edtPath.Caption = settings.Path;
+  edtPath.Caption = Installer ? settings.Path : GameFolder::OfUninstaller(ProgramPath);
   // A stored language the window does not know is asked for again.
   if (settings.Language.empty() || !koLangManager.ChangeLanguage(settings.Language)) {
     if (ShowLanguagePicker)
       ShowLanguagePicker();
     records_.SaveLang(koLangManager.rDefaultLanguage());
   }
-  manager_.GamePath(edtPath.Caption);
+  // Until the package is read the program may be an uninstaller, whose
+  // folder is its own: no other folder's records are touched before then.
+  if (PackageLoaded)
+    manager_.GamePath(edtPath.Caption);
   Changed();
 }
 
@@ -208,6 +224,8 @@ void TfrmMainController::btnTypeInstallClick() {
 }
 
 void TfrmMainController::btnOpenClick() {
+  if (!Installer)
+    return;
   const bool automatic = manager_.AutoInstall;
   const auto chosen = dialogs_.BrowseForFolder(Phrase(automatic ? 1 : 27),
                                                automatic ? AutoPath : ManualPath,
@@ -219,6 +237,8 @@ void TfrmMainController::btnOpenClick() {
 }
 
 void TfrmMainController::edtPathChange(const std::string &text) {
+  if (!Installer)
+    return;
   edtPath.Caption = text;
   manager_.GamePath(text);
 }

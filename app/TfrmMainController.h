@@ -59,6 +59,10 @@ public:
   bool Installer = true;
   // While the manager's Start runs; the run and any rollback always finish.
   bool Running = false;
+  // This program's file, as FormCreate was given it.
+  std::string ProgramPath;
+  // Set once FormCreate has read the package.
+  bool PackageLoaded = false;
   int WindowWidth = FullWidth;
   std::string Title;
 

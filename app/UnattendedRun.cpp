@@ -5,11 +5,14 @@
 #include "ModelChoice.h"
 #include "TfrmMainController.h"
 
+#include "engine/GameFolder.h"
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
 #include "records/RegistryRecords.h"
 
+#include <algorithm>
+#include <filesystem>
 #include <optional>
 
 namespace kindrel {
@@ -20,6 +23,15 @@ constexpr const char *GameExe = "gta_sa.exe";
 
 std::string FileNameOf(const std::string &path) {
   return std::string(PackagePath::FileNameOf(path));
+}
+
+// Whether two folder paths (either separator) name the same folder on the
+// disk, whatever links or trailing separators lead there.
+bool SameFolder(std::string a, std::string b) {
+  std::replace(a.begin(), a.end(), '\\', '/');
+  std::replace(b.begin(), b.end(), '\\', '/');
+  std::error_code error;
+  return std::filesystem::equivalent(a, b, error) && !error;
 }
 
 } // namespace
@@ -78,10 +90,28 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     return CouldNotStart;
   }
 
-  // An uninstaller goes back to the folder its mod was installed into.
-  std::string gameDir = installer ? options.gameDir : actions.modDescription.DefaultPath();
-  if (!installer && gameDir.empty())
-    gameDir = options.gameDir;
+  std::string gameDir = options.gameDir;
+  if (!installer) {
+    // An uninstaller removes its mod from the game folder it sits in: the
+    // folder it was installed into may since have been copied or moved, and
+    // the path it recorded is outside input.
+    const std::string own = GameFolder::OfUninstaller(programPath);
+    if (own.empty()) {
+      std::fprintf(log_,
+                   "kindrel: %s: an uninstaller removes its mod from the game folder whose "
+                   "Fennwick folder it sits in, and this one sits in no such folder\n",
+                   programPath.c_str());
+      return CouldNotStart;
+    }
+    if (!gameDir.empty() && !SameFolder(gameDir, own)) {
+      std::fprintf(log_,
+                   "kindrel: this uninstaller removes its mod from the game folder it sits in, "
+                   "%s, not from %s\n",
+                   own.c_str(), gameDir.c_str());
+      return CouldNotStart;
+    }
+    gameDir = own;
+  }
   if (gameDir.empty()) {
     std::fprintf(log_, "kindrel: no game folder given (--game-dir DIR)\n");
     return CouldNotStart;
@@ -102,7 +132,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   }
   manager.GamePath(gameDir);
   const std::string game = manager.GamePath();
-  if (manager.AutoInstall && installer && !files_.FileExists(game + GameExe)) {
+  if (manager.AutoInstall && !files_.FileExists(game + GameExe)) {
     dialogs_.MessageBox("", "The selected folder does not contain GTA San Andreas!",
                         MessageIcon::Error, MessageButtons::Ok, true);
     return CouldNotStart;

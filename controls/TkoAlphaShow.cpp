@@ -48,8 +48,9 @@ void TkoAlphaShow::FadeTick() {
   SetAlpha(NextHideAlpha(alpha_, speed));
   if (alpha_ <= 0) {
     timer_.stop();
+    // Closed while still shown (at zero opacity): Qt ends the program on
+    // the close of its last visible window, never of a hidden one.
     if (window_) {
-      window_->hide();
       closing_ = true;
       window_->close();
       closing_ = false;

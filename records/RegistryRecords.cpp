@@ -7,7 +7,10 @@
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
+#include <algorithm>
 #include <exception>
+#include <filesystem>
+#include <system_error>
 
 namespace kindrel {
 
@@ -51,6 +54,24 @@ RegistryRecords::RegistryRecords(Registry &registry, Shell &shell, TVxActionMana
 
 std::string RegistryRecords::GameKey(const std::string &game) {
   return "SOFTWARE\\Fennwick\\" + game;
+}
+
+std::string RegistryRecords::CanonicalFolder(const std::string &folder) {
+  if (folder.empty() || folder.front() != '/')
+    return folder;
+  std::string path = folder;
+  std::replace(path.begin(), path.end(), '\\', '/');
+  std::error_code error;
+  const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
+  std::string canonical = error ? std::filesystem::path(path).lexically_normal().string()
+                                : resolved.string();
+  while (canonical.size() > 1 && canonical.back() == '/')
+    canonical.pop_back();
+  return WithTrailingBackslash(canonical);
+}
+
+std::string RegistryRecords::Folder() const {
+  return CanonicalFolder(manager_.GamePath());
 }
 
 std::string RegistryRecords::FolderKey(const std::string &game, const std::string &folder) {
@@ -129,7 +150,7 @@ std::string RegistryRecords::SaveModInfoToRegisry(const std::string &installerNa
                                                   const std::string &modNumber,
                                                   const std::string &description) {
   const std::string gameKey = GameKey(game);
-  const std::string folder = manager_.GamePath();
+  const std::string folder = Folder();
   const std::string folderKey = FolderKey(game, folder);
   const std::string model = Config("RPM", "REPLASE_MODEL", NoModel);
   const std::string recordKey = RecordKey(folderKey, model, modNumber);
@@ -180,7 +201,7 @@ std::string RegistryRecords::SaveModInfoToRegisry(const std::string &installerNa
 }
 
 int RegistryRecords::GetCurrentAccount(const std::string &game) {
-  const std::string key = FolderKey(game, manager_.GamePath());
+  const std::string key = FolderKey(game, Folder());
   if (registry_.KeyExists(Machine, key)) {
     if (const auto number = registry_.ReadInteger(Machine, key, "AccountNum"))
       AccountNumber = *number;
@@ -193,7 +214,7 @@ std::string RegistryRecords::RemoveModRecord() {
   if (GetDatabaseLocation(database, library))
     return {};
   const std::string modNumber = Config("MOD_DESCRIPTION", "ID_MOD");
-  if (DeleteModRegistryKey(GameName, manager_.GamePath(), modNumber))
+  if (DeleteModRegistryKey(GameName, Folder(), modNumber))
     return {};
   return "cannot delete the record of mod " + modNumber + " from the registry store";
 }
@@ -210,15 +231,21 @@ bool RegistryRecords::DeleteModRegistryKey(const std::string &game, const std::s
 
 void RegistryRecords::koActionManagerSetAccount(TVxLangSource *, std::string &wPath,
                                                 std::string &wData) {
-  const std::string folder = manager_.GamePath();
+  const std::string folder = Folder();
   if (folder.empty())
     return;
   if (ImgArchiveSA::WriteMetka(manager_.Files(), folder + "models\\gta3.img")) {
-    AccountNumber = GetCurrentAccount(GameName);
-    registry_.DeleteKey(Machine, FolderKey(GameName, folder));
+    const std::string key = FolderKey(GameName, folder);
+    // Only a folder recorded with an account has a Start-menu folder of its
+    // own: account 0 would name the first account's folder.
+    const auto account = registry_.KeyExists(Machine, key)
+                             ? registry_.ReadInteger(Machine, key, "AccountNum")
+                             : std::nullopt;
+    AccountNumber = account ? int(*account) : 0;
+    registry_.DeleteKey(Machine, key);
     if (manager_.Files().DirectoryExists(folder + "Fennwick"))
       shell_.DeleteTree(folder + "Fennwick");
-    if (DeleteProgramsFolder)
+    if (AccountNumber > 0 && DeleteProgramsFolder)
       DeleteProgramsFolder();
   }
   wData = FolderKey(GameName, folder) + "\\models";
@@ -230,7 +257,7 @@ std::string RegistryRecords::SaveModInfoToDatabase(const std::string &database,
   TSQLiteClass db;
   if (!db.Open(database))
     return db.LastError();
-  const std::string folder = manager_.GamePath();
+  const std::string folder = Folder();
   db.PUBLISHED = Config("MOD_DESCRIPTION", "PUBLISH");
   db.ID = Config("MOD_DESCRIPTION", "ID_MOD");
   db.NAME = Config("MOD_DESCRIPTION", "MOD_NAME");

@@ -44,6 +44,10 @@ public:
   // turns out to be a fresh game copy; nothing is done when unset.
   std::function<void()> DeleteProgramsFolder;
 
+  // A game folder as it is hashed and stored: an absolute POSIX path with
+  // its links resolved and one trailing backslash, however it was typed or
+  // browsed to; any other path as given.
+  static std::string CanonicalFolder(const std::string &folder);
   static std::string GameKey(const std::string &game);
   // GameKey + "\" + PathHash(folder).
   static std::string FolderKey(const std::string &game, const std::string &folder);
@@ -85,6 +89,8 @@ public:
   std::string SaveModInfo(const std::string &description);
 
 private:
+  // The manager's game folder in its canonical form.
+  std::string Folder() const;
   // The installer's file name without its 4-character extension.
   std::string InstallerName() const;
   std::string Config(const char *section, const char *name, const char *fallback = "") const;

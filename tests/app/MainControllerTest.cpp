@@ -84,6 +84,42 @@ TEST_F(MainController, AnUninstallerHidesTheTypeRowAndRunsAutomatic) {
   EXPECT_TRUE(manager.AutoInstall);
 }
 
+TEST_F(MainController, AnUninstallerWorksOnTheGameFolderItSitsInAndNoOther) {
+  // The folder stored last by an installer is another copy of the game.
+  dir.WriteFile("other/gta_sa.exe", "game");
+  registry.WriteString(RootKey::LocalMachine, "SOFTWARE\\Fennwick\\GTA San Andreas", "AutoPath",
+                       dir.PathOf("other") + "/");
+  PackageWriter writer;
+  writer.AddInfoRecord(1, TestBodies::ModDescription(2, "Oceanic", "About it"));
+  writer.AddStepRecord(1, TestBodies::Copy({{"models\\oceanic.dff", "original"}}));
+  WriteInstaller(writer);
+  dir.WriteFile("game/Fennwick/Uninstall mod.run", dir.ReadFile("mod.run"));
+  window.FormCreate(dir.PathOf("game/Fennwick/Uninstall mod.run"));
+  ASSERT_FALSE(window.Terminated);
+  EXPECT_EQ(window.edtPath.Caption, GamePath());
+  EXPECT_FALSE(window.btnOpen.Visible);
+  EXPECT_FALSE(window.edtPath.Enabled);
+
+  // Neither typing nor browsing moves it elsewhere.
+  window.edtPathChange(dir.PathOf("other"));
+  window.btnOpenClick();
+  EXPECT_TRUE(dialogs.browsers.empty());
+  window.btnInstallClick();
+  EXPECT_TRUE(window.RunFinished);
+  EXPECT_EQ(dir.ReadFile("game/models/oceanic.dff"), "original");
+  EXPECT_FALSE(dir.Exists("other/models")) << "the other folder is untouched";
+  EXPECT_FALSE(dir.Exists("other/Fennwick"));
+}
+
+TEST_F(MainController, AnUninstallerOutsideAGameFoldersFennwickFolderIsRefused) {
+  Start(2);
+  EXPECT_TRUE(window.Terminated);
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].text.find("sits in no such folder: " + dir.PathOf("mod.run")),
+            std::string::npos)
+      << dialogs.boxes[0].text;
+}
+
 TEST_F(MainController, WithoutScreenshotsTheWindowIsNarrowAndHasNoStrip) {
   screenshots = 0;
   Start();
@@ -171,8 +207,9 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
   EXPECT_TRUE(manager.SelfDelete);
   // Recorded in the registry store: no database is registered.
   EXPECT_TRUE(registry.KeyExists(RootKey::LocalMachine,
-                                 RegistryRecords::FolderKey("GTA San Andreas",
-                                                            manager.GamePath()) +
+                                 RegistryRecords::FolderKey(
+                                     "GTA San Andreas",
+                                     RegistryRecords::CanonicalFolder(manager.GamePath())) +
                                      "\\9494"));
 
   window.ProcessMessages = nullptr;

@@ -1,5 +1,8 @@
 #include "controls/TkoAlphaShow.h"
 
+#include <QApplication>
+#include <QTimer>
+
 #include <gtest/gtest.h>
 
 namespace kindrel {
@@ -63,6 +66,24 @@ TEST_F(Fade, ClosingFadesOutFirstThenCloses) {
   EXPECT_EQ(Run(), 27);
   EXPECT_EQ(fade->Alpha(), 0);
   EXPECT_FALSE(window.isVisible());
+  EXPECT_EQ(closed, 1);
+}
+
+TEST_F(Fade, ClosingTheLastWindowEndsTheEventLoop) {
+  // The program's loop ends only when its last visible window closes: the
+  // fade must close the window while it is still shown.
+  bool lastClosed = false;
+  QObject::connect(qApp, &QGuiApplication::lastWindowClosed, &window,
+                   [&lastClosed] { lastClosed = true; });
+  window.show();
+  Run();
+  QTimer::singleShot(0, &window, [this] { window.close(); });
+  QTimer giveUp;
+  giveUp.setSingleShot(true);
+  QObject::connect(&giveUp, &QTimer::timeout, [] { QCoreApplication::exit(1); });
+  giveUp.start(5000);
+  EXPECT_EQ(QApplication::exec(), 0) << "the loop went on after the window closed";
+  EXPECT_TRUE(lastClosed);
   EXPECT_EQ(closed, 1);
 }
 

@@ -43,8 +43,8 @@ protected:
     return child;
   }
 
-  Files GameFiles() const {
-    Files files = dir.Snapshot("game");
+  Files GameFiles(const std::string &folder = "game") const {
+    Files files = dir.Snapshot(folder);
     std::erase_if(files, [](const auto &entry) { return entry.first.starts_with("Fennwick/"); });
     return files;
   }
@@ -97,6 +97,42 @@ TEST_F(UnattendedRun, ARelativeGameFolderIsRememberedWhole) {
   std::filesystem::current_path(previous);
   EXPECT_EQ(GameFiles(), before);
   EXPECT_FALSE(dir.Exists("game/Fennwick"));
+}
+
+// Copied, moved or reached through a link, a game folder's uninstaller
+// removes its mod from the folder it sits in, and from no other.
+TEST_F(UnattendedRun, AnUninstallerRemovesItsModFromTheFolderItSitsIn) {
+  namespace fs = std::filesystem;
+  const Files before = GameFiles();
+  Run({dir.PathOf("e2e.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
+  const Files modded = GameFiles();
+  fs::copy(dir.PathOf("game"), dir.PathOf("copy"), fs::copy_options::recursive);
+  fs::copy_file(Uninstaller(), dir.PathOf("astray.run"));
+  fs::create_directory_symlink(dir.PathOf("copy"), dir.PathOf("link"));
+
+  const std::string copied = dir.PathOf("copy/Fennwick/Uninstall e2e.run");
+  const auto elsewhere = Run({Uninstaller(), "--unattended", "--game-dir", dir.PathOf("copy")}, 2);
+  EXPECT_EQ(elsewhere.out, "kindrel: this uninstaller removes its mod from the game folder it "
+                           "sits in, " + dir.PathOf("game") + "/, not from " +
+                               dir.PathOf("copy") + "\n");
+  const auto astray = Run({dir.PathOf("astray.run"), "--unattended", "--game-dir",
+                           dir.PathOf("game")},
+                          2);
+  EXPECT_NE(astray.out.find("sits in no such folder"), std::string::npos) << astray.out;
+  const auto planned = Run({Uninstaller(), "--plan", "--game-dir", dir.PathOf("copy")}, 2);
+  EXPECT_NE(planned.out.find("not from " + dir.PathOf("copy")), std::string::npos) << planned.out;
+  EXPECT_EQ(GameFiles(), modded);
+  EXPECT_EQ(GameFiles("copy"), modded);
+
+  // The same folder named through a link and with a trailing separator.
+  Run({copied, "--unattended", "--game-dir", dir.PathOf("link") + "/"}, 0);
+  EXPECT_EQ(GameFiles("copy"), before);
+  EXPECT_EQ(GameFiles(), modded) << "the original keeps its mod";
+
+  fs::rename(dir.PathOf("game"), dir.PathOf("moved"));
+  Run({dir.PathOf("moved/Fennwick/Uninstall e2e.run"), "--unattended"}, 0);
+  EXPECT_EQ(GameFiles("moved"), before);
+  EXPECT_FALSE(dir.Exists("moved/Fennwick"));
 }
 
 TEST_F(UnattendedRun, ADamagedInstallerIsRolledBack) {

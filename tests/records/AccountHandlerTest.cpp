@@ -3,6 +3,8 @@
 #include "records/PathHash.h"
 #include "tests/support/ImgBuilder.h"
 
+#include <optional>
+
 namespace kindrel {
 namespace {
 
@@ -62,6 +64,37 @@ TEST_F(AccountHandler, AFolderMarkedNowLosesItsStaleRecordsAndOthersKeepTheirs) 
   EXPECT_TRUE(registry.KeyExists(Machine, FolderKey(fresh) + "\\5"));
   EXPECT_TRUE(dir.Exists("fresh/Fennwick/Uninstall old.run"));
   EXPECT_EQ(programsFolders, std::vector<int>{2});
+}
+
+TEST_F(AccountHandler, OnlyAFolderRecordedWithAnAccountLosesAStartMenuFolder) {
+  struct Case {
+    const char *name;
+    std::optional<int> account; // the folder's "AccountNum"; none: never recorded
+    bool keyOnly;               // recorded, but without "AccountNum"
+    std::vector<int> expected;
+  };
+  const Case cases[] = {
+      {"second", 2, false, {2}},
+      {"never recorded", std::nullopt, false, {}},
+      {"without account", std::nullopt, true, {}},
+      {"account zero", 0, false, {}},
+  };
+  // An earlier folder's account must not be taken for the fresh folder's.
+  manager.GamePath(Game("known", 1));
+  ASSERT_EQ(programsFolders, std::vector<int>{1});
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    programsFolders.clear();
+    const std::string folder = dir.PathOf(c.name) + "\\";
+    dir.WriteFile(std::string(c.name) + "/models/gta3.img",
+                  ImgBuilder::SA({{"landstal.dff", "model"}}));
+    if (c.keyOnly)
+      registry.WriteString(Machine, FolderKey(folder), "install", folder);
+    if (c.account)
+      registry.WriteInteger(Machine, FolderKey(folder), "AccountNum", *c.account);
+    manager.GamePath(folder);
+    EXPECT_EQ(programsFolders, c.expected);
+  }
 }
 
 TEST_F(AccountHandler, AFolderWithoutAnArchiveIsLeftAlone) {

@@ -1,5 +1,7 @@
 #include "RecordsFixture.h"
 
+#include <filesystem>
+
 namespace kindrel {
 namespace {
 
@@ -59,6 +61,21 @@ TEST_F(RegistryRecordsTest, EachFolderGetsTheNextAccountOnItsFirstRecord) {
   // The same folder in another letter case is a folder of its own.
   Record("c:\\games\\gta\\", "5");
   EXPECT_EQ(KeyValues(GameKey), (ValueList{{"Account", "3"}}));
+}
+
+TEST_F(RegistryRecordsTest, OneFolderIsOneAccountHoweverItIsNamed) {
+  dir.WriteFile("game/gta_sa.exe", "game");
+  std::filesystem::create_directory_symlink(dir.PathOf("game"), dir.PathOf("link"));
+  const std::string game = dir.PathOf("game");
+  for (const std::string &named : {game + "\\", game + "/", game, game + "//", game + "/./",
+                                   dir.PathOf("link") + "/", game + "/../game\\"}) {
+    SCOPED_TRACE(named);
+    Record(named, "5");
+    EXPECT_EQ(KeyValues(GameKey), (ValueList{{"Account", "1"}}));
+    EXPECT_EQ(KeyValues(FolderKey(game + "\\")),
+              (ValueList{{"install", game + "\\"}, {"GameName", "GTA San Andreas"},
+                         {"AccountNum", "1"}}));
+  }
 }
 
 TEST_F(RegistryRecordsTest, AModelModIsRecordedUnderItsVehicle) {

@@ -125,4 +125,24 @@ void ChildProcess::Wait() {
   outFd = errFd = -1;
 }
 
+bool ChildProcess::WaitFor(int milliseconds) {
+  if (pid <= 0) {
+    Wait();
+    return true;
+  }
+  for (int waited = 0;; waited += 20) {
+    int status = 0;
+    if (::waitpid(pid, &status, WNOHANG) == pid) {
+      exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+      signal = WIFSIGNALED(status) ? WTERMSIG(status) : 0;
+      pid = -pid;
+      Wait();
+      return true;
+    }
+    if (waited >= milliseconds)
+      return false;
+    ::usleep(20 * 1000);
+  }
+}
+
 } // namespace kindrel

@@ -28,6 +28,9 @@ struct ChildProcess {
   void Kill();
   // Waits for the end and fills in the exit code, the signal and the output.
   void Wait();
+  // Wait, for at most this long; false, with the program left running, when
+  // it has not ended by then.
+  bool WaitFor(int milliseconds);
 
   int pid = -1;
   int outFd = -1;
