@@ -1,8 +1,8 @@
 #include "TfrmMain.h"
 
-#include "ActionSet.h"
+#include "run/ActionSet.h"
 #include "FinishingExtras.h"
-#include "GuardedStart.h"
+#include "run/InstallStart.h"
 #include "LauncherProgress.h"
 #include "TfrmLanguage.h"
 #include "TfrmScrinShot.h"
@@ -94,11 +94,11 @@ std::string ShownAddress(std::string url) {
 
 } // namespace
 
-TfrmMain::TfrmMain(TVxActionManager &manager, ActionSet &actions, RegistryRecords &records,
-                   FileSystem &files, Dialogs &dialogs, Processes &processes, GuardedStart &guard,
-                   QWidget *parent)
-    : QWidget(parent), manager_(manager),
-      controller_(manager, records, files, dialogs, processes), guard_(guard) {
+TfrmMain::TfrmMain(InstallStart &start, RegistryRecords &records, FileSystem &files,
+                   Dialogs &dialogs, Processes &processes, QWidget *parent)
+    : QWidget(parent), manager_(start.Manager()),
+      controller_(start, records, files, dialogs, processes) {
+  ActionSet &actions = start.Actions();
   // The largest piece of art, and the first painted: decoded beside the
   // building of the window and the loading of the package.
   ControlResources::DecodeAhead(QStringLiteral("main_background"));
@@ -187,7 +187,6 @@ void TfrmMain::BindActions(ActionSet &actions) {
 
 void TfrmMain::BindController() {
   TfrmMainController &c = controller_;
-  c.Guard = &guard_;
   c.LangRU.LangImage = Skin("flag_ru");
   c.LangEN.LangImage = Skin("flag_en");
   c.LangDE.LangImage = Skin("flag_de");

@@ -13,7 +13,7 @@ namespace kindrel {
 
 class ActionSet;
 class FinishingExtras;
-class GuardedStart;
+class InstallStart;
 class TNbImageScroll;
 class TfrmRPM;
 class TfrmScrinShot;
@@ -32,9 +32,9 @@ class ZephStechButton;
 // events to it. The info actions fill their own labels in it.
 class TfrmMain : public QWidget {
 public:
-  TfrmMain(TVxActionManager &manager, ActionSet &actions, RegistryRecords &records,
-           FileSystem &files, Dialogs &dialogs, Processes &processes, GuardedStart &guard,
-           QWidget *parent = nullptr);
+  // The window runs the install through start and shows its actions.
+  TfrmMain(InstallStart &start, RegistryRecords &records, FileSystem &files, Dialogs &dialogs,
+           Processes &processes, QWidget *parent = nullptr);
   ~TfrmMain() override;
 
   TfrmMainController &Controller() { return controller_; }
@@ -76,7 +76,6 @@ private:
 
   TVxActionManager &manager_;
   TfrmMainController controller_;
-  GuardedStart &guard_;
   // Each controller view and the widget that shows it.
   std::vector<std::pair<ControlView *, QWidget *>> views_;
 

@@ -1,10 +1,9 @@
 #include "TfrmMainController.h"
 
-#include "GuardedStart.h"
-#include "MainWindowPhrases.h"
+#include "run/InstallStart.h"
+#include "run/MainWindowPhrases.h"
 
 #include "engine/GameFolder.h"
-#include "engine/PackagePath.h"
 #include "engine/TVxAction.h"
 #include "engine/TVxActionManager.h"
 #include "records/RegistryRecords.h"
@@ -35,12 +34,13 @@ std::string Upper(const std::string &text) {
 
 } // namespace
 
-TfrmMainController::TfrmMainController(TVxActionManager &manager, RegistryRecords &records,
+TfrmMainController::TfrmMainController(InstallStart &start, RegistryRecords &records,
                                        FileSystem &files, Dialogs &dialogs, Processes &processes)
     : LangRU("RU", "Русский", MainWindowPhrases("RU")),
       LangEN("EN", "English", MainWindowPhrases("EN")),
-      LangDE("DE", "Deutsch", MainWindowPhrases("DE")), manager_(manager), records_(records),
-      files_(files), dialogs_(dialogs), processes_(processes) {
+      LangDE("DE", "Deutsch", MainWindowPhrases("DE")), manager_(start.Manager()), records_(records),
+      files_(files), dialogs_(dialogs), processes_(processes), start_(start) {
+  start_.Records = &records_;
   for (TkoLang *language : {&LangRU, &LangEN, &LangDE})
     language->LangManager(&koLangManager);
   koLangManager.OnLangChange = [this](const std::string &name) { koLangManagerLangChange(name); };
@@ -62,18 +62,6 @@ TfrmMainController::TfrmMainController(TVxActionManager &manager, RegistryRecord
   lblVersion.Caption = "Kindrel v3.01";
 }
 
-std::string TfrmMainController::UninstallerPathOf(const std::string &gamePath,
-                                                  const std::string &fileName,
-                                                  const std::string &modelName) {
-  if (modelName.empty())
-    return gamePath + "Fennwick\\Uninstall " + fileName;
-  // The vehicle's name comes from the package: it names a file, never a
-  // folder.
-  std::string model = modelName;
-  std::replace_if(model.begin(), model.end(), [](char c) { return c == '\\' || c == '/'; }, '_');
-  return gamePath + "Fennwick\\Uninstall(" + model + ")" + fileName;
-}
-
 std::string TfrmMainController::Config(const char *section, const char *name,
                                        const char *fallback) const {
   return manager_.DataConfig.ReadString(section, name, fallback);
@@ -84,7 +72,7 @@ void TfrmMainController::Changed() {
     OnChange();
 }
 
-void TfrmMainController::ErrorBox(int phrase) {
+void TfrmMainController::ErrorBox(MainPhrase phrase) {
   dialogs_.MessageBox("", Phrase(phrase), MessageIcon::Error, MessageButtons::Ok, true);
 }
 
@@ -95,7 +83,7 @@ void TfrmMainController::FormCreate(const std::string &programPath) {
   koLangManager.ChangeLanguage("RU");
   LoadSettingToRegistry();
   if (processes_.IsRunning(GameExe)) {
-    ErrorBox(23);
+    ErrorBox(MainPhrase::FinishGameToInstall);
     Terminated = true;
   }
   if (StripLock)
@@ -147,7 +135,7 @@ void TfrmMainController::LoadSettingToRegistry() {
   AutoPath = settings.AutoPath;
   ManualPath = settings.ManualPath;
   manager_.AutoInstall = settings.AutoInstall;
-  lblSelectFolder.Caption = Phrase(settings.AutoInstall ? 1 : 27);
+  lblSelectFolder.Caption = Phrase(settings.AutoInstall ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
   TypeItem = settings.AutoInstall ? 0 : 1;
   edtPath.Caption = Installer ? settings.Path : GameFolder::OfUninstaller(ProgramPath);
   // A stored language the window does not know is asked for again.
@@ -164,27 +152,31 @@ void TfrmMainController::LoadSettingToRegistry() {
 }
 
 void TfrmMainController::koLangManagerLangChange(const std::string &) {
-  lblToolBar.Caption = Phrase(6);
-  lblToolBarAbout.Caption = Phrase(7);
-  lblFavorite.Caption = Phrase(8);
-  lblShorcut.Caption = Phrase(9);
-  lblSelectFolder.Caption = Phrase(manager_.AutoInstall ? 1 : 27);
+  lblToolBar.Caption = Phrase(MainPhrase::InstallToolbar);
+  lblToolBarAbout.Caption = Phrase(MainPhrase::ToolbarMoreInfo);
+  lblFavorite.Caption = Phrase(MainPhrase::AddToFavorites);
+  lblShorcut.Caption = Phrase(MainPhrase::PlaceDesktopShortcut);
+  lblSelectFolder.Caption = Phrase(manager_.AutoInstall ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
   const bool installer = Installer;
-  lblStatus.Caption = Phrase(manager_.RollbackStarted ? (installer ? 11 : 21) : (installer ? 10 : 20));
-  btnInstall.Caption = Phrase(RunFinished ? 5 : installer ? 12 : 19);
-  btnExit.Caption = Phrase(13);
-  btnOpen.Caption = Phrase(14);
-  lblSave.Caption = Phrase(15);
-  lblTypeInstall.Caption = Phrase(16);
+  lblStatus.Caption = Phrase(manager_.RollbackStarted
+                                ? (installer ? MainPhrase::InstallationFailed : MainPhrase::RemovalFailed)
+                                : (installer ? MainPhrase::Installed : MainPhrase::Removed));
+  btnInstall.Caption = Phrase(RunFinished ? MainPhrase::Finish
+                               : installer ? MainPhrase::Install
+                                           : MainPhrase::Remove);
+  btnExit.Caption = Phrase(MainPhrase::Exit);
+  btnOpen.Caption = Phrase(MainPhrase::Browse);
+  lblSave.Caption = Phrase(MainPhrase::Remember);
+  lblTypeInstall.Caption = Phrase(MainPhrase::TypeOfInstallation);
   imgLang.Caption = koLangManager.rDefaultLanguage();
   manager_.CurrentLanguage(koLangManager.rDefaultLanguage());
   if (RefreshDataControls)
     RefreshDataControls();
   AlignFinishOffers();
-  TypeCaptions[0] = Phrase(3);
-  TypeCaptions[1] = Phrase(2);
+  TypeCaptions[0] = Phrase(MainPhrase::Automatic);
+  TypeCaptions[1] = Phrase(MainPhrase::Manual);
   TypeItem = manager_.AutoInstall ? 0 : 1;
-  imgLangHint = Phrase(18);
+  imgLangHint = Phrase(MainPhrase::ChangeLanguage);
   ShowPublishWarning();
   Changed();
 }
@@ -194,8 +186,8 @@ void TfrmMainController::ShowPublishWarning() {
     lblBublished.Visible = lblAchtung.Visible = false;
     return;
   }
-  lblBublished.Caption = Phrase(17);
-  lblAchtung.Caption = Upper(Phrase(26));
+  lblBublished.Caption = Phrase(MainPhrase::NotChecked);
+  lblAchtung.Caption = Upper(Phrase(MainPhrase::Attention));
 }
 
 void TfrmMainController::AlignFinishOffers() {
@@ -207,12 +199,12 @@ void TfrmMainController::AlignFinishOffers() {
 
 void TfrmMainController::btnTypeInstallClick() {
   if (manager_.AutoInstall) {
-    lblSelectFolder.Caption = Phrase(27);
+    lblSelectFolder.Caption = Phrase(MainPhrase::SelectManualFolder);
     TypeItem = 1;
     manager_.AutoInstall = false;
     edtPath.Caption = ManualPath;
   } else {
-    lblSelectFolder.Caption = Phrase(1);
+    lblSelectFolder.Caption = Phrase(MainPhrase::SelectGameFolder);
     TypeItem = 0;
     manager_.AutoInstall = true;
     edtPath.Caption = AutoPath;
@@ -227,7 +219,7 @@ void TfrmMainController::btnOpenClick() {
   if (!Installer)
     return;
   const bool automatic = manager_.AutoInstall;
-  const auto chosen = dialogs_.BrowseForFolder(Phrase(automatic ? 1 : 27),
+  const auto chosen = dialogs_.BrowseForFolder(Phrase(automatic ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder),
                                                automatic ? AutoPath : ManualPath,
                                                automatic ? GameExe : "");
   if (chosen && !chosen->empty())
@@ -243,23 +235,9 @@ void TfrmMainController::edtPathChange(const std::string &text) {
   manager_.GamePath(text);
 }
 
-void TfrmMainController::SetCreatingBacup() {
-  manager_.CreatingBacup = !files_.FileExists(manager_.UninstallerPath);
-}
-
 void TfrmMainController::btnInstallClick() {
   if (Running)
     return;
-  if (processes_.IsRunning(GameExe)) {
-    ErrorBox(Installer ? 23 : 24);
-    return;
-  }
-  // The folder as the manager holds it, with its separator.
-  const std::string game = manager_.GamePath();
-  if (manager_.AutoInstall && !files_.FileExists(game + GameExe)) {
-    ErrorBox(22);
-    return;
-  }
   if (RunFinished) {
     if (Finished)
       Finished();
@@ -267,31 +245,25 @@ void TfrmMainController::btnInstallClick() {
       CloseWindow();
     return;
   }
-  if (manager_.AutoInstall && !files_.DirectoryExists(game + "Fennwick\\"))
-    files_.ForceDirectories(game + "Fennwick\\");
-  // One run per folder, and whatever an interrupted run left is undone
-  // first; the window stays as it is when the run cannot start.
-  if (manager_.AutoInstall && Guard && !Guard->Lock(game, manager_.CurrentLanguage()))
-    return;
-  manager_.UninstallerPath = UninstallerPathOf(game, std::string(PackagePath::FileNameOf(manager_.FileName)),
-                                               Config("RPM", "REPLASE_MODEL_NAME"));
-  SetCreatingBacup();
-  if (Guard && !Guard->BeforeStart(manager_)) {
-    Guard->Unlock();
-    return;
-  }
-  if (manager_.FileSize(manager_.FileName) > SmallestInstaller) {
-    for (ControlView *row : {&btnOpen, &imgPodlojkaEdt, &edtPath, &lblSelectFolder})
-      row->Visible = false;
-    Progress.Visible = true;
-  }
-  btnInstall.Enabled = false;
-  Running = true;
-  Changed();
-  manager_.Start();
-  if (Guard)
-    Guard->AfterStart(manager_);
+  start_.OnStarting = [this] {
+    if (manager_.FileSize(manager_.FileName) > SmallestInstaller) {
+      for (ControlView *row : {&btnOpen, &imgPodlojkaEdt, &edtPath, &lblSelectFolder})
+        row->Visible = false;
+      Progress.Visible = true;
+    }
+    btnInstall.Enabled = false;
+    Running = true;
+    Changed();
+  };
+  start_.Description = [this] { return DescriptionText ? DescriptionText() : std::string(); };
+  const InstallStart::Outcome outcome = start_.Run();
   Running = false;
+  if (outcome == InstallStart::Outcome::Finished && manager_.AutoInstall) {
+    if (Installer && CreateShorcutToProgramms)
+      CreateShorcutToProgramms();
+    else if (!Installer && DeleteProgramsShortcut)
+      DeleteProgramsShortcut();
+  }
   Changed();
 }
 
@@ -306,23 +278,9 @@ void TfrmMainController::koActionManagerProgress() {
 }
 
 void TfrmMainController::koActionManagerFinish() {
-  const bool rolledBack = manager_.RollbackStarted;
-  manager_.SelfDelete = !rolledBack;
   RunFinished = true;
   ProgressPosition = 100;
   ShowFinishScreen();
-  if (!rolledBack && manager_.AutoInstall) {
-    // A record that cannot be written is no failure of the install.
-    if (Installer) {
-      records_.SaveModInfo(DescriptionText ? DescriptionText() : std::string());
-      if (CreateShorcutToProgramms)
-        CreateShorcutToProgramms();
-    } else {
-      records_.RemoveModRecord();
-      if (DeleteProgramsShortcut)
-        DeleteProgramsShortcut();
-    }
-  }
   if (BringToFront)
     BringToFront();
   Changed();
@@ -338,7 +296,7 @@ void TfrmMainController::ShowFinishScreen() {
   for (ControlView *offer : {&imgFinishFrame, &lblStatus, &lblToolBar, &lblToolBarAbout,
                              &lblFavorite, &lblShorcut, &chkToolBar, &chkFavorite, &chkShorcut})
     offer->Visible = true;
-  btnInstall.Caption = Phrase(5);
+  btnInstall.Caption = Phrase(MainPhrase::Finish);
   Changed();
 }
 

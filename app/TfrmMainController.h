@@ -4,6 +4,8 @@
 #include "TkoLang.h"
 #include "TkoLangManager.h"
 
+#include "run/MainWindowPhrases.h"
+
 #include <QPoint>
 
 #include <cstdint>
@@ -14,7 +16,7 @@ namespace kindrel {
 
 class Dialogs;
 class FileSystem;
-class GuardedStart;
+class InstallStart;
 class Processes;
 class RegistryRecords;
 class TVxActionManager;
@@ -28,8 +30,8 @@ struct ControlView {
 };
 
 // The main window without its widgets: every state the window's controls
-// show, and the handlers of its events, over the action manager, the
-// records and the platform ports. The widgets show this state after each
+// show, and the handlers of its events, over the install sequence and its
+// manager, the records and the platform ports. The widgets show this state after each
 // handler (OnChange) and forward their events here.
 class TfrmMainController {
 public:
@@ -38,13 +40,9 @@ public:
   static constexpr int FullWidth = 1095;
   static constexpr int WidthWithoutStrip = 811;
 
-  TfrmMainController(TVxActionManager &manager, RegistryRecords &records, FileSystem &files,
+  // The install runs through start, which also records it in records.
+  TfrmMainController(InstallStart &start, RegistryRecords &records, FileSystem &files,
                      Dialogs &dialogs, Processes &processes);
-
-  // The folder an uninstaller of this installer is written to: the model
-  // name, when a vehicle is replaced, goes into the file name.
-  static std::string UninstallerPathOf(const std::string &gamePath, const std::string &fileName,
-                                       const std::string &modelName);
 
   // State -------------------------------------------------------------
   std::string ManualPath;
@@ -90,8 +88,6 @@ public:
   int SliderMax = 0;
 
   // What the widgets and the other parts provide ----------------------
-  // Takes the game folder's lock around the run; without it none is taken.
-  GuardedStart *Guard = nullptr;
   // The width a label takes for a text (the offers are autosized).
   std::function<int(const std::string &text)> TextWidth;
   std::function<void()> OnChange;
@@ -145,12 +141,11 @@ public:
   void ShowFinishScreen();
   void ShowPublishWarning();
   void AlignFinishOffers();
-  void SetCreatingBacup();
 
 private:
-  std::string Phrase(int n) const { return koLangManager.rLng(n - 1); }
+  std::string Phrase(MainPhrase phrase) const { return koLangManager.rLng(int(phrase) - 1); }
   std::string Config(const char *section, const char *name, const char *fallback = "") const;
-  void ErrorBox(int phrase);
+  void ErrorBox(MainPhrase phrase);
   void StripButtons();
   void Changed();
 
@@ -159,6 +154,7 @@ private:
   FileSystem &files_;
   Dialogs &dialogs_;
   Processes &processes_;
+  InstallStart &start_;
 };
 
 } // namespace kindrel

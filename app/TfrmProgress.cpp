@@ -3,6 +3,8 @@
 #include "FinishingExtras.h"
 #include "TkoLangManager.h"
 
+#include "run/MainWindowPhrases.h"
+
 #include "controls/ControlResources.h"
 #include "controls/KindrelSkins.h"
 #include "platform/CodeSigning.h"
@@ -95,7 +97,8 @@ void TfrmProgress::VxDownloader1Error(TVxDownloader *, int, const std::string &,
   dispatch_.RunAndWait(
       [this] {
         const MessageResult answer =
-            dialogs_.MessageBox(languages_.rLng(28), languages_.rLng(27), MessageIcon::None,
+            dialogs_.MessageBox(languages_.rLng(int(MainPhrase::Error) - 1),
+                                languages_.rLng(int(MainPhrase::ToolbarNeedsInternet) - 1), MessageIcon::None,
                                 MessageButtons::RetryCancel, false);
         if (answer == MessageResult::Retry)
           retryPending_ = true;

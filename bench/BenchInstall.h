@@ -1,13 +1,15 @@
 #pragma once
 
+#include "run/InstallStart.h"
+
 #include "engine/TVxActionManager.h"
 
 #include "platform/Dialogs.h"
 #include "platform/FileSystem.h"
+#include "platform/Processes.h"
 
 #include <stdexcept>
 #include <string>
-#include <tuple>
 
 namespace kindrel {
 
@@ -24,24 +26,28 @@ public:
   }
 };
 
-// One install as the install button runs it, with an uninstaller written and
-// fresh actions of the given kinds bound. The number of undo records written,
-// or -1 when the run did not complete or was rolled back.
-template <typename... Actions>
-int64_t InstallWithUninstaller(FileSystem &files, const std::string &installer,
-                               const std::string &game, const std::string &uninstaller) {
+// No game runs while benchmarks do.
+class BenchProcesses : public Processes {
+public:
+  bool IsRunning(const std::string &) override { return false; }
+  std::string CurrentExecutablePath() override { return {}; }
+};
+
+// One install as the install button runs it, into a game folder that holds
+// the game's program, its uninstaller written into the folder's own folder.
+// The number of undo records written, or -1 when the run did not complete or
+// was rolled back.
+inline int64_t InstallWithUninstaller(FileSystem &files, const std::string &installer,
+                                      const std::string &game) {
   BenchDialogs dialogs;
-  TVxActionManager manager(files, dialogs);
-  std::tuple<Actions...> actions;
-  std::apply([&](auto &...action) { (action.ActionManager(&manager), ...); }, actions);
-  manager.FileName = installer;
-  manager.LoadData();
-  manager.SelfDelete = false;
+  BenchProcesses processes;
+  InstallStart start(files, dialogs, processes, stderr);
+  if (!start.Load(installer))
+    return -1;
+  TVxActionManager &manager = start.Manager();
   manager.AutoInstall = true;
   manager.GamePath(game);
-  manager.UninstallerPath = uninstaller;
-  manager.CreatingBacup = true;
-  if (!manager.Start() || manager.RollbackStarted)
+  if (start.Run() != InstallStart::Outcome::Finished)
     return -1;
   return manager.UninstallRecordCount;
 }

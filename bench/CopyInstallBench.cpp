@@ -57,6 +57,7 @@ struct Workspace {
     const fs::path game = root / "game";
     fs::remove_all(game);
     fs::create_directories(game / "models");
+    std::ofstream(game / "gta_sa.exe") << "game";
     const std::string original(FileSize, 'o');
     for (int i = 0; i < FileCount; i += 2)
       std::ofstream(game / "models" / ("f" + std::to_string(i)), std::ios::binary)
@@ -86,8 +87,7 @@ void BM_InstallWithUninstaller(benchmark::State &state) {
     state.PauseTiming();
     const fs::path game = w.FreshGame();
     state.ResumeTiming();
-    if (InstallWithUninstaller<TVxCopyAction, TVxModDescriptionData>(
-            files, w.installer.string(), game.string(), (game / "uninstall.run").string()) < 0)
+    if (InstallWithUninstaller(files, w.installer.string(), game.string()) < 0)
       state.SkipWithError("install failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * FileCount * FileSize);

@@ -20,6 +20,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <fstream>
 #include <random>
 #include <stdexcept>
 #include <vector>
@@ -54,6 +55,7 @@ struct ArchiveWorkspace {
     fs::remove_all(root);
     fs::create_directories(game / "models");
     fs::create_directories(game / "Fennwick");
+    std::ofstream(game / "gta_sa.exe") << "game";
     std::mt19937 random(11);
     for (char &c : data)
       c = char(random());
@@ -107,9 +109,7 @@ void BM_ImgInstall20x256KiB(benchmark::State &state) {
     state.PauseTiming();
     workspace.Reset();
     state.ResumeTiming();
-    if (InstallWithUninstaller<TVxActionGTAInstallSA>(
-            files, workspace.installer.string(), workspace.game.string(),
-            (workspace.game / "Fennwick" / "Uninstall bench.run").string()) < 0)
+    if (InstallWithUninstaller(files, workspace.installer.string(), workspace.game.string()) < 0)
       state.SkipWithError("the install failed");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(ItemSize) * ItemCount);

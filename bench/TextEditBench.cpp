@@ -73,6 +73,7 @@ struct TextWorkspace {
     const fs::path game = root / "game";
     fs::remove_all(game);
     fs::create_directories(game / "data");
+    std::ofstream(game / "gta_sa.exe") << "game";
     std::ofstream(game / "data" / "handling.cfg", std::ios::binary)
         .write(handling.data(), std::streamsize(handling.size()));
     return game;
@@ -93,9 +94,7 @@ void RunSettingsInstalls(benchmark::State &state, const fs::path &installer, int
     state.PauseTiming();
     const fs::path game = w.FreshGame();
     state.ResumeTiming();
-    if (InstallWithUninstaller<TVxModDescriptionData, TVxActionGTASettings>(
-            files, installer.string(), game.string(), (game / "uninstall.run").string()) !=
-        undoRecords)
+    if (InstallWithUninstaller(files, installer.string(), game.string()) != undoRecords)
       state.SkipWithError("the install failed or wrote other undo records");
   }
   state.SetBytesProcessed(int64_t(state.iterations()) * RecordCount * int64_t(w.handling.size()));

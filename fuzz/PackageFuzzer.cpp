@@ -1,7 +1,8 @@
 // Any bytes as the package of an installer or uninstaller: loading and
 // running it must never crash, read out of bounds or write outside the
 // game folder, whatever the counts, sizes and paths say.
-#include "app/ActionSet.h"
+#include "FuzzProcesses.h"
+#include "run/InstallStart.h"
 #include "engine/TVxActionManager.h"
 
 #include "platform/posix/PosixFileSystem.h"
@@ -25,19 +26,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
 
   PosixFileSystem files;
   FuzzDialogs dialogs;
-  TVxActionManager manager(files, dialogs);
-  ActionSet actions(manager);
-  manager.FileName = program;
-  manager.ExeName = program;
-  if (!manager.LoadData())
+  FuzzProcesses processes;
+  InstallStart start(files, dialogs, processes, stderr);
+  if (!start.Load(program))
     return 0;
-  manager.SelfDelete = false;
+  TVxActionManager &manager = start.Manager();
   manager.CurrentLanguage("EN");
   manager.AutoInstall = !manual;
   manager.GamePath(folder.Game());
-  manager.UninstallerPath = folder.Game() + "Fennwick\\Uninstall fuzz.run";
-  manager.CreatingBacup = true;
-  manager.Start();
+  start.Run();
   folder.CheckOutside();
   return 0;
 }

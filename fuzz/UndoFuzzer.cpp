@@ -1,7 +1,8 @@
 // Any bytes as a game file that a mod edits: whatever the archive or text
 // file holds, installing the mod and running its uninstaller — or the
 // rollback of an install that failed — gives the file back byte for byte.
-#include "app/ActionSet.h"
+#include "FuzzProcesses.h"
+#include "run/InstallStart.h"
 #include "engine/PackageWriter.h"
 #include "engine/TVxActionManager.h"
 
@@ -71,20 +72,14 @@ PackageWriter Mod(uint8_t how, const std::string &file) {
 bool Run(const std::string &program, const std::string &game, bool install) {
   PosixFileSystem files;
   FuzzDialogs dialogs;
-  TVxActionManager manager(files, dialogs);
-  ActionSet actions(manager);
-  manager.FileName = program;
-  if (!manager.LoadData())
+  FuzzProcesses processes;
+  InstallStart start(files, dialogs, processes, stderr);
+  if (!start.Load(program) || start.Manager().Installator != install)
     return false;
-  manager.SelfDelete = false;
-  manager.CurrentLanguage("EN");
-  manager.AutoInstall = true;
-  manager.GamePath(game);
-  if (install) {
-    manager.UninstallerPath = game + "Fennwick\\Uninstall fuzz.run";
-    manager.CreatingBacup = true;
-  }
-  return manager.Start() && !manager.RollbackStarted;
+  start.Manager().CurrentLanguage("EN");
+  start.Manager().AutoInstall = true;
+  start.Manager().GamePath(game);
+  return start.Run() == InstallStart::Outcome::Finished;
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 // The yardstick of the start-up benchmark: a Qt window of the installer's
 // size and nothing else, ending at its first paint as the installer does
 // under KINDREL_QUIT_WHEN_SHOWN.
-#include "app/QuitOnFirstPaint.h"
+#include "controls/QuitOnFirstPaint.h"
 
 #include <QApplication>
 #include <QWidget>

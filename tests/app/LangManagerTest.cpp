@@ -1,4 +1,4 @@
-#include "app/MainWindowPhrases.h"
+#include "run/MainWindowPhrases.h"
 #include "app/TkoLang.h"
 #include "app/TkoLangManager.h"
 

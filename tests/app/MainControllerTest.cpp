@@ -1,9 +1,9 @@
 // The main window's flow without its widgets: start-up, the type switch,
 // browsing, the install button, progress, finish and closing.
-#include "GameFolderFixture.h"
+#include "tests/support/GameFolderFixture.h"
 #include "WindowFakes.h"
 
-#include "app/ActionSet.h"
+#include "run/InstallStart.h"
 #include "app/TfrmMainController.h"
 
 #include "engine/TVxActionManager.h"
@@ -45,10 +45,11 @@ protected:
   PosixRegistry registry{dir.PathOf("registry.sqlite3")};
   FixedShell shell;
   GameProcesses processes;
-  TVxActionManager manager{files, dialogs};
-  ActionSet actions{manager};
+  InstallStart start{files, dialogs, processes, stderr};
+  TVxActionManager &manager = start.Manager();
+  ActionSet &actions = start.Actions();
   RegistryRecords records{registry, shell, manager};
-  TfrmMainController window{manager, records, files, dialogs, processes};
+  TfrmMainController window{start, records, files, dialogs, processes};
   int screenshots = 2;
   int pickerShown = 0;
   int finished = 0;
@@ -154,7 +155,7 @@ TEST_F(MainController, TheGameRunningAtStartEndsTheProgramAndAtInstallStopsTheBu
   ASSERT_EQ(dialogs.boxes.size(), 2u);
   EXPECT_EQ(dialogs.boxes[1].text,
             "Attention! To install the modification You should finish the game!");
-  window.Installer = false;
+  manager.Installator = false;
   window.btnInstallClick();
   EXPECT_EQ(dialogs.boxes.back().text,
             "Attention! To delete the modification You should finish the game!");
@@ -311,17 +312,6 @@ TEST_F(MainController, CaptionsOfEveryLanguageAndTheWarningInCapitals) {
   manager.Publish = true;
   window.koLangManager.ChangeLanguage("EN");
   EXPECT_FALSE(window.lblAchtung.Visible || window.lblBublished.Visible);
-}
-
-TEST(UninstallerPath, TheReplacedVehicleNamesTheFileNeverAFolder) {
-  const struct {
-    const char *model, *path;
-  } cases[] = {{"", "C:\\G\\Fennwick\\Uninstall car.run"},
-               {"Infernus", "C:\\G\\Fennwick\\Uninstall(Infernus)car.run"},
-               {"..\\..\\x", "C:\\G\\Fennwick\\Uninstall(.._.._x)car.run"},
-               {"a/b", "C:\\G\\Fennwick\\Uninstall(a_b)car.run"}};
-  for (const auto &c : cases)
-    EXPECT_EQ(TfrmMainController::UninstallerPathOf("C:\\G\\", "car.run", c.model), c.path);
 }
 
 } // namespace

@@ -2,9 +2,9 @@
 // packed by the real tool; its pictures are written for people to look at.
 #include "WindowFakes.h"
 
-#include "app/ActionSet.h"
-#include "app/GameFolderLock.h"
-#include "app/GuardedStart.h"
+#include "run/ActionSet.h"
+#include "run/GameFolderLock.h"
+#include "run/InstallStart.h"
 #include "app/TfrmLanguage.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmScrinShot.h"
@@ -70,11 +70,11 @@ struct WindowRun {
   PosixFileSystem files;
   GameProcesses processes;
   FixedShell shell;
-  GuardedStart guard{files, dialogs, stderr};
-  TVxActionManager manager{files, dialogs};
-  ActionSet actions{manager};
+  InstallStart start{files, dialogs, processes, stderr};
+  TVxActionManager &manager = start.Manager();
+  ActionSet &actions = start.Actions();
   RegistryRecords records{registry, shell, manager};
-  TfrmMain window{manager, actions, records, files, dialogs, processes, guard};
+  TfrmMain window{start, records, files, dialogs, processes};
 };
 
 class MainWindow : public testing::TestWithParam<const char *> {

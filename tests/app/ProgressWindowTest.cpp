@@ -3,7 +3,7 @@
 // certificates made for the test, and what is started.
 #include "EventLoopWait.h"
 
-#include "app/MainWindowPhrases.h"
+#include "run/MainWindowPhrases.h"
 #include "app/QtUiDispatch.h"
 #include "app/TfrmProgress.h"
 #include "app/TkoLang.h"

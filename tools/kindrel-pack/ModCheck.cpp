@@ -2,8 +2,8 @@
 
 #include "Manifest.h"
 
-#include "app/PlanReport.h"
-#include "app/PlanRun.h"
+#include "plan/PlanReport.h"
+#include "plan/PlanRun.h"
 #include "engine/PackageWriter.h"
 
 #include "platform/posix/PosixFileSystem.h"

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "app/InstallPlan.h"
+#include "plan/InstallPlan.h"
 #include "engine/PackageBody.h"
 
 #include <string>

@@ -1,6 +1,6 @@
 // The game folder's lock file and the note it keeps for the run after a
 // failed or interrupted one.
-#include "app/GameFolderLock.h"
+#include "run/GameFolderLock.h"
 
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/support/TempDir.h"

@@ -1,7 +1,7 @@
 #pragma once
 
 #include "InstallPlan.h"
-#include "UnattendedRun.h"
+#include "run/UnattendedRun.h"
 
 #include <cstdio>
 #include <string>

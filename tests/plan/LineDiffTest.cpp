@@ -1,4 +1,4 @@
-#include "app/LineDiff.h"
+#include "plan/LineDiff.h"
 
 #include <gtest/gtest.h>
 

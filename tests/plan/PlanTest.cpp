@@ -1,9 +1,9 @@
-#include "GameFolderFixture.h"
-#include "RandomMod.h"
+#include "tests/support/GameFolderFixture.h"
+#include "tests/support/RandomMod.h"
 
 #include "actions/text/TextFile.h"
-#include "app/PlanRun.h"
-#include "app/UnattendedRun.h"
+#include "plan/PlanRun.h"
+#include "run/UnattendedRun.h"
 
 #include "platform/posix/PosixProcesses.h"
 #include "tests/support/ImgReader.h"

@@ -1,7 +1,7 @@
-#include "GameFolderFixture.h"
-#include "RandomMod.h"
+#include "tests/support/GameFolderFixture.h"
+#include "tests/support/RandomMod.h"
 
-#include "app/ActionSet.h"
+#include "run/ActionSet.h"
 #include "engine/TVxActionManager.h"
 
 #include "tests/support/FaultFileSystem.h"

@@ -1,9 +1,9 @@
-#include "GameFolderFixture.h"
-#include "RandomMod.h"
+#include "tests/support/GameFolderFixture.h"
+#include "tests/support/RandomMod.h"
 
-#include "app/GameFolderLock.h"
-#include "app/InterruptedRun.h"
-#include "app/UnattendedRun.h"
+#include "run/GameFolderLock.h"
+#include "run/InterruptedRun.h"
+#include "run/UnattendedRun.h"
 
 #include "platform/posix/PosixProcesses.h"
 #include "actions/text/TextEditAction.h"

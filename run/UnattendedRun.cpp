@@ -1,12 +1,10 @@
 #include "UnattendedRun.h"
 
-#include "ActionSet.h"
-#include "GuardedStart.h"
+#include "InstallStart.h"
+#include "MainWindowPhrases.h"
 #include "ModelChoice.h"
-#include "TfrmMainController.h"
 
 #include "engine/GameFolder.h"
-#include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
 #include "records/RegistryRecords.h"
@@ -18,12 +16,6 @@
 namespace kindrel {
 
 namespace {
-
-constexpr const char *GameExe = "gta_sa.exe";
-
-std::string FileNameOf(const std::string &path) {
-  return std::string(PackagePath::FileNameOf(path));
-}
 
 // Whether two folder paths (either separator) name the same folder on the
 // disk, whatever links or trailing separators lead there.
@@ -42,21 +34,20 @@ UnattendedRun::UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &pro
       log_(log) {}
 
 int UnattendedRun::Execute(const std::string &programPath, const Options &options) {
-  // Released after the manager is gone: an uninstaller deletes itself first.
-  GuardedStart guard(files_, dialogs_, log_);
+  InstallStart start(files_, dialogs_, processes_, log_);
+  const auto say = [&](MainPhrase phrase) {
+    std::fprintf(log_, "%s\n", MainPhraseText(options.language, phrase).c_str());
+  };
   // An uninstaller that an interrupted run left half-written is the journal
   // of that run: started, it undoes the run, whatever its torn end says.
-  if (guard.RecoverOwnJournal(programPath, options.language)) {
-    std::fprintf(log_, "Removal successfully completed! Enjoy the game!\n");
+  if (start.RecoverOwnJournal(programPath, options.language)) {
+    say(MainPhrase::Removed);
     return Installed;
   }
-  TVxActionManager manager(files_, dialogs_);
-  ActionSet actions(manager);
-  manager.FileName = programPath;
-  manager.ExeName = programPath;
+  TVxActionManager &manager = start.Manager();
+  ActionSet &actions = start.Actions();
   manager.SiteUrl = settings_.SiteUrl;
-  const bool loaded = manager.LoadData();
-  manager.SelfDelete = false;
+  const bool loaded = start.Load(programPath);
   // Nothing is written for a package that is not whole.
   std::string damage = manager.PackageError;
   // What a package that begins inside the program holds is no evidence.
@@ -79,15 +70,6 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
       std::fprintf(log_, "kindrel: %s\n", wrong.c_str());
       return CouldNotStart;
     }
-  }
-
-  if (processes_.IsRunning(GameExe)) {
-    dialogs_.MessageBox("",
-                        installer
-                            ? "Attention! To install the modification You should finish the game!"
-                            : "Attention! To delete the modification You should finish the game!",
-                        MessageIcon::Error, MessageButtons::Ok, true);
-    return CouldNotStart;
   }
 
   std::string gameDir = options.gameDir;
@@ -129,61 +111,40 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     manager.OnSetAccount = [&](TVxLangSource *sender, std::string &wPath, std::string &wData) {
       records->koActionManagerSetAccount(sender, wPath, wData);
     };
+    start.Records = &*records;
+    start.Description = [&actions] { return actions.modDescription.Description(); };
   }
   manager.GamePath(gameDir);
-  const std::string game = manager.GamePath();
-  if (manager.AutoInstall && !files_.FileExists(game + GameExe)) {
-    dialogs_.MessageBox("", "The selected folder does not contain GTA San Andreas!",
-                        MessageIcon::Error, MessageButtons::Ok, true);
-    return CouldNotStart;
-  }
-  if (manager.AutoInstall && !guard.Lock(game, options.language))
-    return CouldNotStart;
-  manager.UninstallerPath = TfrmMainController::UninstallerPathOf(
-      game, FileNameOf(programPath), manager.DataConfig.ReadString("RPM", "REPLASE_MODEL_NAME", ""));
-  gamePath_ = game;
-  uninstallerPath_ = installer ? manager.UninstallerPath : programPath;
-  // An uninstaller left by an earlier install is kept, not rewritten.
-  manager.CreatingBacup = !files_.FileExists(manager.UninstallerPath);
-
-  bool finished = false;
-  manager.OnFinish = [&](TVxLangSource *) { finished = true; };
+  gamePath_ = manager.GamePath();
   manager.OnNotice = options.notice;
   manager.OnStepStart = options.stepStart;
   if (options.progressProbe)
     manager.OnProgress = [&](TVxLangSource *) { options.progressProbe(manager.Progress); };
-  if (!guard.BeforeStart(manager))
+  start.OnStarting = [&] {
+    uninstallerPath_ = installer ? manager.UninstallerPath : programPath;
+  };
+
+  switch (start.Run()) {
+  case InstallStart::Outcome::Refused:
     return CouldNotStart;
-  const bool complete = manager.Start();
-  guard.AfterStart(manager);
-  if (!finished) {
+  case InstallStart::Outcome::NotBegun:
     std::fprintf(log_, "kindrel: the run could not start\n");
     return CouldNotStart;
-  }
-  if (manager.RollbackStarted) {
-    std::fprintf(log_, "%s\n", installer ? "Installation failed!" : "Uninstalling failed!");
+  case InstallStart::Outcome::RolledBack:
+    say(installer ? MainPhrase::InstallationFailed : MainPhrase::RemovalFailed);
     return RolledBack;
-  }
-  if (!complete) {
+  case InstallStart::Outcome::Stopped:
     // Without undo records nothing could be rolled back: say where it stopped.
     std::fprintf(log_, "kindrel: %s\n", manager.PackageError.c_str());
     return RolledBack;
+  case InstallStart::Outcome::Finished:
+    break;
   }
-  // An uninstaller that ran to its end removes its own file.
-  manager.SelfDelete = !installer;
-  // The records are no part of the install: a failure is told, not failed.
-  if (records && manager.AutoInstall) {
-    const std::string failure = installer
-                                    ? records->SaveModInfo(actions.modDescription.Description())
-                                    : records->RemoveModRecord();
-    if (!failure.empty())
-      std::fprintf(stderr, "kindrel: the mod %s: %s\n",
-                   installer ? "is installed but not recorded" : "is removed but its record stays",
-                   failure.c_str());
-  }
-  std::fprintf(log_, "%s\n",
-               installer ? "Installation successfully completed! Enjoy the game!"
-                         : "Removal successfully completed! Enjoy the game!");
+  if (!start.RecordFailure().empty())
+    std::fprintf(stderr, "kindrel: the mod %s: %s\n",
+                 installer ? "is installed but not recorded" : "is removed but its record stays",
+                 start.RecordFailure().c_str());
+  say(installer ? MainPhrase::Installed : MainPhrase::Removed);
   return Installed;
 }
 

@@ -102,4 +102,15 @@ std::vector<std::string> MainWindowPhrases(const std::string &code) {
   return {};
 }
 
+std::string MainPhraseText(const std::string &code, MainPhrase phrase) {
+  std::vector<std::string> lines = MainWindowPhrases(code);
+  if (lines.empty())
+    lines = MainWindowPhrases("EN");
+  const std::string prefix = std::to_string(int(phrase)) + "=";
+  for (const std::string &line : lines)
+    if (line.starts_with(prefix))
+      return line.substr(prefix.size());
+  return {};
+}
+
 } // namespace kindrel
