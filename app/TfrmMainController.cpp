@@ -40,7 +40,7 @@ TfrmMainController::TfrmMainController(InstallStart &start, RegistryRecords &rec
       LangEN("EN", "English", MainWindowPhrases("EN")),
       LangDE("DE", "Deutsch", MainWindowPhrases("DE")), manager_(start.Manager()), records_(records),
       files_(files), dialogs_(dialogs), processes_(processes), start_(start) {
-  start_.Records = &records_;
+  start_.Record(records_);
   for (TkoLang *language : {&LangRU, &LangEN, &LangDE})
     language->LangManager(&koLangManager);
   koLangManager.OnLangChange = [this](const std::string &name) { koLangManagerLangChange(name); };
@@ -51,9 +51,6 @@ TfrmMainController::TfrmMainController(InstallStart &start, RegistryRecords &rec
   for (auto *actions : {&manager_.InfoActions, &manager_.StepActions})
     for (TVxAction *action : *actions)
       action->OnError = manager_.OnError;
-  manager_.OnSetAccount = [this](TVxLangSource *sender, std::string &wPath, std::string &wData) {
-    records_.koActionManagerSetAccount(sender, wPath, wData);
-  };
   for (ControlView *hidden : {&chkSave, &lblSave, &Progress, &imgFinishFrame, &lblStatus,
                               &chkToolBar, &lblToolBar, &lblToolBarAbout, &chkFavorite,
                               &lblFavorite, &chkShorcut, &lblShorcut, &lblBublished})

@@ -3,7 +3,7 @@
 #include "PathHash.h"
 #include "TSQLiteClass.h"
 
-#include "actions/archives/ImgArchiveSA.h"
+#include "engine/GameFolder.h"
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
@@ -234,7 +234,7 @@ void RegistryRecords::koActionManagerSetAccount(TVxLangSource *, std::string &wP
   const std::string folder = Folder();
   if (folder.empty())
     return;
-  if (ImgArchiveSA::WriteMetka(manager_.Files(), folder + "models\\gta3.img")) {
+  if (MarkArchive && MarkArchive(folder + "models\\gta3.img")) {
     const std::string key = FolderKey(GameName, folder);
     // Only a folder recorded with an account has a Start-menu folder of its
     // own: account 0 would name the first account's folder.
@@ -243,8 +243,9 @@ void RegistryRecords::koActionManagerSetAccount(TVxLangSource *, std::string &wP
                              : std::nullopt;
     AccountNumber = account ? int(*account) : 0;
     registry_.DeleteKey(Machine, key);
-    if (manager_.Files().DirectoryExists(folder + "Fennwick"))
-      shell_.DeleteTree(folder + "Fennwick");
+    const std::string own = folder + GameFolder::OwnFolderName;
+    if (manager_.Files().DirectoryExists(own))
+      shell_.DeleteTree(own);
     if (AccountNumber > 0 && DeleteProgramsFolder)
       DeleteProgramsFolder();
   }

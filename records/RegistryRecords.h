@@ -43,6 +43,9 @@ public:
   // Removes the Start-menu folder of the account AccountNumber when a folder
   // turns out to be a fresh game copy; nothing is done when unset.
   std::function<void()> DeleteProgramsFolder;
+  // Marks a game folder's main archive as met by the program; true when it
+  // was not marked before (a fresh game copy). Unset: no folder is fresh.
+  std::function<bool(const std::string &archive)> MarkArchive;
 
   // A game folder as it is hashed and stored: an absolute POSIX path with
   // its links resolved and one trailing backslash, however it was typed or

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/GameFolder.h"
 #include "platform/FileSystem.h"
 
 #include <memory>
@@ -41,8 +42,8 @@ public:
   bool ReadJournal(uint32_t &packageOffset, std::string &journalPath, bool *undo = nullptr);
 
   const std::string &GamePath() const { return gamePath_; }
-  std::string Folder() const { return gamePath_ + "Fennwick\\"; }
-  std::string LockPath() const { return Folder() + "kindrel.lock"; }
+  std::string Folder() const { return GameFolder::OwnFolder(gamePath_); }
+  std::string LockPath() const { return GameFolder::LockPath(gamePath_); }
 
 private:
   FileSystem &files_;

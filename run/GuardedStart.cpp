@@ -73,7 +73,7 @@ bool GuardedStart::RecoverOwnJournal(const std::string &programPath,
     return false;
   // A running program's file cannot be written: the repair works on a copy,
   // which the note names from then on.
-  const std::string copy = journal + ".recover";
+  const std::string copy = journal + GameFolder::RecoverSuffix;
   if (!CopyFile(journal, copy) || !lock.NoteJournal(packageOffset, copy, undo))
     return false;
   // Whether or not its run had changed anything yet, the file has done its

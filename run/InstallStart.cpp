@@ -1,5 +1,6 @@
 #include "InstallStart.h"
 
+#include "actions/archives/ImgArchiveSA.h"
 #include "engine/GameFolder.h"
 #include "engine/PackagePath.h"
 #include "records/RegistryRecords.h"
@@ -27,6 +28,17 @@ bool InstallStart::Load(const std::string &programPath) {
 void InstallStart::Box(MainPhrase phrase) {
   dialogs_.MessageBox("", MainPhraseText(manager_.CurrentLanguage(), phrase), MessageIcon::Error,
                       MessageButtons::Ok, true);
+}
+
+void InstallStart::Record(RegistryRecords &records) {
+  records_ = &records;
+  records.MarkArchive = [this](const std::string &archive) {
+    return ImgArchiveSA::WriteMetka(files_, archive);
+  };
+  manager_.OnSetAccount = [&records](TVxLangSource *sender, std::string &wPath,
+                                     std::string &wData) {
+    records.koActionManagerSetAccount(sender, wPath, wData);
+  };
 }
 
 InstallStart::Outcome InstallStart::Run() {
@@ -79,9 +91,9 @@ InstallStart::Outcome InstallStart::Run() {
   // A removal that ran to its end takes its own file away.
   manager_.SelfDelete = true;
   // The records are no part of the install: a failure is told, not failed.
-  if (Records && automatic)
-    recordFailure_ = installer ? Records->SaveModInfo(Description ? Description() : "")
-                               : Records->RemoveModRecord();
+  if (records_ && automatic)
+    recordFailure_ = installer ? records_->SaveModInfo(Description ? Description() : "")
+                               : records_->RemoveModRecord();
   return Outcome::Finished;
 }
 

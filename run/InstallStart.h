@@ -53,9 +53,11 @@ public:
 
   // Told once the run is sure to begin, just before its first step.
   std::function<void()> OnStarting;
-  // When set, a finished automatic run records the mod (an install, with
-  // the description the window shows) or drops its record (a removal).
-  RegistryRecords *Records = nullptr;
+  // Keeps the run's records in records: the folder's account and archive
+  // marker as the manager meets a folder, the mod's record after a finished
+  // automatic install (with the description the window shows) and its
+  // removal after a finished removal.
+  void Record(RegistryRecords &records);
   std::function<std::string()> Description;
 
   // The sequence, on the manager's game folder, type and language: the game
@@ -82,6 +84,7 @@ private:
   GuardedStart guard_;
   TVxActionManager manager_;
   ActionSet actions_;
+  RegistryRecords *records_ = nullptr;
   std::string recordFailure_;
 };
 

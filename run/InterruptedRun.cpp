@@ -2,6 +2,7 @@
 
 #include "ActionSet.h"
 
+#include "engine/GameFolder.h"
 #include "engine/TVxActionManager.h"
 
 namespace kindrel {
@@ -34,7 +35,7 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     // able to roll itself back.
     if (undo)
       return Undone(journal, language, recovered);
-    if (journal.ends_with(".rollback"))
+    if (journal.ends_with(GameFolder::RollbackSuffix))
       files_.DeleteFile(journal);
     break;
   case TVxActionManager::JournalState::Unusable:

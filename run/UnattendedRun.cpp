@@ -108,10 +108,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   std::optional<RegistryRecords> records;
   if (options.registry && options.shell) {
     records.emplace(*options.registry, *options.shell, manager);
-    manager.OnSetAccount = [&](TVxLangSource *sender, std::string &wPath, std::string &wData) {
-      records->koActionManagerSetAccount(sender, wPath, wData);
-    };
-    start.Records = &*records;
+    start.Record(*records);
     start.Description = [&actions] { return actions.modDescription.Description(); };
   }
   manager.GamePath(gameDir);

@@ -1,5 +1,6 @@
 #include "RecordsFixture.h"
 
+#include "actions/archives/ImgArchiveSA.h"
 #include "records/PathHash.h"
 #include "tests/support/ImgBuilder.h"
 
@@ -18,6 +19,9 @@ protected:
       seen = {wPath, wData};
     };
     records.DeleteProgramsFolder = [this] { programsFolders.push_back(records.AccountNumber); };
+    records.MarkArchive = [this](const std::string &archive) {
+      return ImgArchiveSA::WriteMetka(files, archive);
+    };
   }
 
   // A game folder with its main archive and an uninstaller of an earlier
