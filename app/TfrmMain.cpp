@@ -62,12 +62,9 @@ ZephLabelColor *InfoLabel(QWidget *parent, const QRect &area, bool caption, bool
 }
 
 // A label that opens a page when clicked; the page is the hook's.
-void Link(ZephLabelColor *label, const std::function<void()> &open) {
+void Link(ZephLabelColor *label, std::function<void()> open) {
   label->setCursor(Qt::PointingHandCursor);
-  label->OnClick = [&open](ZephLabelColor *) {
-    if (open)
-      open();
-  };
+  label->OnClick = [open = std::move(open)](ZephLabelColor *) { open(); };
 }
 
 void SetText(QLabel *label, const std::string &text) {
@@ -97,7 +94,7 @@ std::string ShownAddress(std::string url) {
 TfrmMain::TfrmMain(InstallStart &start, RegistryRecords &records, FileSystem &files,
                    Dialogs &dialogs, Processes &processes, QWidget *parent)
     : QWidget(parent), manager_(start.Manager()),
-      controller_(start, records, files, dialogs, processes) {
+      controller_(*this, start, records, files, dialogs, processes), actions_(start.Actions()) {
   ActionSet &actions = start.Actions();
   // The largest piece of art, and the first painted: decoded beside the
   // building of the window and the loading of the package.
@@ -152,16 +149,16 @@ void TfrmMain::BindActions(ActionSet &actions) {
     texts[row] = InfoLabel(this, rows[row], false);
     author.Text(TVxCustomHeaderData::Row(row), texts[row]);
   }
-  Link(texts[TVxCustomHeaderData::AutorRow], controller_.lblAutorNameClick);
+  Link(texts[TVxCustomHeaderData::AutorRow], [this] { controller_.lblAutorNameClick(); });
 
   TVxUpploaderDescriptionData &uploader = actions.uploader;
   uploader.UploaderDataFrame(imgUploaderFrame_);
   uploader.UploaderCaption(InfoLabel(this, QRect(50, 90, 60, 14), true));
   ZephLabelColor *uploaderText = InfoLabel(this, QRect(50, 90, 60, 14), false);
   uploader.UploaderText(uploaderText);
-  Link(uploaderText, controller_.lblUploaderTextClick);
-  Link(Label1_, controller_.Label1Click);
-  Link(lblToolBarAbout_, controller_.lblToolBarAboutClick);
+  Link(uploaderText, [this] { controller_.lblUploaderTextClick(); });
+  Link(Label1_, [this] { controller_.Label1Click(); });
+  Link(lblToolBarAbout_, [this] { controller_.lblToolBarAboutClick(); });
 
   TVxReplaseModel &model = actions.replaseModel;
   model.MainImage(imgRPM_);
@@ -176,13 +173,6 @@ void TfrmMain::BindActions(ActionSet &actions) {
   actions.scrins.OnScrinLoad = [this](const LazyPicture &shot, int) {
     NbImageScroll_->AddPicture(shot);
   };
-  controller_.RefreshDataControls = [&actions] {
-    actions.modDescription.RefreshDataControls();
-    actions.customHeader.RefreshDataControls();
-    actions.uploader.RefreshDataControls();
-    actions.replaseModel.RefreshDataControls();
-  };
-  controller_.DescriptionText = [&actions] { return actions.modDescription.Description(); };
 }
 
 void TfrmMain::BindController() {
@@ -190,34 +180,6 @@ void TfrmMain::BindController() {
   c.LangRU.LangImage = Skin("flag_ru");
   c.LangEN.LangImage = Skin("flag_en");
   c.LangDE.LangImage = Skin("flag_de");
-  c.TextWidth = [this](const std::string &text) {
-    return lblToolBar_->fontMetrics().horizontalAdvance(QString::fromStdString(text));
-  };
-  c.OnChange = [this] { ShowState(); };
-  c.ProcessMessages = [] { QCoreApplication::processEvents(); };
-  c.SetTaskbarProgress = [](int64_t completed, int64_t total) {
-    LauncherProgress().SetTaskbarProgress(completed, total);
-  };
-  c.ShowLanguagePicker = [this] {
-    TfrmLanguage picker(controller_.koLangManager, this);
-    picker.adjustSize();
-    if (isVisible())
-      picker.move(imgLang_->mapToGlobal(QPoint(0, imgLang_->height())));
-    picker.exec();
-  };
-  c.StripCount = [this] { return NbImageScroll_->Count(); };
-  c.StripFindNext = [this] { return NbImageScroll_->FindNext(); };
-  c.StripFindFirst = [this] { return NbImageScroll_->FindFirst(); };
-  c.StripScroll = [this](int step) { NbImageScroll_->Scroll(step); };
-  c.StripClear = [this] { NbImageScroll_->Clear(); };
-  c.StripLock = [this](bool locked) {
-    locked ? NbImageScroll_->LockUpdate() : NbImageScroll_->UnlockUpdate();
-  };
-  c.BringToFront = [this] {
-    raise();
-    activateWindow();
-  };
-  c.CloseWindow = [this] { close(); };
 
   ScreenshotViewers &viewers = c.Viewers;
   viewers.FramePieces = TfrmScrinShot::FramePieceSizes();
@@ -292,19 +254,72 @@ void TfrmMain::BindController() {
 
 void TfrmMain::BindExtras(FinishingExtras &extras, RegistryRecords &records) {
   TfrmMainController &c = controller_;
-  c.Finished = [&c, &extras] {
-    extras.Finished({c.chkShorcutChecked, c.chkFavoriteChecked, c.chkSaveChecked,
-                     c.chkToolBarChecked},
-                    c.edtPath.Caption);
-  };
-  c.CreateShorcutToProgramms = [&extras] { extras.CreateShorcutToProgramms(); };
-  c.DeleteProgramsShortcut = [&extras] { extras.DeleteProgramsShortcut(); };
-  c.IsToolbarInstalled = [&extras] { return extras.IsToolbarInstalled(); };
-  c.Label1Click = [&extras] { extras.Label1Click(); };
-  c.lblToolBarAboutClick = [&extras] { extras.lblToolBarAboutClick(); };
-  c.lblAutorNameClick = [&extras] { extras.lblAutorNameClick(); };
-  c.lblUploaderTextClick = [&extras] { extras.lblUploaderTextClick(); };
+  c.Extras = &extras;
   records.DeleteProgramsFolder = [&extras] { extras.DeleteProgramsFolder(); };
+}
+
+void TfrmMain::ProcessMessages() {
+  QCoreApplication::processEvents();
+}
+
+void TfrmMain::SetTaskbarProgress(int64_t completed, int64_t total) {
+  LauncherProgress().SetTaskbarProgress(completed, total);
+}
+
+void TfrmMain::ShowLanguagePicker() {
+  TfrmLanguage picker(controller_.koLangManager, this);
+  picker.adjustSize();
+  if (isVisible())
+    picker.move(imgLang_->mapToGlobal(QPoint(0, imgLang_->height())));
+  picker.exec();
+}
+
+int TfrmMain::TextWidth(const std::string &text) {
+  return lblToolBar_->fontMetrics().horizontalAdvance(QString::fromStdString(text));
+}
+
+int TfrmMain::StripCount() {
+  return NbImageScroll_->Count();
+}
+
+bool TfrmMain::StripFindNext() {
+  return NbImageScroll_->FindNext();
+}
+
+bool TfrmMain::StripFindFirst() {
+  return NbImageScroll_->FindFirst();
+}
+
+void TfrmMain::StripScroll(int step) {
+  NbImageScroll_->Scroll(step);
+}
+
+void TfrmMain::StripClear() {
+  NbImageScroll_->Clear();
+}
+
+void TfrmMain::StripLock(bool locked) {
+  locked ? NbImageScroll_->LockUpdate() : NbImageScroll_->UnlockUpdate();
+}
+
+void TfrmMain::RefreshDataControls() {
+  actions_.modDescription.RefreshDataControls();
+  actions_.customHeader.RefreshDataControls();
+  actions_.uploader.RefreshDataControls();
+  actions_.replaseModel.RefreshDataControls();
+}
+
+std::string TfrmMain::DescriptionText() {
+  return actions_.modDescription.Description();
+}
+
+void TfrmMain::BringToFront() {
+  raise();
+  activateWindow();
+}
+
+void TfrmMain::CloseWindow() {
+  close();
 }
 
 void TfrmMain::FormCreate(const std::string &programPath) {

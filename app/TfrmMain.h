@@ -1,5 +1,6 @@
 #pragma once
 
+#include "MainView.h"
 #include "TfrmMainController.h"
 
 #include <QLabel>
@@ -30,7 +31,7 @@ class ZephStechButton;
 // The installer's main window: the skinned controls at their places, showing
 // what the controller holds after each of its handlers and forwarding their
 // events to it. The info actions fill their own labels in it.
-class TfrmMain : public QWidget {
+class TfrmMain : public QWidget, public MainView {
 public:
   // The window runs the install through start and shows its actions.
   TfrmMain(InstallStart &start, RegistryRecords &records, FileSystem &files, Dialogs &dialogs,
@@ -58,6 +59,23 @@ public:
   TfrmRPM *Picker() const { return picker_; }
   TfrmScrinShot *Viewer(int index) const { return viewers_[size_t(index)]; }
 
+  // MainView.
+  void ShowState() override;
+  void ProcessMessages() override;
+  void SetTaskbarProgress(int64_t completed, int64_t total) override;
+  void ShowLanguagePicker() override;
+  int TextWidth(const std::string &text) override;
+  int StripCount() override;
+  bool StripFindNext() override;
+  bool StripFindFirst() override;
+  void StripScroll(int step) override;
+  void StripClear() override;
+  void StripLock(bool locked) override;
+  void RefreshDataControls() override;
+  std::string DescriptionText() override;
+  void BringToFront() override;
+  void CloseWindow() override;
+
 protected:
   void paintEvent(QPaintEvent *event) override;
   void wheelEvent(QWheelEvent *event) override;
@@ -71,11 +89,10 @@ private:
   void BuildStrip();
   void BindActions(ActionSet &actions);
   void BindController();
-  // Shows the controller's state in the widgets.
-  void ShowState();
 
   TVxActionManager &manager_;
   TfrmMainController controller_;
+  ActionSet &actions_;
   // Each controller view and the widget that shows it.
   std::vector<std::pair<ControlView *, QWidget *>> views_;
 

@@ -1,5 +1,8 @@
 #include "TfrmMainController.h"
 
+#include "FinishingExtras.h"
+#include "MainView.h"
+
 #include "run/InstallStart.h"
 #include "run/MainWindowPhrases.h"
 
@@ -34,12 +37,13 @@ std::string Upper(const std::string &text) {
 
 } // namespace
 
-TfrmMainController::TfrmMainController(InstallStart &start, RegistryRecords &records,
-                                       FileSystem &files, Dialogs &dialogs, Processes &processes)
+TfrmMainController::TfrmMainController(MainView &view, InstallStart &start,
+                                       RegistryRecords &records, FileSystem &files,
+                                       Dialogs &dialogs, Processes &processes)
     : LangRU("RU", "Русский", MainWindowPhrases("RU")),
       LangEN("EN", "English", MainWindowPhrases("EN")),
       LangDE("DE", "Deutsch", MainWindowPhrases("DE")), manager_(start.Manager()), records_(records),
-      files_(files), dialogs_(dialogs), processes_(processes), start_(start) {
+      files_(files), dialogs_(dialogs), processes_(processes), start_(start), view_(view) {
   start_.Record(records_);
   for (TkoLang *language : {&LangRU, &LangEN, &LangDE})
     language->LangManager(&koLangManager);
@@ -65,8 +69,7 @@ std::string TfrmMainController::Config(const char *section, const char *name,
 }
 
 void TfrmMainController::Changed() {
-  if (OnChange)
-    OnChange();
+  view_.ShowState();
 }
 
 void TfrmMainController::ErrorBox(MainPhrase phrase) {
@@ -83,15 +86,13 @@ void TfrmMainController::FormCreate(const std::string &programPath) {
     ErrorBox(MainPhrase::FinishGameToInstall);
     Terminated = true;
   }
-  if (StripLock)
-    StripLock(true);
+  view_.StripLock(true);
   const bool loaded = manager_.LoadData();
   // A rollback turns the manager into an uninstaller: the window keeps what
   // the program is.
   Installer = manager_.Installator;
   PackageLoaded = true;
-  if (StripLock)
-    StripLock(false);
+  view_.StripLock(false);
   if (!loaded || !manager_.PackageError.empty()) {
     dialogs_.MessageBox("", "The installer is damaged: " + manager_.PackageError,
                         MessageIcon::Error, MessageButtons::Ok, true);
@@ -114,7 +115,7 @@ void TfrmMainController::FormCreate(const std::string &programPath) {
     btnOpen.Visible = false;
     edtPath.Enabled = false;
   }
-  if (!StripCount || StripCount() == 0) {
+  if (view_.StripCount() == 0) {
     btnUp.Visible = btnDwn.Visible = NbImageScroll.Visible = false;
     WindowWidth = WidthWithoutStrip;
   } else {
@@ -122,7 +123,7 @@ void TfrmMainController::FormCreate(const std::string &programPath) {
   }
   if (!manager_.Publish)
     lblBublished.Visible = true;
-  if (!DescriptionText || DescriptionText().empty())
+  if (view_.DescriptionText().empty())
     ZephSlider1.Visible = false;
   Changed();
 }
@@ -137,8 +138,7 @@ void TfrmMainController::LoadSettingToRegistry() {
   edtPath.Caption = Installer ? settings.Path : GameFolder::OfUninstaller(ProgramPath);
   // A stored language the window does not know is asked for again.
   if (settings.Language.empty() || !koLangManager.ChangeLanguage(settings.Language)) {
-    if (ShowLanguagePicker)
-      ShowLanguagePicker();
+    view_.ShowLanguagePicker();
     records_.SaveLang(koLangManager.rDefaultLanguage());
   }
   // Until the package is read the program may be an uninstaller, whose
@@ -167,8 +167,7 @@ void TfrmMainController::koLangManagerLangChange(const std::string &) {
   lblTypeInstall.Caption = Phrase(MainPhrase::TypeOfInstallation);
   imgLang.Caption = koLangManager.rDefaultLanguage();
   manager_.CurrentLanguage(koLangManager.rDefaultLanguage());
-  if (RefreshDataControls)
-    RefreshDataControls();
+  view_.RefreshDataControls();
   AlignFinishOffers();
   TypeCaptions[0] = Phrase(MainPhrase::Automatic);
   TypeCaptions[1] = Phrase(MainPhrase::Manual);
@@ -191,7 +190,7 @@ void TfrmMainController::AlignFinishOffers() {
   const int left = chkToolBar.Left + CheckBoxWidth + OfferGap;
   lblToolBar.Left = lblFavorite.Left = lblShorcut.Left = left;
   lblToolBarAbout.Left =
-      left + (TextWidth ? TextWidth(lblToolBar.Caption) : 0) + OfferGap;
+      left + view_.TextWidth(lblToolBar.Caption) + OfferGap;
 }
 
 void TfrmMainController::btnTypeInstallClick() {
@@ -236,10 +235,8 @@ void TfrmMainController::btnInstallClick() {
   if (Running)
     return;
   if (RunFinished) {
-    if (Finished)
-      Finished();
-    if (CloseWindow)
-      CloseWindow();
+    Finish();
+    view_.CloseWindow();
     return;
   }
   start_.OnStarting = [this] {
@@ -252,39 +249,32 @@ void TfrmMainController::btnInstallClick() {
     Running = true;
     Changed();
   };
-  start_.Description = [this] { return DescriptionText ? DescriptionText() : std::string(); };
+  start_.Description = [this] { return view_.DescriptionText(); };
   const InstallStart::Outcome outcome = start_.Run();
   Running = false;
-  if (outcome == InstallStart::Outcome::Finished && manager_.AutoInstall) {
-    if (Installer && CreateShorcutToProgramms)
-      CreateShorcutToProgramms();
-    else if (!Installer && DeleteProgramsShortcut)
-      DeleteProgramsShortcut();
-  }
+  if (outcome == InstallStart::Outcome::Finished && manager_.AutoInstall && Extras)
+    Installer ? Extras->CreateShorcutToProgramms() : Extras->DeleteProgramsShortcut();
   Changed();
 }
 
 void TfrmMainController::koActionManagerProgress() {
   const int64_t max = manager_.ProgressMax;
   ProgressPosition = max > 0 ? int(manager_.Progress * 100 / max) : 0;
-  if (SetTaskbarProgress)
-    SetTaskbarProgress(manager_.Progress, max);
+  view_.SetTaskbarProgress(manager_.Progress, max);
   Changed();
-  if (ProcessMessages)
-    ProcessMessages();
+  view_.ProcessMessages();
 }
 
 void TfrmMainController::koActionManagerFinish() {
   RunFinished = true;
   ProgressPosition = 100;
   ShowFinishScreen();
-  if (BringToFront)
-    BringToFront();
+  view_.BringToFront();
   Changed();
 }
 
 void TfrmMainController::ShowFinishScreen() {
-  if (IsToolbarInstalled && IsToolbarInstalled())
+  if (Extras && Extras->IsToolbarInstalled())
     chkToolBarChecked = false;
   btnInstall.Enabled = true;
   for (ControlView *row : {&btnOpen, &imgPodlojkaEdt, &edtPath, &lblSelectFolder, &Progress})
@@ -298,8 +288,7 @@ void TfrmMainController::ShowFinishScreen() {
 }
 
 void TfrmMainController::koActionManagerError() {
-  if (StripClear)
-    StripClear();
+  view_.StripClear();
   ProgressPosition = 100;
   Changed();
 }
@@ -309,33 +298,55 @@ void TfrmMainController::btnExitClick() {
   if (Running)
     return;
   Viewers.HideAll();
-  if (RunFinished && Finished)
-    Finished();
-  if (CloseWindow)
-    CloseWindow();
+  if (RunFinished)
+    Finish();
+  view_.CloseWindow();
+}
+
+void TfrmMainController::Finish() {
+  if (Extras)
+    Extras->Finished({chkShorcutChecked, chkFavoriteChecked, chkSaveChecked, chkToolBarChecked},
+                     edtPath.Caption);
+}
+
+void TfrmMainController::Label1Click() {
+  if (Extras)
+    Extras->Label1Click();
+}
+
+void TfrmMainController::lblToolBarAboutClick() {
+  if (Extras)
+    Extras->lblToolBarAboutClick();
+}
+
+void TfrmMainController::lblAutorNameClick() {
+  if (Extras)
+    Extras->lblAutorNameClick();
+}
+
+void TfrmMainController::lblUploaderTextClick() {
+  if (Extras)
+    Extras->lblUploaderTextClick();
 }
 
 void TfrmMainController::imgLang3Click() {
-  if (ShowLanguagePicker)
-    ShowLanguagePicker();
+  view_.ShowLanguagePicker();
   records_.SaveLang(koLangManager.rDefaultLanguage());
 }
 
 void TfrmMainController::StripButtons() {
-  btnUp.Visible = StripFindNext && StripFindNext();
-  btnDwn.Visible = StripFindFirst && StripFindFirst();
+  btnUp.Visible = view_.StripFindNext();
+  btnDwn.Visible = view_.StripFindFirst();
 }
 
 void TfrmMainController::btnUpClick() {
-  if (StripScroll)
-    StripScroll(-StripStep);
+  view_.StripScroll(-StripStep);
   StripButtons();
   Changed();
 }
 
 void TfrmMainController::btnDwnClick() {
-  if (StripScroll)
-    StripScroll(StripStep);
+  view_.StripScroll(StripStep);
   StripButtons();
   Changed();
 }

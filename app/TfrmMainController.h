@@ -9,12 +9,13 @@
 #include <QPoint>
 
 #include <cstdint>
-#include <functional>
 #include <string>
 
 namespace kindrel {
 
 class Dialogs;
+class FinishingExtras;
+class MainView;
 class FileSystem;
 class InstallStart;
 class Processes;
@@ -40,9 +41,10 @@ public:
   static constexpr int FullWidth = 1095;
   static constexpr int WidthWithoutStrip = 811;
 
-  // The install runs through start, which also records it in records.
-  TfrmMainController(InstallStart &start, RegistryRecords &records, FileSystem &files,
-                     Dialogs &dialogs, Processes &processes);
+  // The install runs through start, which also records it in records; the
+  // widgets are reached through view.
+  TfrmMainController(MainView &view, InstallStart &start, RegistryRecords &records,
+                     FileSystem &files, Dialogs &dialogs, Processes &processes);
 
   // State -------------------------------------------------------------
   std::string ManualPath;
@@ -87,37 +89,9 @@ public:
   int SliderPosition = 0;
   int SliderMax = 0;
 
-  // What the widgets and the other parts provide ----------------------
-  // The width a label takes for a text (the offers are autosized).
-  std::function<int(const std::string &text)> TextWidth;
-  std::function<void()> OnChange;
-  std::function<void()> ProcessMessages;
-  std::function<void(int64_t completed, int64_t total)> SetTaskbarProgress;
-  // The language picker, shown modally; it selects through koLangManager.
-  std::function<void()> ShowLanguagePicker;
-  // The screenshot strip.
-  std::function<int()> StripCount;
-  std::function<bool()> StripFindNext;
-  std::function<bool()> StripFindFirst;
-  std::function<void(int step)> StripScroll;
-  std::function<void()> StripClear;
-  std::function<void(bool locked)> StripLock;
-  // The author and uploader blocks re-read their captions.
-  std::function<void()> RefreshDataControls;
-  std::function<std::string()> DescriptionText;
-  std::function<void()> BringToFront;
-  std::function<void()> CloseWindow;
-  // The finishing extras.
-  std::function<void()> Finished;
-  std::function<void()> CreateShorcutToProgramms;
-  std::function<void()> DeleteProgramsShortcut;
-  std::function<bool()> IsToolbarInstalled;
-  // The web links: the site, the toolbar's page, the author's and the
-  // uploader's pages.
-  std::function<void()> Label1Click;
-  std::function<void()> lblToolBarAboutClick;
-  std::function<void()> lblAutorNameClick;
-  std::function<void()> lblUploaderTextClick;
+  // The finish screen's offers, the Start-menu shortcut and the links;
+  // none without it.
+  FinishingExtras *Extras = nullptr;
 
   // Handlers ----------------------------------------------------------
   void FormCreate(const std::string &programPath);
@@ -132,6 +106,12 @@ public:
   void koActionManagerError();
   void btnExitClick();
   void imgLang3Click();
+  // The web links: the site, the toolbar's page, the author's and the
+  // uploader's pages.
+  void Label1Click();
+  void lblToolBarAboutClick();
+  void lblAutorNameClick();
+  void lblUploaderTextClick();
   void btnUpClick();
   void btnDwnClick();
   void Wheel(int steps);
@@ -146,6 +126,8 @@ private:
   std::string Phrase(MainPhrase phrase) const { return koLangManager.rLng(int(phrase) - 1); }
   std::string Config(const char *section, const char *name, const char *fallback = "") const;
   void ErrorBox(MainPhrase phrase);
+  // Finish pressed: the offers ticked on the finish screen are carried out.
+  void Finish();
   void StripButtons();
   void Changed();
 
@@ -155,6 +137,7 @@ private:
   Dialogs &dialogs_;
   Processes &processes_;
   InstallStart &start_;
+  MainView &view_;
 };
 
 } // namespace kindrel

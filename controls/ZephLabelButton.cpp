@@ -1,5 +1,7 @@
 #include "ZephLabelButton.h"
 
+#include "SkinPainter.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -104,17 +106,9 @@ void ZephLabelButton::paintEvent(QPaintEvent *) {
   const QImage &left = hover ? LeftSkinMouse : LeftSkin;
   const QImage &centre = hover ? CenterSkinMouse : CenterSkin;
   const QImage &right = hover ? RightSkinMouse : RightSkin;
+  SkinPainter::ThreePieces(painter, size(), left, centre, right);
   const int leftWidth = left.isNull() ? 0 : left.width();
   const int rightWidth = right.isNull() ? 0 : right.width();
-  if (!centre.isNull()) {
-    painter.drawImage(QRect(leftWidth, 0, width() - leftWidth - rightWidth, height()), centre);
-  }
-  if (!left.isNull()) {
-    painter.drawImage(QPoint(0, 0), left);
-  }
-  if (!right.isNull()) {
-    painter.drawImage(QPoint(width() - rightWidth, 0), right);
-  }
   painter.setFont(font());
   painter.setPen(mouseIn_ ? FontColorMouse : FontColorNormal);
   // Laid out as the whole caption would be, so typing does not make the

@@ -1,5 +1,7 @@
 #include "ZephStechButton.h"
 
+#include "SkinPainter.h"
+
 #include <QMouseEvent>
 #include <QPainter>
 
@@ -89,17 +91,7 @@ void ZephStechButton::paintEvent(QPaintEvent *) {
   const QImage &left = hover ? LeftPartButtonMouse : LeftPartButton;
   const QImage &centre = hover ? CenterPartButtonMouse : CenterPartButton;
   const QImage &right = hover ? RightPartButtonMouse : RightPartButton;
-  const int leftWidth = left.isNull() ? 0 : left.width();
-  const int rightWidth = right.isNull() ? 0 : right.width();
-  if (!centre.isNull()) {
-    painter.drawImage(QRect(leftWidth, 0, width() - leftWidth - rightWidth, height()), centre);
-  }
-  if (!left.isNull()) {
-    painter.drawImage(QPoint(0, 0), left);
-  }
-  if (!right.isNull()) {
-    painter.drawImage(QPoint(width() - rightWidth, 0), right);
-  }
+  SkinPainter::ThreePieces(painter, size(), left, centre, right);
   painter.setFont(font());
   painter.setPen(!isEnabled() ? FontColorDisabled : mouseIn_ ? FontColorMouse : FontColorNormal);
   const Qt::Alignment horizontal = right.isNull() ? Qt::AlignRight : Qt::AlignHCenter;

@@ -4,8 +4,10 @@
 #include "WindowFakes.h"
 
 #include "run/InstallStart.h"
+#include "app/FinishingExtras.h"
 #include "app/TfrmMainController.h"
 
+#include "engine/Settings.h"
 #include "engine/TVxActionManager.h"
 #include "platform/posix/PosixRegistry.h"
 #include "records/RegistryRecords.h"
@@ -21,16 +23,13 @@ protected:
   void SetUp() override {
     WriteGame({{"gta_sa.exe", "game"}, {"data\\handling.cfg", "X 1\n"}});
     registry.WriteString(RootKey::CurrentUser, "Fennwick", "Language", "EN");
-    window.StripCount = [this] { return screenshots; };
-    window.StripFindNext = [] { return false; };
-    window.StripFindFirst = [] { return true; };
-    window.ShowLanguagePicker = [this] {
+    view.languagePicker = [this] {
       ++pickerShown;
       window.koLangManager.ChangeLanguage("DE");
     };
-    window.TextWidth = [](const std::string &text) { return int(text.size()) * 6; };
-    window.Finished = [this] { ++finished; };
-    window.CloseWindow = [this] { ++closed; };
+    // The toolbar offer is ticked: each Finish shows its download.
+    extras.ShowToolbarProgress = [this] { ++finished; };
+    window.Extras = &extras;
   }
 
   // An installer (mode 1) or uninstaller (mode 2) copying one file.
@@ -49,11 +48,13 @@ protected:
   TVxActionManager &manager = start.Manager();
   ActionSet &actions = start.Actions();
   RegistryRecords records{registry, shell, manager};
-  TfrmMainController window{start, records, files, dialogs, processes};
-  int screenshots = 2;
+  FakeMainView view;
+  TfrmMainController window{view, start, records, files, dialogs, processes};
+  FinishingExtras extras{shell, files, registry, records, manager, Settings()};
+  int &screenshots = view.stripCount;
+  int &closed = view.closed;
   int pickerShown = 0;
   int finished = 0;
-  int closed = 0;
 };
 
 TEST_F(MainController, AnInstallerStartsReadyInTheStoredLanguage) {
@@ -189,7 +190,7 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
   Start();
   ChooseGameFolder();
   std::vector<bool> enabledDuringRun;
-  window.ProcessMessages = [&] {
+  view.processMessages = [&] {
     enabledDuringRun.push_back(window.btnInstall.Enabled);
     window.btnExitClick(); // the run goes on
     window.btnInstallClick();
@@ -213,7 +214,7 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
                                      RegistryRecords::CanonicalFolder(manager.GamePath())) +
                                      "\\9494"));
 
-  window.ProcessMessages = nullptr;
+  view.processMessages = nullptr;
   window.btnInstallClick();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(closed, 1);
@@ -246,8 +247,7 @@ TEST_F(MainController, AFailedStepRollsBackAndFinishesWithoutARecord) {
   std::filesystem::create_directories(dir.PathOf("game/models/oceanic.dff"));
   Start();
   ChooseGameFolder();
-  int errors = 0;
-  window.StripClear = [&] { ++errors; };
+  const int &errors = view.stripCleared;
   window.btnInstallClick();
   EXPECT_EQ(errors, 1);
   EXPECT_TRUE(window.RunFinished);

@@ -31,6 +31,7 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <functional>
 #include <fstream>
 #include <memory>
 
@@ -50,17 +51,30 @@ void Shoot(QWidget &widget, const std::string &name) {
                                                         name + ".png")));
 }
 
+// The program's window, with two of its view's answers open to a test: the
+// language picker and the progress reported to the desktop.
+class ObservedWindow : public TfrmMain {
+public:
+  using TfrmMain::TfrmMain;
+  std::function<void()> picker;
+  std::function<void(int64_t done, int64_t total)> progress;
+
+  void ShowLanguagePicker() override { picker ? picker() : TfrmMain::ShowLanguagePicker(); }
+  void SetTaskbarProgress(int64_t done, int64_t total) override {
+    progress ? progress(done, total) : TfrmMain::SetTaskbarProgress(done, total);
+  }
+};
+
 // One program run: the window over its manager, actions and records, built
 // as the program builds them.
 struct WindowRun {
   WindowRun(PosixRegistry &registry, FakeDialogs &dialogs, const std::string &program)
       : registry(registry), dialogs(dialogs) {
     // The language is stored: the first start's picker must not come.
-    auto picker = std::exchange(window.Controller().ShowLanguagePicker,
-                                [] { ADD_FAILURE() << "the language was stored"; });
+    window.picker = [] { ADD_FAILURE() << "the language was stored"; };
     manager.SiteUrl = Settings().SiteUrl;
     window.FormCreate(program);
-    window.Controller().ShowLanguagePicker = picker;
+    window.picker = nullptr;
     window.show();
     EXPECT_TRUE(QTest::qWaitForWindowExposed(&window));
   }
@@ -74,7 +88,7 @@ struct WindowRun {
   TVxActionManager &manager = start.Manager();
   ActionSet &actions = start.Actions();
   RegistryRecords records{registry, shell, manager};
-  TfrmMain window{start, records, files, dialogs, processes};
+  ObservedWindow window{start, records, files, dialogs, processes};
 };
 
 class MainWindow : public testing::TestWithParam<const char *> {
@@ -119,7 +133,7 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
   const std::string uninstaller = dir.PathOf("game/Fennwick/Uninstall(Oceanic)oceanic.run");
   {
     auto run = Open(dir.PathOf("oceanic.run"));
-    TfrmMain &window = run->window;
+    ObservedWindow &window = run->window;
     EXPECT_EQ(window.NbImageScroll()->Count(), 2) << "the example's screenshots";
     EXPECT_TRUE(window.btnRPM()->isVisible()) << "a vehicle to choose";
     Shoot(window, Shot("ready"));
@@ -159,7 +173,7 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
     EXPECT_EQ(window.edtPath()->text().toStdString(), dir.PathOf("game") + "/");
 
     int shotsWhileRunning = 0;
-    window.Controller().SetTaskbarProgress = [&](int64_t done, int64_t total) {
+    window.progress = [&](int64_t done, int64_t total) {
       if (shotsWhileRunning == 0 && done * 3 >= total) {
         ++shotsWhileRunning;
         EXPECT_FALSE(window.btnInstall()->isEnabled());
@@ -198,7 +212,7 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
 
   {
     auto run = Open(uninstaller);
-    TfrmMain &window = run->window;
+    ObservedWindow &window = run->window;
     EXPECT_FALSE(window.btnTypeInstall()->isVisible());
     EXPECT_FALSE(window.btnRPM()->isVisible()) << "the vehicle was chosen at the install";
     Shoot(window, Shot("uninstaller"));
