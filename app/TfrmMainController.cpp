@@ -280,9 +280,12 @@ void TfrmMainController::ShowFinishScreen() {
   for (ControlView *row : {&btnOpen, &imgPodlojkaEdt, &edtPath, &lblSelectFolder, &Progress})
     row->Visible = false;
   koLangManager.ChangeLanguage(manager_.CurrentLanguage());
-  for (ControlView *offer : {&imgFinishFrame, &lblStatus, &lblToolBar, &lblToolBarAbout,
-                             &lblFavorite, &lblShorcut, &chkToolBar, &chkFavorite, &chkShorcut})
-    offer->Visible = true;
+  lblStatus.Visible = true;
+  // The offers follow a finished install only: not a rollback, not a removal.
+  const bool offered = Installer && !manager_.RollbackStarted && manager_.PackageError.empty();
+  for (ControlView *offer : {&imgFinishFrame, &lblToolBar, &lblToolBarAbout, &lblFavorite,
+                             &lblShorcut, &chkToolBar, &chkFavorite, &chkShorcut})
+    offer->Visible = offered;
   btnInstall.Caption = Phrase(MainPhrase::Finish);
   Changed();
 }
@@ -304,8 +307,11 @@ void TfrmMainController::btnExitClick() {
 }
 
 void TfrmMainController::Finish() {
+  // Offers that were not shown are not taken.
+  const bool offered = chkShorcut.Visible;
   if (Extras)
-    Extras->Finished({chkShorcutChecked, chkFavoriteChecked, chkSaveChecked, chkToolBarChecked},
+    Extras->Finished({offered && chkShorcutChecked, offered && chkFavoriteChecked, chkSaveChecked,
+                      offered && chkToolBarChecked},
                      edtPath.Caption);
 }
 

@@ -81,7 +81,8 @@ public:
   std::string TypeCaptions[2];
   int TypeItem = 0;
   bool chkSaveChecked = false;
-  bool chkToolBarChecked = true;
+  // A download the player did not choose is never made: unticked until ticked.
+  bool chkToolBarChecked = false;
   bool chkFavoriteChecked = true;
   bool chkShorcutChecked = true;
   int ProgressPosition = 0;

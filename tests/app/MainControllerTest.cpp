@@ -215,6 +215,7 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
                                      "\\9494"));
 
   view.processMessages = nullptr;
+  window.chkToolBarChecked = true;
   window.btnInstallClick();
   EXPECT_EQ(finished, 1);
   EXPECT_EQ(closed, 1);
@@ -255,6 +256,51 @@ TEST_F(MainController, AFailedStepRollsBackAndFinishesWithoutARecord) {
   EXPECT_FALSE(manager.SelfDelete);
   EXPECT_FALSE(registry.KeyExists(
       RootKey::LocalMachine, RegistryRecords::FolderKey("GTA San Andreas", manager.GamePath())));
+}
+
+TEST_F(MainController, TheFinishOffersFollowOnlyAFinishedInstallAndNothingIsTickedForADownload) {
+  const struct {
+    const char *name;
+    bool failing;  // a folder stands where the mod's file goes
+    uint8_t mode;  // 1 installer, 2 uninstaller
+    bool offered;
+  } cases[] = {{"installed", false, 1, true},
+               {"rolled back", true, 1, false},
+               {"removed", false, 2, false}};
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    WriteGame({{"gta_sa.exe", "game"}});
+    if (c.failing)
+      std::filesystem::create_directories(dir.PathOf("game/models/oceanic.dff"));
+    PackageWriter writer;
+    writer.AddInfoRecord(1, TestBodies::ModDescription(c.mode, "Oceanic", "About it"));
+    writer.AddStepRecord(1, TestBodies::Copy({{"models\\oceanic.dff", "model"}}));
+    WriteInstaller(writer);
+    dir.WriteFile("game/Fennwick/Uninstall mod.run", dir.ReadFile("mod.run"));
+    InstallStart run{files, dialogs, processes, stderr};
+    FakeMainView shown;
+    RegistryRecords kept{registry, shell, run.Manager()};
+    TfrmMainController finish{shown, run, kept, files, dialogs, processes};
+    FinishingExtras offers{shell, files, registry, kept, run.Manager(), Settings()};
+    int downloads = 0;
+    offers.ShowToolbarProgress = [&] { ++downloads; };
+    finish.Extras = &offers;
+    finish.FormCreate(c.mode == 1 ? dir.PathOf("mod.run")
+                                  : dir.PathOf("game/Fennwick/Uninstall mod.run"));
+    finish.edtPathChange(GamePath());
+    finish.btnInstallClick();
+    ASSERT_TRUE(finish.RunFinished);
+    EXPECT_TRUE(finish.lblStatus.Visible);
+    for (const ControlView *offer : {&finish.chkToolBar, &finish.chkFavorite, &finish.chkShorcut,
+                                     &finish.lblToolBar, &finish.imgFinishFrame})
+      EXPECT_EQ(offer->Visible, c.offered);
+    EXPECT_FALSE(finish.chkToolBarChecked) << "a download is the player's choice";
+    // Ticked or not, what was not offered is not done.
+    finish.chkToolBarChecked = true;
+    finish.btnInstallClick();
+    EXPECT_EQ(downloads, c.offered ? 1 : 0);
+    EXPECT_EQ(shown.closed, 1);
+  }
 }
 
 TEST_F(MainController, BrowsingAsksForTheGameOnlyInTheAutomaticType) {

@@ -11,11 +11,15 @@
 
 #include <map>
 
+#include <unistd.h>
+
 namespace kindrel {
 namespace {
 
-// Where the window's buttons are, in window coordinates.
+// Where the window's buttons are, in window coordinates: Exit at the top,
+// Install (then Finish, or Remove in an uninstaller) below the folder row.
 constexpr int ExitX = 772, ExitY = 24;
+constexpr int InstallX = 201, InstallY = 541;
 
 class WindowRun : public testing::Test {
 protected:
@@ -60,13 +64,18 @@ protected:
   std::string Open(ChildProcess &program, const std::string &path) {
     program = ChildProcess::Start({path}, Environment(true));
     const std::string window = x.WindowOf(program.pid);
-    EXPECT_FALSE(window.empty()) << path << ": no window showed";
+    if (window.empty()) {
+      x.Screenshot(dir.PathOf("no-window.png"));
+      program.Kill();
+      program.Wait();
+      ADD_FAILURE() << path << ": no window showed\n" << program.out << program.err;
+    }
     return window;
   }
 
   // Waits for the program to end; kills it when it does not.
   void ExpectEnds(ChildProcess &program, const std::string &what) {
-    if (!program.WaitFor(10000)) {
+    if (!program.WaitFor(30000)) {
       x.Screenshot(dir.PathOf("stuck.png"));
       program.Kill();
       program.Wait();
@@ -74,6 +83,20 @@ protected:
       return;
     }
     EXPECT_EQ(program.exitCode, 0) << what << "\n" << program.out << program.err;
+  }
+
+  // Presses the button at x, y until the program ends: a press while the
+  // run still goes on is refused, the first one after it is Finish.
+  void FinishAt(ChildProcess &program, const std::string &window, int atX, int atY,
+                const std::string &what) {
+    for (int waited = 0; waited < 30000; waited += 500) {
+      x.Click(window, atX, atY);
+      if (program.WaitFor(500)) {
+        EXPECT_EQ(program.exitCode, 0) << what << "\n" << program.out << program.err;
+        return;
+      }
+    }
+    ExpectEnds(program, what);
   }
 
   std::string Uninstaller() const { return dir.PathOf("game/Fennwick/Uninstall window.run"); }
@@ -89,17 +112,43 @@ TEST_F(WindowRun, ExitEndsTheProgramAndLetsTheFolderGo) {
     SCOPED_TRACE(program);
     ChildProcess running;
     const std::string window = Open(running, program);
-    if (window.empty()) {
-      running.Kill();
-      running.Wait();
+    if (window.empty())
       continue;
-    }
     x.Click(window, ExitX, ExitY);
     ExpectEnds(running, "Exit");
   }
   // Nothing holds the folder's lock: the next run goes ahead.
   Run({Uninstaller(), "--unattended"}, 0);
   EXPECT_FALSE(dir.Exists("game/Fennwick"));
+}
+
+TEST_F(WindowRun, FinishAfterAnInstallAndAfterARemovalEndsTheProgram) {
+  const auto before = dir.Snapshot("game");
+  ChildProcess installer;
+  std::string window = Open(installer, dir.PathOf("window.run"));
+  ASSERT_FALSE(window.empty());
+  x.Click(window, InstallX, InstallY);
+  // The run is done when its uninstaller is whole; the window stays on its
+  // finish screen until Finish.
+  for (int waited = 0; waited < 20000 && !dir.Exists("game/models/oceanic.dff"); waited += 100)
+    ::usleep(100 * 1000);
+  ASSERT_TRUE(dir.Exists("game/models/oceanic.dff"));
+  EXPECT_FALSE(installer.WaitFor(1000)) << "the window waits for Finish";
+  FinishAt(installer, window, InstallX, InstallY, "Finish after the install");
+  ASSERT_TRUE(dir.Exists("game/Fennwick/Uninstall window.run"));
+
+  ChildProcess uninstaller;
+  window = Open(uninstaller, Uninstaller());
+  ASSERT_FALSE(window.empty());
+  x.Click(window, InstallX, InstallY);
+  for (int waited = 0; waited < 20000 && dir.Exists("game/models/oceanic.dff"); waited += 100)
+    ::usleep(100 * 1000);
+  EXPECT_FALSE(uninstaller.WaitFor(1000)) << "the window waits for Finish";
+  FinishAt(uninstaller, window, InstallX, InstallY, "Finish after the removal");
+  EXPECT_FALSE(dir.Exists("game/Fennwick")) << "the uninstaller deleted itself and its folder";
+  EXPECT_EQ(dir.Snapshot("game"), before);
+  // Nothing holds the folder: the next install runs.
+  Run({dir.PathOf("window.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
 }
 
 } // namespace

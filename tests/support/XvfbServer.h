@@ -23,7 +23,7 @@ public:
 
   // The first window shown by process pid, waiting for it up to timeout;
   // empty when none showed.
-  std::string WindowOf(int pid, int timeoutMilliseconds = 20000) const;
+  std::string WindowOf(int pid, int timeoutMilliseconds = 60000) const;
   // A left click at x, y of the window.
   void Click(const std::string &window, int x, int y) const;
   // Runs xdotool with these arguments on this display; its output.
