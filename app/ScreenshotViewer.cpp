@@ -131,6 +131,17 @@ void ScreenshotViewer::imgBackMouseMove(QPoint position, bool leftButtonHeld) {
   Changed();
 }
 
+void ScreenshotViewer::imgScreenClick(QPoint position) {
+  if (!Screen.contains(position))
+    return;
+  if (position.x() - Screen.x() < Screen.width() / 2) {
+    if (PrevVisible)
+      prewClick();
+  } else if (NextVisible) {
+    nextClick();
+  }
+}
+
 void ScreenshotViewer::imgScreenMouseLeave() {
   PrevHighlighted = false;
   NextHighlighted = false;

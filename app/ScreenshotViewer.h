@@ -55,6 +55,9 @@ public:
   void FormMouseDown(QPoint position, bool leftButton);
   void imgBackMouseMove(QPoint position, bool leftButtonHeld);
   void imgScreenMouseLeave();
+  // A click on the picture turns to the side of the half it hit, as the
+  // lit turn button shows; elsewhere it does nothing.
+  void imgScreenClick(QPoint position);
   void Hide();
 
 private:

@@ -166,7 +166,10 @@ void TfrmMain::BindActions(ActionSet &actions) {
   model.ModelDataFrame(imgReplaseModel_);
   model.ModelCaption(InfoLabel(this, QRect(235, 131, 60, 14), true));
   model.ModelText(InfoLabel(this, QRect(235, 131, 60, 14), false, true));
-  btnRPM_->OnClick = [this](ZephStechButton *) { picker_->ShowModalOver(this); };
+  btnRPM_->OnClick = [this](ZephStechButton *) {
+    if (controller_.btnRPM.Enabled)
+      picker_->ShowModalOver(this);
+  };
 
   // One damaged screenshot must not cost the whole window: the strip
   // leaves it out.
@@ -335,6 +338,7 @@ void TfrmMain::FormCreate(const std::string &programPath) {
 
 void TfrmMain::ShowState() {
   TfrmMainController &c = controller_;
+  btnRPM_->setEnabled(c.btnRPM.Enabled);
   for (const auto &[view, widget] : views_) {
     widget->setVisible(view->Visible);
     widget->setEnabled(view->Enabled);

@@ -246,6 +246,7 @@ void TfrmMainController::btnInstallClick() {
       Progress.Visible = true;
     }
     btnInstall.Enabled = false;
+    btnRPM.Enabled = false;
     Running = true;
     Changed();
   };

@@ -77,6 +77,9 @@ public:
       imgPodlojkaEdt, btnOpen, Progress, btnInstall, btnExit, imgLang, lblAchtung, lblBublished,
       lblStatus, imgFinishFrame, chkToolBar, lblToolBar, lblToolBarAbout, chkFavorite, lblFavorite,
       chkShorcut, lblShorcut, NbImageScroll, btnUp, btnDwn, ZephSlider1, lblVersion, Label1;
+  // The vehicle picker's Change button (shown by the vehicle's action): the
+  // vehicle is chosen before the run, never during or after it.
+  ControlView btnRPM;
   // The type button's two captions and the one it shows.
   std::string TypeCaptions[2];
   int TypeItem = 0;

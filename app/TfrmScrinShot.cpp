@@ -6,6 +6,7 @@
 #include "controls/KindrelSkins.h"
 #include "controls/ZephImageButton.h"
 
+#include <QApplication>
 #include <QKeyEvent>
 #include <QMouseEvent>
 #include <QPainter>
@@ -91,7 +92,25 @@ void TfrmScrinShot::keyPressEvent(QKeyEvent *event) {
 }
 
 void TfrmScrinShot::mousePressEvent(QMouseEvent *event) {
+  pressedAt_ = event->globalPosition().toPoint();
   viewer_.FormMouseDown(event->position().toPoint(), event->button() == Qt::LeftButton);
+}
+
+void TfrmScrinShot::mouseReleaseEvent(QMouseEvent *event) {
+  // The window moves with a drag, so only the screen tells a drag from a
+  // click.
+  if (event->button() != Qt::LeftButton ||
+      (event->globalPosition().toPoint() - pressedAt_).manhattanLength() >
+          QApplication::startDragDistance())
+    return;
+  // The turn buttons let the mouse through to the window.
+  const QPoint at = event->position().toPoint();
+  if (previous_->isVisible() && previous_->geometry().contains(at))
+    viewer_.prewClick();
+  else if (next_->isVisible() && next_->geometry().contains(at))
+    viewer_.nextClick();
+  else
+    viewer_.imgScreenClick(at);
 }
 
 void TfrmScrinShot::mouseMoveEvent(QMouseEvent *event) {

@@ -35,6 +35,7 @@ protected:
   void paintEvent(QPaintEvent *event) override;
   void keyPressEvent(QKeyEvent *event) override;
   void mousePressEvent(QMouseEvent *event) override;
+  void mouseReleaseEvent(QMouseEvent *event) override;
   void mouseMoveEvent(QMouseEvent *event) override;
   void leaveEvent(QEvent *event) override;
 
@@ -45,6 +46,7 @@ private:
   ZephImageButton *next_;
   QTimer timer_;
   bool overScreen_ = false;
+  QPoint pressedAt_; // on the screen
   bool dressed_ = false;
 };
 

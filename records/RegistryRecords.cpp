@@ -102,7 +102,9 @@ RegistryRecords::LoadedSettings RegistryRecords::LoadSettingToRegistry(const std
     if (manager_.Installator)
       settings.AutoPath = WithTrailingBackslash(
           WithoutTrailingSeparators(shell_.GetSpecialFolder(SpecialFolder::WindowsDrive)) +
-          defaultPath);
+          (defaultPath.empty() || defaultPath.front() == '\\' || defaultPath.front() == '/'
+               ? defaultPath
+               : "\\" + defaultPath));
     else if (!defaultPath.empty())
       settings.AutoPath = WithTrailingBackslash(defaultPath);
   }

@@ -192,6 +192,7 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
   std::vector<bool> enabledDuringRun;
   view.processMessages = [&] {
     enabledDuringRun.push_back(window.btnInstall.Enabled);
+    EXPECT_FALSE(window.btnRPM.Enabled) << "the vehicle stays as the run began";
     window.btnExitClick(); // the run goes on
     window.btnInstallClick();
   };
@@ -204,6 +205,7 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
   EXPECT_EQ(window.ProgressPosition, 100);
   EXPECT_TRUE(window.btnInstall.Enabled);
   EXPECT_EQ(window.btnInstall.Caption, "Finish");
+  EXPECT_FALSE(window.btnRPM.Enabled);
   EXPECT_TRUE(window.imgFinishFrame.Visible && window.chkShorcut.Visible);
   EXPECT_FALSE(window.edtPath.Visible || window.Progress.Visible);
   EXPECT_TRUE(manager.SelfDelete);

@@ -158,6 +158,18 @@ TEST_F(Viewers, TheHalfUnderTheMouseLightsItsTurnButton) {
   EXPECT_FALSE(a.PrevHighlighted || a.NextHighlighted);
 }
 
+TEST_F(Viewers, AClickOnAHalfOfThePictureTurnsToThatSide) {
+  TfrmScrinShot window(viewers.ViewerA, nullptr);
+  Open(1);
+  ScreenshotViewer &a = viewers.ViewerA;
+  Fade(a);
+  ASSERT_TRUE(window.isVisible());
+  a.imgScreenClick(QPoint(a.Screen.x() - 1, a.Screen.center().y()));
+  EXPECT_EQ(selected, 1) << "outside the picture a click turns nothing";
+  QTest::mouseClick(&window, Qt::LeftButton, {}, QPoint(a.Screen.x() + 10, a.Screen.center().y()));
+  EXPECT_EQ(selected, 0) << "the left half turns back";
+}
+
 TEST(ViewerFrameLayout, PiecesCloseAroundThePictureWithoutGapsOrOverlaps) {
   std::array<QSize, 17> pieces{};
   for (int n = 1; n <= 16; ++n)

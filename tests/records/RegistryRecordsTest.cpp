@@ -165,14 +165,24 @@ TEST_F(RegistryRecordsTest, AStoreThatCannotBeWrittenIsReportedNotThrown) {
 }
 
 TEST_F(RegistryRecordsTest, SettingsComeBackAsTheWindowLeftThem) {
-  manager.DataConfig.WriteString("MOD_DESCRIPTION", "DEFAULT_PATH", "\\Games\\GTA San Andreas");
   struct Case {
     const char *name;
     bool installer;
     std::optional<std::string> installType, autoPath, manualPath;
     bool autoInstall;
     std::string path;
+    std::string defaultPath = "\\Games\\GTA San Andreas";
   } const cases[] = {
+      // A package's folder without a leading separator still goes on the
+      // drive as one path.
+      {"nothing stored, a relative default",
+       true,
+       {},
+       {},
+       {},
+       true,
+       "C:\\Rockstar Games\\GTA San Andreas\\",
+       "Rockstar Games\\GTA San Andreas"},
       {"nothing stored", true, {}, {}, {}, true, "C:\\Games\\GTA San Andreas\\"},
       {"automatic", true, "1", "E:\\GTA\\", "M:\\", true, "E:\\GTA\\"},
       {"manual", true, "2", "E:\\GTA\\", "M:\\", false, "M:\\"},
@@ -188,6 +198,7 @@ TEST_F(RegistryRecordsTest, SettingsComeBackAsTheWindowLeftThem) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     registry.DeleteKey(Machine, "SOFTWARE");
+    manager.DataConfig.WriteString("MOD_DESCRIPTION", "DEFAULT_PATH", c.defaultPath);
     manager.Installator = c.installer;
     for (const auto &[name, value] :
          {std::pair{"InstallType", c.installType}, std::pair{"AutoPath", c.autoPath},
