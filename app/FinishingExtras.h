@@ -57,6 +57,8 @@ public:
   void lblToolBarAboutClick();
   void lblUploaderTextClick();
   void lblAutorNameClick();
+  // Opens the author's own web site, when the package names one.
+  void lblAutorWebClick();
 
   // Addresses --------------------------------------------------------
   std::string SiteAddress() const { return settings_.SiteUrl; }
@@ -65,6 +67,10 @@ public:
   // gives them: a label shortened to fit would name nobody.
   std::string UploaderAddress() const;
   std::string AuthorAddress() const;
+  // The author's site as a web address: "www.x" and "x.org/y" gain https://;
+  // anything but a web address (another scheme, blanks) gives "": the text
+  // comes from the package and is never opened as something else.
+  static std::string WebAddress(const std::string &site);
   // Where the toolbar's installer is downloaded from for a language code.
   static std::string ToolbarDownloadAddress(const std::string &site, const std::string &language);
 

@@ -150,6 +150,7 @@ void TfrmMain::BindActions(ActionSet &actions) {
     author.Text(TVxCustomHeaderData::Row(row), texts[row]);
   }
   Link(texts[TVxCustomHeaderData::AutorRow], [this] { controller_.lblAutorNameClick(); });
+  Link(texts[TVxCustomHeaderData::WebRow], [this] { controller_.lblAutorWebClick(); });
 
   TVxUpploaderDescriptionData &uploader = actions.uploader;
   uploader.UploaderDataFrame(imgUploaderFrame_);
@@ -389,6 +390,7 @@ bool TfrmMain::eventFilter(QObject *watched, QEvent *event) {
   if (watched == this && event->type() == QEvent::Close && controller_.Running) {
     // The install or its rollback always completes; the window waits.
     event->ignore();
+    controller_.btnExitClick();
     return true;
   }
   const QEvent::Type type = event->type();

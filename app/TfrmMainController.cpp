@@ -298,9 +298,14 @@ void TfrmMainController::koActionManagerError() {
 }
 
 void TfrmMainController::btnExitClick() {
-  // A run and its rollback always complete: the window waits for them.
-  if (Running)
+  // A run and its rollback always complete: the window waits for them, and
+  // says so.
+  if (Running) {
+    lblStatus.Caption = Phrase(MainPhrase::Installing);
+    lblStatus.Visible = true;
+    Changed();
     return;
+  }
   Viewers.HideAll();
   if (RunFinished)
     Finish();
@@ -329,6 +334,11 @@ void TfrmMainController::lblToolBarAboutClick() {
 void TfrmMainController::lblAutorNameClick() {
   if (Extras)
     Extras->lblAutorNameClick();
+}
+
+void TfrmMainController::lblAutorWebClick() {
+  if (Extras)
+    Extras->lblAutorWebClick();
 }
 
 void TfrmMainController::lblUploaderTextClick() {

@@ -115,6 +115,7 @@ public:
   void Label1Click();
   void lblToolBarAboutClick();
   void lblAutorNameClick();
+  void lblAutorWebClick();
   void lblUploaderTextClick();
   void btnUpClick();
   void btnDwnClick();

@@ -193,7 +193,9 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
   view.processMessages = [&] {
     enabledDuringRun.push_back(window.btnInstall.Enabled);
     EXPECT_FALSE(window.btnRPM.Enabled) << "the vehicle stays as the run began";
-    window.btnExitClick(); // the run goes on
+    window.btnExitClick(); // the run goes on, and the window says so
+    EXPECT_TRUE(window.lblStatus.Visible);
+    EXPECT_EQ(window.lblStatus.Caption, "Installing, please wait…");
     window.btnInstallClick();
   };
   window.btnInstallClick();
