@@ -3,6 +3,7 @@
 #include "InstallStart.h"
 #include "MainWindowPhrases.h"
 #include "ModelChoice.h"
+#include "ProgramsMenu.h"
 
 #include "engine/GameFolder.h"
 #include "engine/TVxActionManager.h"
@@ -137,6 +138,13 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   case InstallStart::Outcome::Finished:
     break;
   }
+  // A removal takes the uninstaller's launcher in the applications menu
+  // with it, as the window's does.
+  if (!installer && records && !ProgramsMenu(*options.shell, files_)
+                                     .DeleteLauncher(records->GetCurrentAccount(
+                                                         RegistryRecords::GameName),
+                                                     programPath))
+    std::fprintf(stderr, "kindrel: the uninstaller's launcher in the applications menu stays\n");
   if (!start.RecordFailure().empty())
     std::fprintf(stderr, "kindrel: the mod %s: %s\n",
                  installer ? "is installed but not recorded" : "is removed but its record stays",

@@ -43,7 +43,8 @@ protected:
   }
 
   ChildProcess Run(const std::vector<std::string> &argv, int expectedExit) {
-    ChildProcess child = ChildProcess::Run(argv, {{"KINDREL_REGISTRY", store}, {"LANG", "C"}});
+    ChildProcess child = ChildProcess::Run(
+        argv, {{"KINDREL_REGISTRY", store}, {"LANG", "C"}, {"XDG_DATA_HOME", dir.PathOf("data")}});
     EXPECT_EQ(child.exitCode, expectedExit) << argv[0] << "\n" << child.out << child.err;
     return child;
   }
@@ -119,6 +120,20 @@ TEST_F(RecordsUnattended, WithoutADatabaseTheRegistryRecordComesAndGoes) {
   keys = GameKeys();
   EXPECT_EQ(keys.size(), 1u);
   EXPECT_TRUE(keys.count(folderKey)) << "the account stays; the record is gone";
+}
+
+// A window's install gives the uninstaller a launcher in the applications
+// menu; a removal without a window takes it away too, and only it.
+TEST_F(RecordsUnattended, ARemovalWithoutAWindowTakesItsLauncherAway) {
+  MarkGameFolder(dir.PathOf("game"));
+  Install();
+  const std::string menu = "data/applications/Fennwick/GTA San Andreas/";
+  dir.WriteFile(menu + "Uninstall oceanic.desktop", "[Desktop Entry]\n");
+  dir.WriteFile(menu + "Uninstall other.desktop", "[Desktop Entry]\n");
+  const auto removed = Run({dir.PathOf("game/Fennwick/Uninstall oceanic.run"), "--unattended"}, 0);
+  EXPECT_EQ(removed.err, "");
+  EXPECT_FALSE(dir.Exists(menu + "Uninstall oceanic.desktop"));
+  EXPECT_TRUE(dir.Exists(menu + "Uninstall other.desktop"));
 }
 
 TEST_F(RecordsUnattended, ARecordThatCannotBeWrittenIsOneLineAndNoFailure) {
