@@ -290,6 +290,17 @@ TEST_F(UnattendedRun, WithoutArgumentsSaysWhatItHoldsAndHowToRunIt) {
   EXPECT_NE(run.out.find("Installer of \"E2E mod\""), std::string::npos) << run.out;
   EXPECT_NE(run.out.find("--unattended --game-dir DIR"), std::string::npos) << run.out;
 
+  // Each kind of program explains itself, the uninstaller without the
+  // installer's options.
+  Run({dir.PathOf("e2e.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
+  const auto help = Run({Uninstaller(), "--help"}, 0);
+  EXPECT_NE(help.out.find("Removes its mod from the game folder it sits in"), std::string::npos)
+      << help.out;
+  EXPECT_EQ(help.out.find("--manual"), std::string::npos) << help.out;
+  EXPECT_NE(Run({dir.PathOf("e2e.run"), "--help"}, 0).out.find("--manual"), std::string::npos);
+  EXPECT_NE(Run({KINDREL_PACK_PROGRAM, "help", "--help"}, 0).out.find("Usage: kindrel-pack"),
+            std::string::npos);
+
   const auto bare = Run({KINDREL_PROGRAM}, 2);
   EXPECT_NE(bare.err.find("no package found"), std::string::npos) << bare.err;
 }

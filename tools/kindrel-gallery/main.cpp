@@ -13,6 +13,17 @@
 #include <cstring>
 
 int main(int argc, char **argv) {
+  // Help is given before Qt looks for a display.
+  for (int i = 1; i < argc; ++i) {
+    if (std::strcmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+      std::printf("usage: kindrel-gallery [--lang en|ru|de] [--screenshot FILE]\n"
+                  "       kindrel-gallery --sample-art DIR\n"
+                  "Shows every skinned control on sample data; --screenshot writes a picture\n"
+                  "of them and exits, --sample-art writes the example mod's pictures.\n"
+                  "Without a display, set QT_QPA_PLATFORM=offscreen.\n");
+      return 0;
+    }
+  }
   QApplication app(argc, argv);
   QString screenshot;
   QString language = QStringLiteral("en");

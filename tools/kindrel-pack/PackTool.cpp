@@ -100,7 +100,7 @@ int PackTool::Run(const std::vector<std::string> &args, std::ostream &out,
   const std::string &command = args.front();
   const std::vector<std::string> rest(args.begin() + 1, args.end());
   if (IsHelp(command) || command == "help") {
-    if (command != "help" || rest.empty()) {
+    if (command != "help" || rest.empty() || IsHelp(rest.front())) {
       out << PackHelp::Overview();
       return Success;
     }
