@@ -346,9 +346,13 @@ void TfrmMain::ShowState() {
   }
   for (const auto &[view, label] :
        {std::pair{&c.lblTypeInstall, lblTypeInstall_}, std::pair{&c.lblSave, lblSave_},
-        std::pair{&c.lblSelectFolder, lblSelectFolder_}, std::pair{&c.lblStatus, lblStatus_},
+        std::pair{&c.lblSelectFolder, lblSelectFolder_},
         std::pair{&c.lblAchtung, lblAchtung_}, std::pair{&c.lblBublished, lblBublished_}})
     SetText(label, view->Caption);
+  const bool statusFits = lblStatus_->fontMetrics().horizontalAdvance(
+                              QString::fromStdString(c.lblStatus.Caption)) <= lblStatus_->width();
+  SetText(lblStatus_, statusFits ? c.lblStatus.Caption
+                                 : TfrmMainController::BreakAtSentence(c.lblStatus.Caption));
   for (const auto &[view, button] :
        {std::pair{&c.btnOpen, btnOpen_}, std::pair{&c.btnInstall, btnInstall_},
         std::pair{&c.btnExit, btnExit_}, std::pair{&c.imgLang, imgLang_}})

@@ -274,6 +274,15 @@ void TfrmMainController::koActionManagerFinish() {
   Changed();
 }
 
+std::string TfrmMainController::BreakAtSentence(const std::string &text) {
+  for (size_t at = text.find(' '); at != std::string::npos; at = text.find(' ', at + 1)) {
+    const char before = text[at - 1];
+    if ((before == '!' || before == '.') && at + 1 < text.size())
+      return text.substr(0, at) + "\n" + text.substr(at + 1);
+  }
+  return text;
+}
+
 void TfrmMainController::ShowFinishScreen() {
   if (Extras && Extras->IsToolbarInstalled())
     chkToolBarChecked = false;

@@ -123,6 +123,11 @@ public:
   void ZephSlider1Scroll(int position);
   void lblDescriptionCaptionChange(int max);
 
+  // A headline of two sentences on two lines, broken after the first: a
+  // headline too long for one line then never leaves one word alone on
+  // the second. Other texts come back as they are.
+  static std::string BreakAtSentence(const std::string &text);
+
   void ShowFinishScreen();
   void ShowPublishWarning();
   void AlignFinishOffers();

@@ -307,6 +307,23 @@ TEST_F(MainController, TheFinishOffersFollowOnlyAFinishedInstallAndNothingIsTick
   }
 }
 
+TEST(FinishHeadline, TwoSentencesTakeALineEach) {
+  const struct {
+    const char *text, *shown;
+  } cases[] = {
+      {"Installation successfully completed! Enjoy the game!",
+       "Installation successfully completed!\nEnjoy the game!"},
+      {"Установка успешно завершена! Удачной игры!", "Установка успешно завершена!\nУдачной игры!"},
+      {"Entfernung erfolgreich abgeschlossen! Geniessen Sie das Speil!",
+       "Entfernung erfolgreich abgeschlossen!\nGeniessen Sie das Speil!"},
+      {"Installation failed!", "Installation failed!"},
+      {"Installing, please wait…", "Installing, please wait…"},
+      {"", ""},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(TfrmMainController::BreakAtSentence(c.text), c.shown);
+}
+
 TEST_F(MainController, BrowsingAsksForTheGameOnlyInTheAutomaticType) {
   Start();
   dialogs.browseAnswer = GamePath();
