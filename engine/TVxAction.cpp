@@ -1,6 +1,7 @@
 #include "TVxAction.h"
 
 #include "LittleEndian.h"
+#include "RecordLayout.h"
 #include "TVxActionManager.h"
 
 #include "platform/SystemError.h"
@@ -43,13 +44,13 @@ uint32_t TVxAction::IdNum() const {
 }
 
 bool TVxAction::ReadPackage(void *buffer, uint32_t n) {
-  const size_t count = actionManager_->ReadPackage(buffer, n);
+  const size_t count = actionManager_->package_.Read(buffer, n);
   actionManager_->AddProgress(int64_t(count));
   return count == n;
 }
 
 size_t TVxAction::CopyPackage(File &target, uint32_t n) {
-  const size_t count = actionManager_->CopyPackage(target, n);
+  const size_t count = actionManager_->package_.CopyTo(target, n);
   actionManager_->AddProgress(int64_t(count));
   return count;
 }
@@ -66,11 +67,35 @@ bool TVxAction::SkipPackage(uint64_t n) {
 }
 
 bool TVxAction::ScanPackage(void *buffer, uint32_t n) {
-  return actionManager_->ReadPackage(buffer, n) == n;
+  return actionManager_->package_.Read(buffer, n) == n;
 }
 
 bool TVxAction::PassPackage(uint64_t n) {
-  return actionManager_->PassPackage(n);
+  return actionManager_->package_.Pass(n);
+}
+
+size_t TVxAction::ReadInfo(void *buffer, size_t n) {
+  return actionManager_->package_.Read(buffer, n);
+}
+
+bool TVxAction::FitsPackage(uint64_t n, const std::string &what) {
+  return actionManager_->package_.Fits(n, what);
+}
+
+int64_t TVxAction::PackagePosition() const {
+  return actionManager_->package_.Position();
+}
+
+bool TVxAction::SeekPackage(int64_t offset) {
+  return actionManager_->package_.Seek(offset);
+}
+
+int64_t TVxAction::PackageRemaining() const {
+  return actionManager_->package_.Remaining();
+}
+
+bool TVxAction::PackageEnded() const {
+  return actionManager_->package_.ShortRead();
 }
 
 bool TVxAction::UndoCondition() const {
@@ -91,16 +116,15 @@ void TVxAction::ReportFailure(const std::string &caption, const std::string &tex
 }
 
 bool TVxAction::BeginUndoRecord(size_t linkIndex) {
-  File &uninstaller = *actionManager_->UninstallerHandle;
-  undoRecordStart_ = uninstaller.Position();
-  uint8_t header[5];
+  undoRecordStart_ = actionManager_->journal_.Position();
+  uint8_t header[RecordLayout::RecordHeaderSize];
   header[0] = IdSimbo();
   LittleEndian::WriteU32(header + 1, uint32_t(Links.at(linkIndex)));
   return WriteUndo(header, sizeof header);
 }
 
 bool TVxAction::WriteUndo(const void *data, size_t n) {
-  return actionManager_->UninstallerHandle->Write(data, n) == n;
+  return actionManager_->journal_.Write(data, n);
 }
 
 void TVxAction::CommitUndoRecord() {
@@ -114,18 +138,35 @@ bool TVxAction::JournalBeforeChange() {
 void TVxAction::AbandonUndoRecord() {
   // Cut the partial record off so the uninstaller stays a readable package
   // for the rollback that follows.
-  File &uninstaller = *actionManager_->UninstallerHandle;
-  if (undoRecordStart_ >= 0 && uninstaller.Seek(undoRecordStart_, SeekOrigin::Begin) >= 0)
-    uninstaller.SetEndOfFile();
+  if (undoRecordStart_ >= 0)
+    actionManager_->journal_.CutTo(undoRecordStart_);
   undoRecordStart_ = -1;
 }
 
 int64_t TVxAction::UndoPosition() const {
-  return actionManager_->UninstallerHandle->Position();
+  return actionManager_->journal_.Position();
 }
 
 bool TVxAction::PatchUndo(int64_t position, const void *data, size_t n) {
-  return actionManager_->UninstallerHandle->WriteAt(position, data, n) == n;
+  return actionManager_->journal_.WriteAt(position, data, n);
+}
+
+TVxAction::UndoMark TVxAction::MarkUndo() const {
+  UndoMark mark;
+  if (UndoCondition() && actionManager_->journal_.Handle()) {
+    mark.position = actionManager_->journal_.Position();
+    mark.count = actionManager_->UninstallRecordCount;
+  }
+  return mark;
+}
+
+void TVxAction::CutUndoBack(const UndoMark &mark) {
+  if (mark.position >= 0 && CutUndo(mark.position))
+    actionManager_->UninstallRecordCount = mark.count;
+}
+
+bool TVxAction::CutUndo(int64_t position) {
+  return actionManager_->journal_.CutTo(position);
 }
 
 bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
@@ -141,12 +182,12 @@ bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
   uint8_t fields[4];
   bool ok = BeginUndoRecord(0);
   LittleEndian::WriteU32(fields, 1);
-  ok = ok && WriteUndo(fields, 4) && WriteUndo(pathField, 1024);
+  ok = ok && WriteUndo(fields, 4) && WriteUndo(pathField, RecordLayout::PathSize);
   LittleEndian::WriteU32(fields, uint32_t(size));
   ok = ok && WriteUndo(fields, 4);
   // Exactly the size noted in the record is copied, so the record stays
   // readable even if the file changes meanwhile.
-  ok = ok && actionManager_->UninstallerHandle->CopyFrom(*original, size_t(size)) == size_t(size);
+  ok = ok && actionManager_->journal_.CopyFrom(*original, size_t(size));
   if (!ok) {
     const uint32_t code = LastSystemError();
     AbandonUndoRecord();

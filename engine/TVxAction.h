@@ -17,7 +17,9 @@ class TVxActionManager;
 // its ComponentID: info actions ("V...") read descriptive records at load
 // time and hand them back for the uninstaller; step actions ("N...") carry
 // out their records in Start and write undo records before each change.
-// Actions are owned by the window, never by the manager.
+// Actions are owned by the window, never by the manager. What an action may
+// do with the package and the uninstaller goes through the protected
+// operations below; the manager's reader and journal stay its own.
 class TVxAction : public TVxLangSource {
 public:
   static constexpr int32_t DefaultBufferSize = 0x100000;
@@ -72,14 +74,14 @@ public:
 protected:
   void SetComponentID(std::string id) { componentID_ = std::move(id); }
 
-  // Shared by the step actions -------------------------------------------
+  // Reading the package ----------------------------------------------------
 
   // Reads n bytes of the package and counts them as progress. False on a
-  // short read, which the manager also notes (PackageShortRead).
+  // short read, which is also noted (PackageEnded).
   bool ReadPackage(void *buffer, uint32_t n);
   // Copies up to n bytes of the package into target (inside the kernel
   // where it can), counting them as progress; returns the count. Short: the
-  // package ended (PackageShortRead) or the write failed (its error).
+  // package ended (PackageEnded) or the write failed (its error).
   size_t CopyPackage(File &target, uint32_t n);
   // Reads past n bytes of the package in bounded chunks, counting progress.
   bool SkipPackage(uint64_t n);
@@ -87,6 +89,27 @@ protected:
   // past n bytes without reading them. False when the package ends first.
   bool ScanPackage(void *buffer, uint32_t n);
   bool PassPackage(uint64_t n);
+  // For ReadData: reads up to n bytes of the record without counting
+  // progress (a load counts none); returns the count, fewer when the package
+  // ended (PackageEnded).
+  size_t ReadInfo(void *buffer, size_t n);
+  // For a size read from a record, before anything is allocated for it:
+  // true when n bytes remain. Otherwise the package is damaged, and `what`
+  // (the field, its value and where it was read) goes into the load's
+  // error.
+  bool FitsPackage(uint64_t n, const std::string &what);
+  // The read position, as an offset in the package's file.
+  int64_t PackagePosition() const;
+  // Moves the read position to an offset in the package's file, from where
+  // ScanPackage reads on; false when it cannot be moved.
+  bool SeekPackage(int64_t offset);
+  // Bytes left before the package's trailer.
+  int64_t PackageRemaining() const;
+  // True once a read of the package came back short since the load began.
+  bool PackageEnded() const;
+
+  // Failures and undo records ------------------------------------------------
+
   // True while undo records are written: installer, automatic, new uninstaller.
   bool UndoCondition() const;
   // True when a failure now must be shown and answered by a rollback.
@@ -113,6 +136,23 @@ protected:
   // bytes under the given 1024-byte path field; the file is opened with
   // `share`. False with the system error set, the uninstaller left whole.
   bool WriteFileUndoRecord(const std::string &target, ShareMode share, const uint8_t *pathField);
+
+  // Where the uninstaller stood before a change's undo records.
+  struct UndoMark {
+    int64_t position = -1; // -1: no uninstaller is written
+    uint32_t count = 0;
+  };
+  UndoMark MarkUndo() const;
+  // Drops the undo records written since the mark, and their count: the
+  // change they would undo was not made. Records that cannot be cut off
+  // stay counted: they are whole, and undoing an unchanged file does no harm.
+  void CutUndoBack(const UndoMark &mark);
+  // Cuts the uninstaller back to a position of its own; false when it could
+  // not be cut.
+  bool CutUndo(int64_t position);
+
+  // Phrases and notices ------------------------------------------------------
+
   // The phrase in the manager's current language.
   std::string Phrase(int number) const;
   // Tells the manager's OnNotice what this step passed over.

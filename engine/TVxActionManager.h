@@ -1,7 +1,9 @@
 #pragma once
 
+#include "PackageReader.h"
 #include "TNbMemIniFile.h"
 #include "TVxLangSource.h"
+#include "UninstallerJournal.h"
 
 #include "platform/Dialogs.h"
 #include "platform/File.h"
@@ -9,7 +11,6 @@
 
 #include <cstdint>
 #include <functional>
-#include <memory>
 #include <string>
 #include <vector>
 
@@ -22,6 +23,8 @@ class TVxAction;
 // file order (Start), writing an uninstaller while it installs and rolling
 // back from it when a step fails. Runs on the UI thread; the window learns of
 // progress, failures and the end through the events. Does not own the actions.
+// Reading the package is a PackageReader's work and writing the uninstaller
+// an UninstallerJournal's; the manager owns both and runs the sequence.
 class TVxActionManager : public TVxLangSource {
 public:
   using TSetAccountEvent =
@@ -61,7 +64,8 @@ public:
   bool Installator = true;
   std::vector<TVxAction *> InfoActions;
   std::vector<TVxAction *> StepActions;
-  std::unique_ptr<File> PackageHandle;
+  // The open package, or null; owned by the manager's reader.
+  File *PackageHandle() const { return package_.Handle(); }
   uint32_t PackageOffset = 0;
   int64_t PackageEnd = 0;
   uint32_t InfoCount = 0;
@@ -73,8 +77,8 @@ public:
   bool Publish = false;
   bool CreatingBacup = false;
   std::string UninstallerPath;
-  std::unique_ptr<File> UninstallerHandle;
-  int64_t StepCountPos = 0;
+  // The uninstaller being written, or null; owned by the manager's journal.
+  File *UninstallerHandle() const { return journal_.Handle(); }
   uint32_t UninstallRecordCount = 0;
   bool RollbackStarted = false;
   bool ActionFailed = false;
@@ -90,12 +94,11 @@ public:
   // it and an uninstaller deletes it) and the site's base address.
   std::string ExeName;
   std::string SiteUrl;
-  // Set when a read of the package came back short: the package is damaged.
-  bool PackageShortRead = false;
+  // Whether a read of the package came back short since the last load
+  // began: the package is damaged.
+  bool PackageShortRead() const { return package_.ShortRead(); }
   // Why the last LoadData or Start stopped reading the package; empty if not.
   std::string PackageError;
-  // What FitsPackage found too large, while a load runs.
-  std::string PackageDamage;
 
   FileSystem &Files() { return files_; }
   Dialogs &DialogsPort() { return dialogs_; }
@@ -112,21 +115,21 @@ public:
   // set.
   bool Start();
   // Size of the file (others may read meanwhile), 0 if it cannot be opened.
-  uint32_t FileSize(const std::string &path);
+  uint32_t FileSize(const std::string &path) { return PackageReader::FileSize(files_, path); }
   // The package read primitive: reads up to n bytes, returns the count.
-  size_t ReadPackage(void *buffer, size_t n);
+  size_t ReadPackage(void *buffer, size_t n) { return package_.Read(buffer, n); }
   // Copies up to n bytes of the package into target; returns the count and
   // notes a package that ends early as ReadPackage does.
-  size_t CopyPackage(File &target, size_t n);
+  size_t CopyPackage(File &target, size_t n) { return package_.CopyTo(target, n); }
   // Moves the read position n bytes on without reading. False, with
-  // PackageShortRead set, when fewer than n bytes are left.
-  bool PassPackage(uint64_t n);
+  // PackageShortRead() then true, when fewer than n bytes are left.
+  bool PassPackage(uint64_t n) { return package_.Pass(n); }
   // Bytes left in the package before the trailer.
-  int64_t PackageRemaining();
+  int64_t PackageRemaining() { return package_.Remaining(); }
   // For a size read from a record, before anything is allocated for it:
   // true when n bytes remain. Otherwise the package is damaged: `what` (the
   // field, its value and where it was read) is kept for LoadData's error.
-  bool FitsPackage(uint64_t n, const std::string &what);
+  bool FitsPackage(uint64_t n, const std::string &what) { return package_.Fits(n, what); }
   void AddProgress(int64_t n);
   // True while undo records are written: an automatic install with a place
   // for its uninstaller. Without CreatingBacup (an uninstaller exists from an
@@ -141,65 +144,58 @@ public:
   // Syncs the uninstaller being written once per step, before the step's
   // first change: its first undo record is then on the disk. False when the
   // sync failed (the change must not be made).
-  bool JournalBeforeChange();
+  bool JournalBeforeChange() { return journal_.BeforeChange(); }
 
-  enum class JournalState {
-    Missing,  // no such file
-    Complete, // a whole uninstaller: its run had finished
-    Repaired, // torn; now an uninstaller of its whole records
-    Unusable, // nothing in it to undo (its run had changed nothing)
-  };
+  using JournalState = UninstallerJournal::State;
   // For the uninstaller that an interrupted run was writing: keeps every
   // whole undo record, cuts a torn one off, and writes the step count and
   // the trailer, so the file can be run as an uninstaller. packageOffset is
   // where its program image ends. Loads the file on this manager.
   JournalState RepairJournal(const std::string &path, uint32_t packageOffset);
 
+  // The parts of an uninstaller, written by Start in this order: the
+  // program image (the first PackageOffset bytes of FileName), the info
+  // records that keep a body, and at the end the trailer. False with the
+  // system error set when a write failed.
   bool WriteBaseProgramm(File &handle);
   bool WriteDataHeaderProgramm(File &handle);
-  bool WriteOffsetToData(File &handle);
-  bool Reverse();
+  bool WriteOffsetToData(File &handle) {
+    return UninstallerJournal::WriteTrailer(handle, PackageOffset);
+  }
+  // Completes the uninstaller of a failed run for its rollback (the step
+  // count, then the trailer) and closes it.
+  bool Reverse() { return journal_.Reverse(UninstallRecordCount, PackageOffset); }
 
   void PrepareReadme();
   void FinalizeReadme();
 
 private:
-  bool ReadPackageU32(uint32_t &value);
+  // The actions read the package and write their undo records through
+  // their base class only.
+  friend class TVxAction;
+
   bool StartUninstaller();
   // Runs the step records until the last, a rollback or a damaged record.
   void RunSteps();
-  struct FoundRecord {
-    int64_t at; // offset of the record's header
-    std::string id;
-  };
-  // Reads past up to count records from the current position, stopping at
-  // the first one that is not whole (PackageError says why); wholeEnd is
-  // where the last whole one ends.
-  std::vector<FoundRecord> ScanRecords(uint32_t count, int64_t &wholeEnd);
+  // Reads past a step record's body with the first step action of its ID.
+  PackageReader::BodyPass PassBody(const std::string &id);
   // Runs an uninstaller's records last to first: an install's changes are
   // undone in the reverse of the order they were made in.
   void RunStepsReversed();
   // Carries out one record whose header has been read; false when the run
   // must stop (a rollback began, or no action reads the record).
   bool RunRecord(const std::string &id, int64_t at);
-  // Deletes the used-up uninstaller of a finished rollback, or the
-  // temporary one of a finished reinstall, and its folder when empty.
-  void DropJournal(const std::string &path);
-  // Removes the folder that held an uninstaller once it is empty, when it is
-  // the game folder's "Fennwick" folder.
-  void RemoveUninstallerFolder(const std::string &path);
   // Closes and deletes an uninstaller that could not be begun, and says so.
   void DropUninstaller();
-  // Writes the trailer and the final step count; keeps the handle on failure.
-  bool CompleteUninstaller();
   void ShowUninstallerError(uint32_t code);
   // A damaged package met by the manager itself while steps run.
   void FailRun(const std::string &reason);
 
   FileSystem &files_;
   Dialogs &dialogs_;
-  bool journalSynced_ = false; // in the current step
-  uint32_t currentStep_ = 0;   // counted from 0, as a manifest's steps
+  PackageReader package_;
+  UninstallerJournal journal_{files_};
+  uint32_t currentStep_ = 0; // counted from 0, as a manifest's steps
   std::string StepLabel(const std::string &id) const;
   std::string currentLanguage_;
   std::string gamePath_;

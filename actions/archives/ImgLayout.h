@@ -1,6 +1,7 @@
 #pragma once
 
 #include "engine/LittleEndian.h"
+#include "engine/RecordLayout.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -34,10 +35,10 @@ constexpr int DecryptRounds = 16;
 constexpr size_t ResourceFlagsAt = 8; // in an entry's own data
 constexpr uint16_t PaddingFlagsBase = 0x2000;
 
-// Package side.
-constexpr size_t ArchivePathSize = 1024;
-constexpr size_t EntryNameSize = 100;
-constexpr size_t ArchiveItemRecordSize = ArchivePathSize + EntryNameSize + 4; // 1128
+// Package side: the fields of an archive item record.
+using RecordLayout::ArchiveItemRecordSize;
+using RecordLayout::EntryNameSize;
+using RecordLayout::PathSize;
 
 // Marker entries.
 constexpr const char *MarkerVC = "fwm.lbl";
@@ -75,7 +76,7 @@ constexpr size_t ChunkHeaderSize = 1 + 8 + 4;
 constexpr uint32_t MaxChunkLength = 0xFFFFF800;
 constexpr size_t FormerRecordSize = 32;
 constexpr size_t DigestSize = 32;
-constexpr size_t RestoreAfterAt = ArchivePathSize + 2 + EntryNameSize + FormerRecordSize + 3 * 8;
+constexpr size_t RestoreAfterAt = PathSize + 2 + EntryNameSize + FormerRecordSize + 3 * 8;
 constexpr size_t RestoreAfterSize = 2 * 8 + DigestSize;
 // One byte, written last and alone, so that a torn write of the After fields
 // can never pass for a finished change.
@@ -176,9 +177,9 @@ struct ArchiveItemRecord {
 
   static ArchiveItemRecord Read(const uint8_t *p) {
     using namespace ImgLayout;
-    return {LittleEndian::ReadFixedText(p, ArchivePathSize),
-            LittleEndian::ReadFixedText(p + ArchivePathSize, EntryNameSize),
-            LittleEndian::ReadU32(p + ArchivePathSize + EntryNameSize)};
+    return {LittleEndian::ReadFixedText(p, PathSize),
+            LittleEndian::ReadFixedText(p + PathSize, EntryNameSize),
+            LittleEndian::ReadU32(p + PathSize + EntryNameSize)};
   }
 };
 
@@ -202,8 +203,8 @@ struct ArchiveRestoreHeader {
   static ArchiveRestoreHeader Read(const uint8_t *p) {
     using namespace ImgLayout;
     ArchiveRestoreHeader h;
-    h.ArchivePath = LittleEndian::ReadFixedText(p, ArchivePathSize);
-    p += ArchivePathSize;
+    h.ArchivePath = LittleEndian::ReadFixedText(p, PathSize);
+    p += PathSize;
     h.Layout = RestoreLayout(p[0]);
     h.Undo = RestoreUndo(p[1]);
     h.EntryName = LittleEndian::ReadFixedText(p + 2, EntryNameSize);
@@ -225,8 +226,8 @@ struct ArchiveRestoreHeader {
   void Write(uint8_t *p) const {
     using namespace ImgLayout;
     std::memset(p, 0, RestoreHeaderSize);
-    std::memcpy(p, ArchivePath.data(), std::min(ArchivePath.size(), ArchivePathSize - 1));
-    p += ArchivePathSize;
+    std::memcpy(p, ArchivePath.data(), std::min(ArchivePath.size(), PathSize - 1));
+    p += PathSize;
     p[0] = uint8_t(Layout);
     p[1] = uint8_t(Undo);
     std::memcpy(p + 2, EntryName.data(), std::min(EntryName.size(), EntryNameSize - 1));

@@ -2,8 +2,6 @@
 
 #include "TVxImgAction.h"
 
-#include "engine/TVxActionManager.h"
-
 #include "platform/SystemError.h"
 
 namespace kindrel {
@@ -43,10 +41,8 @@ bool ImgUndoOutput::BeforeChange() {
 }
 
 void ImgUndoOutput::CutBack(int64_t position) {
-  File &uninstaller = *action_.ActionManager()->UninstallerHandle;
   const uint32_t code = LastSystemError();
-  if (uninstaller.Seek(position, SeekOrigin::Begin) == position)
-    uninstaller.SetEndOfFile();
+  action_.CutUndo(position);
   SetLastSystemError(code);
 }
 

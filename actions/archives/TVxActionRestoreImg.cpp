@@ -42,11 +42,6 @@ void TVxActionRestoreImg::GetLinks() {
   Links = {int32_t(UndoRecordIds::RestoreArchive)};
 }
 
-bool TVxActionRestoreImg::SeekPackage(int64_t offset) {
-  File *package = ActionManager()->PackageHandle.get();
-  return package && package->Seek(offset, SeekOrigin::Begin) == offset;
-}
-
 bool TVxActionRestoreImg::ScanChunks(const ArchiveRestoreHeader &header,
                                      std::vector<Range> &ranges) {
   const uint64_t before[2] = {header.ImgLengthBefore, header.DirLengthBefore};
@@ -80,11 +75,11 @@ void TVxActionRestoreImg::InstallMod() {
   if (!ReadPackage(head, sizeof head))
     return;
   const ArchiveRestoreHeader header = ArchiveRestoreHeader::Read(head);
-  const int64_t chunksAt = manager.PackageHandle->Position();
+  const int64_t chunksAt = PackagePosition();
   std::vector<Range> ranges;
   if (!ScanChunks(header, ranges))
     return;
-  const int64_t end = manager.PackageHandle->Position();
+  const int64_t end = PackagePosition();
   // Installers never hold restore records; one found there is only read past.
   if (!manager.Installator && manager.AutoInstall && IsLayout(header.Layout) &&
       PackagePath::IsSafeRelative(header.ArchivePath))

@@ -62,9 +62,6 @@ private:
   void Shrink(const ArchiveRestoreHeader &header, ImgArchive &archive);
   std::unique_ptr<ImgArchive> OpenArchive(const ArchiveRestoreHeader &header,
                                           const std::string &path);
-  // Positions the package at offset, from where ScanPackage reads on.
-  bool SeekPackage(int64_t offset);
-
   std::optional<ImgCipher::Key> key_;
   std::vector<uint8_t> buffer_;
 };

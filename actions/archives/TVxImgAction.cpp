@@ -19,8 +19,6 @@ namespace kindrel {
 namespace {
 
 using ImgLayout::ArchiveItemRecordSize;
-using ImgLayout::ArchivePathSize;
-using ImgLayout::EntryNameSize;
 
 bool IsSafeFileName(const std::string &name) {
   return PackagePath::IsSafeRelative(name) && name.find_first_of("\\/") == std::string::npos;
@@ -82,7 +80,6 @@ void TVxImgAction::ShowPlainError() {
 }
 
 void TVxImgAction::InstallMod() {
-  TVxActionManager &manager = *ActionManager();
   archive_.reset();
   normalPath_.clear();
   keepKnown_ = false;
@@ -123,7 +120,7 @@ void TVxImgAction::InstallMod() {
     }
     // Skipped silently: the rest of the item's data is read past, so the
     // next item is read in step. A package that ended cannot be read on.
-    if (manager.PackageShortRead || (dataLeft != 0 && !SkipPackage(dataLeft)))
+    if (PackageEnded() || (dataLeft != 0 && !SkipPackage(dataLeft)))
       break;
   }
   archive_.reset();

@@ -2,6 +2,7 @@
 
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
+#include "engine/RecordLayout.h"
 #include "engine/TVxActionManager.h"
 
 #include "platform/SystemError.h"
@@ -71,7 +72,7 @@ void TVxActionDelete::ShowMessageErrorDelete(uint32_t code, const std::string &d
 bool TVxActionDelete::ReadPastBody() {
   uint8_t countBytes[4] = {};
   return ScanPackage(countBytes, 4) &&
-         PassPackage(uint64_t(LittleEndian::ReadU32(countBytes)) * PathFieldSize);
+         PassPackage(uint64_t(LittleEndian::ReadU32(countBytes)) * RecordLayout::PathSize);
 }
 
 void TVxActionDelete::InstallMod() {
@@ -83,8 +84,8 @@ void TVxActionDelete::InstallMod() {
   }
   const uint32_t count = LittleEndian::ReadU32(countBytes);
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t pathField[PathFieldSize] = {};
-    if (!ReadPackage(pathField, PathFieldSize)) {
+    uint8_t pathField[RecordLayout::PathSize] = {};
+    if (!ReadPackage(pathField, RecordLayout::PathSize)) {
       if (FailureIsReported())
         ShowMessageErrorDelete(SystemError::HandleEof);
       return;
@@ -100,7 +101,7 @@ void TVxActionDelete::InstallMod() {
 bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::string &detail, uint32_t index) {
   TVxActionManager &manager = *ActionManager();
   FileSystem &files = manager.Files();
-  const std::string path = LittleEndian::ReadFixedText(pathField, PathFieldSize);
+  const std::string path = LittleEndian::ReadFixedText(pathField, RecordLayout::PathSize);
   if (!PackagePath::IsSafeRelative(path)) {
     detail = path;
     SetLastSystemError(SystemError::InvalidName);

@@ -12,8 +12,6 @@ namespace kindrel {
 // mode it reads its paths and does nothing.
 class TVxActionDelete : public TVxAction {
 public:
-  static constexpr size_t PathFieldSize = 1024;
-
   TVxActionDelete();
 
   void InstallMod() override;

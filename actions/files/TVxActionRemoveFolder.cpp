@@ -2,6 +2,7 @@
 
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
+#include "engine/RecordLayout.h"
 #include "engine/TVxActionManager.h"
 #include "engine/UndoRecordIds.h"
 
@@ -28,7 +29,7 @@ std::vector<uint8_t> TVxActionRemoveFolder::Body(const std::vector<std::string> 
   std::vector<uint8_t> body(4);
   LittleEndian::WriteU32(body.data(), uint32_t(folders.size()));
   for (const std::string &folder : folders)
-    LittleEndian::AppendFixedText(body, folder, PathFieldSize);
+    LittleEndian::AppendFixedText(body, folder, RecordLayout::PathSize);
   return body;
 }
 
@@ -39,12 +40,12 @@ void TVxActionRemoveFolder::InstallMod() {
     return;
   const uint32_t count = LittleEndian::ReadU32(countBytes);
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t field[PathFieldSize] = {};
-    if (!ReadPackage(field, PathFieldSize))
+    uint8_t field[RecordLayout::PathSize] = {};
+    if (!ReadPackage(field, RecordLayout::PathSize))
       return;
     // Only an uninstaller takes folders away; an installer holding this kind
     // reads past it.
-    const std::string path = LittleEndian::ReadFixedText(field, PathFieldSize);
+    const std::string path = LittleEndian::ReadFixedText(field, RecordLayout::PathSize);
     if (!manager.Installator && manager.AutoInstall && PackagePath::IsSafeRelative(path))
       manager.Files().RemoveDirectory(manager.GamePath() + path);
   }
@@ -53,7 +54,7 @@ void TVxActionRemoveFolder::InstallMod() {
 bool TVxActionRemoveFolder::ReadPastBody() {
   uint8_t countBytes[4] = {};
   return ScanPackage(countBytes, 4) &&
-         PassPackage(uint64_t(LittleEndian::ReadU32(countBytes)) * PathFieldSize);
+         PassPackage(uint64_t(LittleEndian::ReadU32(countBytes)) * RecordLayout::PathSize);
 }
 
 } // namespace kindrel

@@ -14,8 +14,6 @@ namespace kindrel {
 // folder.
 class TVxActionRemoveFolder : public TVxAction {
 public:
-  static constexpr size_t PathFieldSize = 1024;
-
   TVxActionRemoveFolder();
 
   void InstallMod() override;

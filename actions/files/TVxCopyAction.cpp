@@ -2,6 +2,7 @@
 
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
+#include "engine/RecordLayout.h"
 #include "engine/TVxActionManager.h"
 #include "engine/UndoRecordIds.h"
 
@@ -114,10 +115,10 @@ void TVxCopyAction::InstallMod() {
   }
   const uint32_t count = LittleEndian::ReadU32(countBytes);
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t header[EntryHeaderSize] = {};
+    uint8_t header[RecordLayout::FileHeaderSize] = {};
     Failure failure{SystemError::HandleEof, {}};
     uint32_t copied = 0;
-    const bool headerRead = ReadPackage(header, EntryHeaderSize);
+    const bool headerRead = ReadPackage(header, RecordLayout::FileHeaderSize);
     if (headerRead && InstallEntry(header, copied, failure))
       continue;
     if (FailureIsReported()) {
@@ -126,8 +127,8 @@ void TVxCopyAction::InstallMod() {
     }
     // Skipped silently: read past the rest of the entry's data so the next
     // entry is read in step. A package that ended cannot be read further.
-    const uint32_t size = LittleEndian::ReadU32(header + PathFieldSize);
-    if (ActionManager()->PackageShortRead || !SkipPackage(size - copied))
+    const uint32_t size = LittleEndian::ReadU32(header + RecordLayout::PathSize);
+    if (PackageEnded() || !SkipPackage(size - copied))
       return;
   }
 }
@@ -135,8 +136,8 @@ void TVxCopyAction::InstallMod() {
 bool TVxCopyAction::InstallEntry(const uint8_t *header, uint32_t &copied, Failure &failure) {
   TVxActionManager &manager = *ActionManager();
   FileSystem &files = manager.Files();
-  const std::string path = LittleEndian::ReadFixedText(header, PathFieldSize);
-  const uint32_t size = LittleEndian::ReadU32(header + PathFieldSize);
+  const std::string path = LittleEndian::ReadFixedText(header, RecordLayout::PathSize);
+  const uint32_t size = LittleEndian::ReadU32(header + RecordLayout::PathSize);
   auto fail = [&failure](uint32_t code, std::string detail = {}) {
     failure = Failure{code, std::move(detail)};
     return false;
@@ -171,7 +172,7 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, uint32_t &copied, Failur
   if (!file)
     return fail(LastSystemError());
   if (!CopyData(*file, size, copied))
-    return fail(manager.PackageShortRead ? SystemError::HandleEof : LastSystemError());
+    return fail(PackageEnded() ? SystemError::HandleEof : LastSystemError());
   if (!manager.AutoInstall && !manager.ManualSteps.ValueExists("ALL", ComponentID()))
     manager.ManualSteps.WriteString("ALL", ComponentID(), ComponentID());
   return true;
@@ -199,9 +200,9 @@ bool TVxCopyAction::ReadPastBody() {
   if (!ScanPackage(countBytes, 4))
     return false;
   for (uint32_t i = LittleEndian::ReadU32(countBytes); i > 0; --i) {
-    uint8_t header[EntryHeaderSize];
-    if (!ScanPackage(header, EntryHeaderSize) ||
-        !PassPackage(LittleEndian::ReadU32(header + PathFieldSize)))
+    uint8_t header[RecordLayout::FileHeaderSize];
+    if (!ScanPackage(header, RecordLayout::FileHeaderSize) ||
+        !PassPackage(LittleEndian::ReadU32(header + RecordLayout::PathSize)))
       return false;
   }
   return true;
@@ -210,7 +211,7 @@ bool TVxCopyAction::ReadPastBody() {
 bool TVxCopyAction::NoteNewFile(const uint8_t *pathField) {
   uint8_t count[4];
   LittleEndian::WriteU32(count, 1);
-  if (BeginUndoRecord(1) && WriteUndo(count, 4) && WriteUndo(pathField, PathFieldSize)) {
+  if (BeginUndoRecord(1) && WriteUndo(count, 4) && WriteUndo(pathField, RecordLayout::PathSize)) {
     CommitUndoRecord();
     return true;
   }

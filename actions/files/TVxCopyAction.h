@@ -16,9 +16,6 @@ namespace kindrel {
 // files into a folder for the user instead.
 class TVxCopyAction : public TVxAction {
 public:
-  static constexpr size_t PathFieldSize = 1024;
-  static constexpr size_t EntryHeaderSize = PathFieldSize + 4;
-
   TVxCopyAction();
 
   void InstallMod() override;

@@ -36,7 +36,7 @@ std::string TVxCustomHeaderData::Field(Row row) const {
 void TVxCustomHeaderData::ReadData() {
   TVxActionManager &manager = *ActionManager();
   record_.fill(0);
-  manager.ReadPackage(record_.data(), RecordSize);
+  ReadInfo(record_.data(), RecordSize);
   manager.DataConfig.WriteString(Section, "AUTOR_NAME", Field(AutorRow));
   manager.DataConfig.WriteString(Section, "AUTOR_WEB", Field(WebRow));
   manager.DataConfig.WriteString(Section, "AUTOR_MAIL", Field(EMailRow));
@@ -56,9 +56,13 @@ void TVxCustomHeaderData::Text(Row row, QLabel *label) {
     label->hide();
 }
 
-void TVxCustomHeaderData::TopFirstLabel(int value) { topFirstLabel_ = std::clamp(value, 4, 30); }
+void TVxCustomHeaderData::TopFirstLabel(int value) {
+  topFirstLabel_ = std::clamp(value, 4, 30);
+}
 
-void TVxCustomHeaderData::LeftFirstLabel(int value) { leftFirstLabel_ = std::clamp(value, 4, 30); }
+void TVxCustomHeaderData::LeftFirstLabel(int value) {
+  leftFirstLabel_ = std::clamp(value, 4, 30);
+}
 
 void TVxCustomHeaderData::SetDataToControls() {
   for (int row = 0; row < RowCount; ++row) {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RecordLayout.h"
 #include "engine/TVxAction.h"
 
 #include <QLabel>
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <string>
 
-
-
 namespace kindrel {
 
 // "V3": the author's name, e-mail address and web site. Copies them into
@@ -19,8 +18,8 @@ namespace kindrel {
 // frame, and hands its record back unchanged for the uninstaller.
 class TVxCustomHeaderData : public TVxAction {
 public:
-  static constexpr size_t FieldSize = 1024;
-  static constexpr size_t RecordSize = 3 * FieldSize;
+  static constexpr size_t FieldSize = RecordLayout::PathSize;
+  static constexpr size_t RecordSize = RecordLayout::AuthorRecordSize;
   enum Row { AutorRow, EMailRow, WebRow, RowCount };
 
   TVxCustomHeaderData();

@@ -19,16 +19,20 @@ constexpr size_t InstallModeOffset = 0;
 constexpr size_t TypeModOffset = 1;
 constexpr size_t IdModOffset = 5;
 constexpr size_t IdGameOffset = 9;
-constexpr size_t PublishOffset = 1037;
-constexpr size_t ModTitleOffset = 1038;
-constexpr size_t DescriptionSizeOffset = 2062;
+constexpr size_t PublishOffset =
+    TVxModDescriptionData::DefaultPathOffset + TVxModDescriptionData::TextFieldSize;
+constexpr size_t ModTitleOffset = PublishOffset + 1;
+constexpr size_t DescriptionSizeOffset = ModTitleOffset + TVxModDescriptionData::TextFieldSize;
+static_assert(DescriptionSizeOffset + 4 == TVxModDescriptionData::RecordSize);
 
 constexpr uint8_t ModeInstaller = 1;
 constexpr uint8_t ModeUninstaller = 2;
 
 } // namespace
 
-TVxModDescriptionData::TVxModDescriptionData() { SetComponentID("V1"); }
+TVxModDescriptionData::TVxModDescriptionData() {
+  SetComponentID("V1");
+}
 
 std::string TVxModDescriptionData::DefaultPath() const {
   return LittleEndian::ReadFixedText(record_.data() + DefaultPathOffset, TextFieldSize);
@@ -37,7 +41,7 @@ std::string TVxModDescriptionData::DefaultPath() const {
 void TVxModDescriptionData::ReadData() {
   TVxActionManager &manager = *ActionManager();
   record_.fill(0);
-  manager.ReadPackage(record_.data(), RecordSize);
+  ReadInfo(record_.data(), RecordSize);
 
   const uint8_t mode = record_[InstallModeOffset];
   if (mode == ModeInstaller)
@@ -64,9 +68,9 @@ void TVxModDescriptionData::ReadData() {
 
   const uint32_t size = LittleEndian::ReadU32(record_.data() + DescriptionSizeOffset);
   // A size past the end of the package is damage, not a reason to allocate.
-  if (size != 0 && manager.FitsPackage(size, "DescriptionSize " + std::to_string(size))) {
+  if (size != 0 && FitsPackage(size, "DescriptionSize " + std::to_string(size))) {
     std::string description(size, '\0');
-    description.resize(manager.ReadPackage(description.data(), description.size()));
+    description.resize(ReadInfo(description.data(), description.size()));
     DataStream.Write(description.data(), description.size());
     description_ = description;
     TMemoryStream bytes;
@@ -89,7 +93,9 @@ void TVxModDescriptionData::DescriptionText(TNbLabel *label) {
     label->hide();
 }
 
-void TVxModDescriptionData::TopFirstLabel(int value) { topFirstLabel_ = std::clamp(value, 4, 30); }
+void TVxModDescriptionData::TopFirstLabel(int value) {
+  topFirstLabel_ = std::clamp(value, 4, 30);
+}
 
 void TVxModDescriptionData::LeftFirstLabel(int value) {
   leftFirstLabel_ = std::clamp(value, 4, 30);

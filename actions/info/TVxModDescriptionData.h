@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/TNbLabel.h"
+#include "engine/RecordLayout.h"
 #include "engine/TVxAction.h"
 
 #include <QLabel>
@@ -11,11 +12,7 @@
 #include <cstdint>
 #include <string>
 
-
-
 namespace kindrel {
-
-
 
 // "V1": the mod's identity and description. It tells installer from
 // uninstaller, fills the manager and DataConfig, shows the name and the
@@ -23,9 +20,9 @@ namespace kindrel {
 // with the folder the mod went into. Works without labels (no window).
 class TVxModDescriptionData : public TVxAction {
 public:
-  static constexpr size_t RecordSize = 2066;
+  static constexpr size_t RecordSize = RecordLayout::DescriptionHeaderSize;
   static constexpr size_t DefaultPathOffset = 13;
-  static constexpr size_t TextFieldSize = 1024;
+  static constexpr size_t TextFieldSize = RecordLayout::PathSize;
 
   TVxModDescriptionData();
 

@@ -100,7 +100,7 @@ QImage TVxReplaseModel::PictureLoadFromStream(const std::string &bytes) {
 
 bool TVxReplaseModel::ReadText(std::string &text, uint32_t size) {
   text.assign(size, '\0');
-  return ActionManager()->ReadPackage(text.data(), size) == size;
+  return ReadInfo(text.data(), size) == size;
 }
 
 LazyPicture TVxReplaseModel::InPackage(int64_t at, uint32_t size) {
@@ -126,45 +126,41 @@ LazyPicture TVxReplaseModel::InPackage(int64_t at, uint32_t size) {
 
 bool TVxReplaseModel::ReadModel(uint32_t &id, LazyPicture &picture, std::string &data, int64_t at,
                                 const std::string &where) {
-  TVxActionManager &manager = *ActionManager();
   uint8_t header[ModelHeaderSize] = {};
-  if (manager.ReadPackage(header, ModelHeaderSize) != ModelHeaderSize)
+  if (ReadInfo(header, ModelHeaderSize) != ModelHeaderSize)
     return false;
   id = LittleEndian::ReadU32(header);
   const uint32_t pictureSize = LittleEndian::ReadU32(header + 4);
   const uint32_t dataSize = LittleEndian::ReadU32(header + 8);
-  if (!manager.FitsPackage(uint64_t(pictureSize) + dataSize,
-                           "PictureSize " + std::to_string(pictureSize) + " and DataSize " +
-                               std::to_string(dataSize) + " of " + where + " at offset " +
-                               std::to_string(at)))
+  if (!FitsPackage(uint64_t(pictureSize) + dataSize, "PictureSize " + std::to_string(pictureSize) +
+                                                         " and DataSize " +
+                                                         std::to_string(dataSize) + " of " + where +
+                                                         " at offset " + std::to_string(at)))
     return false;
-  picture = InPackage(manager.PackageHandle->Position(), pictureSize);
-  return manager.PassPackage(pictureSize) && ReadText(data, dataSize);
+  picture = InPackage(PackagePosition(), pictureSize);
+  return PassPackage(pictureSize) && ReadText(data, dataSize);
 }
 
 void TVxReplaseModel::ReadData() {
-  TVxActionManager &manager = *ActionManager();
-  const int64_t at = manager.PackageHandle->Position();
+  const int64_t at = PackagePosition();
   package_.reset();
   uint8_t head[8] = {};
-  if (manager.ReadPackage(head, 8) != 8)
+  if (ReadInfo(head, 8) != 8)
     return;
   blockCount_ = LittleEndian::ReadU32(head);
   if (LittleEndian::ReadU32(head + 4) == ReplaceMarker) {
     uint8_t more[6] = {};
-    if (manager.ReadPackage(more, 6) != 6)
+    if (ReadInfo(more, 6) != 6)
       return;
     defaultModel_ = LittleEndian::ReadU32(more);
     const uint16_t pageCount = LittleEndian::ReadU16(more + 4);
     // Every block repeats the pages: a count they cannot fit is damage.
     if (pageCount != 0 &&
-        !manager.FitsPackage(uint64_t(blockCount_) * pageCount * PageHeaderSize,
-                             "PageCount " + std::to_string(pageCount) + " in BlockCount " +
-                                 std::to_string(blockCount_) + " at offset " +
-                                 std::to_string(at)))
+        !FitsPackage(uint64_t(blockCount_) * pageCount * PageHeaderSize,
+                     "PageCount " + std::to_string(pageCount) + " in BlockCount " +
+                         std::to_string(blockCount_) + " at offset " + std::to_string(at)))
       return;
-    for (uint32_t block = 0; block < blockCount_ && pageCount != 0 && !manager.PackageShortRead;
-         ++block)
+    for (uint32_t block = 0; block < blockCount_ && pageCount != 0 && !PackageEnded(); ++block)
       ReadReplace(pageCount);
   } else {
     uint32_t id = 0;
@@ -178,28 +174,27 @@ void TVxReplaseModel::ReadData() {
 }
 
 void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
-  TVxActionManager &manager = *ActionManager();
   if (replaceButton_) {
     replaceButton_->Caption(QString::fromStdString(Phrase(2)));
     replaceButton_->show();
   }
   int allPage = -1;
   for (uint16_t p = 0; p < pageCount; ++p) {
-    const int64_t pageAt = manager.PackageHandle->Position();
+    const int64_t pageAt = PackagePosition();
     uint8_t header[PageHeaderSize] = {};
-    if (manager.ReadPackage(header, PageHeaderSize) != PageHeaderSize)
+    if (ReadInfo(header, PageHeaderSize) != PageHeaderSize)
       return;
     const int kind = int16_t(LittleEndian::ReadU16(header));
     const uint32_t modelCount = LittleEndian::ReadU32(header + 2);
     const uint32_t textSize = LittleEndian::ReadU32(header + 6);
     const std::string page = "page " + std::to_string(p);
     std::string text;
-    if (!manager.FitsPackage(textSize, "text size " + std::to_string(textSize) + " of " + page +
-                                           " at offset " + std::to_string(pageAt)) ||
+    if (!FitsPackage(textSize, "text size " + std::to_string(textSize) + " of " + page +
+                                   " at offset " + std::to_string(pageAt)) ||
         !ReadText(text, textSize) ||
-        !manager.FitsPackage(uint64_t(modelCount) * ModelHeaderSize,
-                             "ModelCount " + std::to_string(modelCount) + " of " + page +
-                                 " at offset " + std::to_string(pageAt)))
+        !FitsPackage(uint64_t(modelCount) * ModelHeaderSize,
+                     "ModelCount " + std::to_string(modelCount) + " of " + page + " at offset " +
+                         std::to_string(pageAt)))
       return;
     const int gridPage = grid_ ? grid_->AddPage(text, kind, Language()) : -1;
     if (kind == 1)
@@ -208,7 +203,7 @@ void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
       Model model;
       model.PageKind = kind;
       // A picture that cannot be decoded leaves its vehicle in place, blank.
-      if (!ReadModel(model.Id, model.Picture, model.Data, manager.PackageHandle->Position(),
+      if (!ReadModel(model.Id, model.Picture, model.Data, PackagePosition(),
                      "model " + std::to_string(m) + " of " + page))
         return;
       AddModel(model, gridPage, allPage);
@@ -379,10 +374,10 @@ void TVxReplaseModel::SetPosLabels() {
   if (!modelCaption_ || !modelText_ || !frame_ || modelCaption_->isHidden())
     return;
   // The name looked up anew: the label may show an earlier name shortened.
-  InfoRowLayout::Place(*modelCaption_, *modelText_,
-                       QString::fromStdString(NameIn(names_, SelectedData, SelectedModel,
-                                                     Language())),
-                       frame_->geometry(), 0, -1, true);
+  InfoRowLayout::Place(
+      *modelCaption_, *modelText_,
+      QString::fromStdString(NameIn(names_, SelectedData, SelectedModel, Language())),
+      frame_->geometry(), 0, -1, true);
 }
 
 void TVxReplaseModel::ShowMainPicture(const QImage &picture) {

@@ -3,6 +3,7 @@
 #include "controls/LazyPicture.h"
 #include "controls/ZephPageGraphicControl.h"
 #include "controls/ZephStechButton.h"
+#include "engine/RecordLayout.h"
 #include "engine/TNbMemIniFile.h"
 #include "engine/TVxAction.h"
 #include "platform/File.h"
@@ -30,9 +31,9 @@ class Registry;
 // Without a window the same choice is made through Choose.
 class TVxReplaseModel : public TVxAction {
 public:
-  static constexpr uint32_t ReplaceMarker = 216584;
-  static constexpr size_t ModelHeaderSize = 12;
-  static constexpr size_t PageHeaderSize = 10;
+  static constexpr uint32_t ReplaceMarker = RecordLayout::ReplaceMarker;
+  static constexpr size_t ModelHeaderSize = RecordLayout::ModelHeaderSize;
+  static constexpr size_t PageHeaderSize = RecordLayout::PageHeaderSize;
 
   // A vehicle as the record offers it.
   struct Model {

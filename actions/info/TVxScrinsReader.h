@@ -1,6 +1,7 @@
 #pragma once
 
 #include "controls/LazyPicture.h"
+#include "engine/RecordLayout.h"
 #include "engine/TVxAction.h"
 
 #include <functional>
@@ -14,7 +15,7 @@ namespace kindrel {
 class TVxScrinsReader : public TVxAction {
 public:
   enum ImageType : uint8_t { Jpeg = 1, Bitmap = 2, Gif = 3, Png = 4 };
-  static constexpr size_t EntryHeaderSize = 5;
+  static constexpr size_t EntryHeaderSize = RecordLayout::ScreenshotHeaderSize;
 
   TVxScrinsReader();
 

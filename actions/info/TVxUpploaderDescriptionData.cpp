@@ -29,7 +29,7 @@ std::string TVxUpploaderDescriptionData::UploaderName() const {
 void TVxUpploaderDescriptionData::ReadData() {
   TVxActionManager &manager = *ActionManager();
   record_.fill(0);
-  manager.ReadPackage(record_.data(), RecordSize);
+  ReadInfo(record_.data(), RecordSize);
   // UTF-8 as the labels read it: the records then name the uploader as the
   // window shows him.
   manager.DataConfig.WriteString("UPLOADER_DESCRIPTION", "UPLOADER_NAME", UploaderName());

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "engine/RecordLayout.h"
 #include "engine/TVxAction.h"
 
 #include <QLabel>
@@ -10,8 +11,6 @@
 #include <cstdint>
 #include <string>
 
-
-
 namespace kindrel {
 
 // "V4": the name of the site user who uploaded the mod. Copies it into
@@ -19,7 +18,7 @@ namespace kindrel {
 // back unchanged for the uninstaller.
 class TVxUpploaderDescriptionData : public TVxAction {
 public:
-  static constexpr size_t RecordSize = 1024;
+  static constexpr size_t RecordSize = RecordLayout::UploaderRecordSize;
 
   TVxUpploaderDescriptionData();
 

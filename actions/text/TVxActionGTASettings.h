@@ -26,10 +26,11 @@ public:
                                                    const std::string &wData)>;
 
   // Record layout.
-  static constexpr size_t ModelLinkOffset = 1024;
-  static constexpr size_t SearchKeyOffset = 1025;
-  static constexpr size_t ReplaceValueOffset = 2049;
-  static constexpr size_t RecordSize = 3073;
+  static constexpr size_t ModelLinkOffset = TextFieldSize;
+  static constexpr size_t SearchKeyOffset = ModelLinkOffset + 1;
+  static constexpr size_t ReplaceValueOffset = SearchKeyOffset + TextFieldSize;
+  static constexpr size_t RecordSize = RecordLayout::SettingsRecordSize;
+  static_assert(ReplaceValueOffset + TextFieldSize == RecordSize);
 
   TVxActionGTASettings();
 

@@ -39,10 +39,11 @@ public:
   static constexpr size_t SearchTypeOffset = 0;
   static constexpr size_t ReplaseTypeOffset = 4;
   static constexpr size_t PathOffset = 8;
-  static constexpr size_t SearchTextOffset = 1032;
-  static constexpr size_t ReplaseTextOffset = 2056;
-  static constexpr size_t InsertingOffset = 3080;
-  static constexpr size_t RecordSize = 3081;
+  static constexpr size_t SearchTextOffset = PathOffset + TextFieldSize;
+  static constexpr size_t ReplaseTextOffset = SearchTextOffset + TextFieldSize;
+  static constexpr size_t InsertingOffset = ReplaseTextOffset + TextFieldSize;
+  static constexpr size_t RecordSize = RecordLayout::StringRecordSize;
+  static_assert(InsertingOffset + 1 == RecordSize);
 
   TVxActionReplaseString();
 

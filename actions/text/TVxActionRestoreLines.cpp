@@ -79,10 +79,8 @@ bool TVxActionRestoreLines::ReadLines(uint32_t count, std::vector<std::string> &
       return false;
     const uint32_t n = LittleEndian::ReadU32(size);
     // A damaged size must not make us allocate what the package cannot hold.
-    if (int64_t(n) > ActionManager()->PackageRemaining()) {
-      ActionManager()->PackageShortRead = true;
+    if (!FitsPackage(n, "line size " + std::to_string(n)))
       return false;
-    }
     std::string &line = lines.emplace_back(n, '\0');
     if (!ReadPackage(line.data(), n))
       return false;

@@ -218,27 +218,6 @@ void TextEditAction::DropEditLeftBeside(const std::string &path) {
     files.DeleteFile(edit);
 }
 
-TextEditAction::UndoMark TextEditAction::MarkUndo() const {
-  UndoMark mark;
-  TVxActionManager &manager = *ActionManager();
-  if (UndoCondition() && manager.UninstallerHandle) {
-    mark.position = manager.UninstallerHandle->Position();
-    mark.count = manager.UninstallRecordCount;
-  }
-  return mark;
-}
-
-void TextEditAction::CutUndoBack(const UndoMark &mark) {
-  TVxActionManager &manager = *ActionManager();
-  if (mark.position < 0 || !manager.UninstallerHandle)
-    return;
-  File &uninstaller = *manager.UninstallerHandle;
-  // Blocks that cannot be cut off stay counted: they are whole, and undoing
-  // an unchanged file does no harm.
-  if (uninstaller.Seek(mark.position, SeekOrigin::Begin) >= 0 && uninstaller.SetEndOfFile())
-    manager.UninstallRecordCount = mark.count;
-}
-
 bool TextEditAction::ReadRecordCount(uint32_t &count) {
   uint8_t bytes[4] = {};
   if (!ReadPackage(bytes, 4)) {
@@ -257,7 +236,7 @@ bool TextEditAction::ReadRecord(uint8_t *record, size_t size) {
 }
 
 void TextEditAction::ReadPastRecords(uint64_t records, size_t size) {
-  if (!ActionManager()->PackageShortRead)
+  if (!PackageEnded())
     SkipPackage(records * size);
 }
 

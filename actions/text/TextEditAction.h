@@ -2,6 +2,7 @@
 
 #include "TextFile.h"
 
+#include "engine/RecordLayout.h"
 #include "engine/TVxAction.h"
 #include "engine/TextCodec.h"
 
@@ -24,7 +25,8 @@ public:
   // the file.
   static constexpr const char *EditSuffix = ".kindrel-edit";
 
-  static constexpr size_t TextFieldSize = 1024;
+  // The width of every text field of the text actions' records.
+  static constexpr size_t TextFieldSize = RecordLayout::PathSize;
 
   // The lines of the file loaded last, and how that file was stored: a
   // UTF-8 or UTF-16 byte-order mark selects that encoding, anything else is
@@ -59,12 +61,6 @@ protected:
   // What the record being carried out does to the lines of LoadedFile.
   std::vector<TextFile::LineEdit> LineEdits;
 
-  // Where the uninstaller stood before a record's undo record.
-  struct UndoMark {
-    int64_t position = -1; // -1: no uninstaller is written
-    uint32_t count = 0;
-  };
-
   // Applies LineEdits to LoadedFile and, when that changes its bytes,
   // writes the undo record of the recorded edits (while an uninstaller is
   // written and any were recorded) and then the file at full; path is the
@@ -86,11 +82,6 @@ protected:
   bool SaveFile(const std::string &path);
   // Deletes what a run killed while saving path left beside it.
   void DropEditLeftBeside(const std::string &path);
-
-  UndoMark MarkUndo() const;
-  // Drops the undo records written since the mark: the file they would undo
-  // was left as it was.
-  void CutUndoBack(const UndoMark &mark);
 
   // The record count at the start of the step body. False on a short read,
   // which is reported when failures are.
@@ -140,9 +131,9 @@ private:
   // file is then taken apart anew.
   bool FollowEdits();
 
-  std::vector<char> readBuffer_;           // a whole file read to be taken apart
-  std::vector<uint8_t> piece_;             // a piece read to compare
-  std::vector<std::string_view> pieces_;   // LoadedFile's bytes, to write or compare
+  std::vector<char> readBuffer_;         // a whole file read to be taken apart
+  std::vector<uint8_t> piece_;           // a piece read to compare
+  std::vector<std::string_view> pieces_; // LoadedFile's bytes, to write or compare
   // LoadedFile holds the bytes of loadedPath_ as this action last read or
   // wrote them, and FileLines are its lines.
   bool loadIntact_ = false;

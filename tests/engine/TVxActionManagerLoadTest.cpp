@@ -75,7 +75,7 @@ TEST_F(ManagerLoad, StepCountFollowsTheLastInfoBodyDirectly) {
 
   ASSERT_TRUE(manager.LoadData());
   // 4 (info count) + 5 (record header) + 4 + 4 (body)
-  EXPECT_EQ(manager.PackageHandle->Position(), int64_t(Image.size() + 17));
+  EXPECT_EQ(manager.PackageHandle()->Position(), int64_t(Image.size() + 17));
   uint8_t stepCount[4] = {0xFF, 0xFF, 0xFF, 0xFF};
   EXPECT_EQ(manager.ReadPackage(stepCount, 4), 4u);
   EXPECT_EQ(stepCount[0] | stepCount[1] | stepCount[2] | stepCount[3], 0);
@@ -99,7 +99,7 @@ TEST_F(ManagerLoad, FindsNoPackageWithoutAUsableTrailer) {
     action.ActionManager(&fresh);
     fresh.FileName = WriteRaw(c.package, c.trailer);
     EXPECT_FALSE(fresh.LoadData()) << c.name;
-    EXPECT_FALSE(fresh.PackageHandle) << c.name;
+    EXPECT_FALSE(fresh.PackageHandle()) << c.name;
     EXPECT_TRUE(action.bodies.empty()) << c.name;
   }
 }

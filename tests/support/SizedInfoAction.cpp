@@ -1,24 +1,23 @@
 #include "SizedInfoAction.h"
 
 #include "engine/LittleEndian.h"
-#include "engine/TVxActionManager.h"
 
 #include <algorithm>
 
 namespace kindrel {
 
 void SizedInfoAction::ReadData() {
-  TVxActionManager &manager = *ActionManager();
   uint8_t size[4] = {};
-  if (manager.ReadPackage(size, 4) != 4)
+  if (ReadInfo(size, 4) != 4)
     return;
-  // Never trust a length beyond what the package still holds.
+  // Never trust a length beyond what the package still holds: a body cut
+  // short is kept as far as it goes, and the package noted as damaged.
   const uint32_t wanted = LittleEndian::ReadU32(size);
-  std::string payload(size_t(std::min<int64_t>(wanted, manager.PackageRemaining())), '\0');
-  const size_t got = manager.ReadPackage(payload.data(), payload.size());
+  std::string payload(size_t(std::min<int64_t>(wanted, PackageRemaining())), '\0');
+  const size_t got = ReadInfo(payload.data(), payload.size());
   payload.resize(got);
   if (got < wanted)
-    manager.PackageShortRead = true;
+    FitsPackage(wanted, "size " + std::to_string(wanted));
   DataStream.Write(size, 4);
   DataStream.Write(payload.data(), payload.size());
   bodies.push_back(payload);

@@ -13,8 +13,9 @@ namespace {
 using nlohmann::json;
 
 std::string Guide() {
-  const auto path =
-      std::filesystem::path(__FILE__).parent_path() / "../../tools/kindrel-pack" / "MANIFEST.md";
+  // From the source tree itself: a compiler cache may give __FILE__ relative
+  // to a folder the tests do not run in.
+  const auto path = std::filesystem::path(KINDREL_SOURCE_DIR) / "tools/kindrel-pack/MANIFEST.md";
   std::ifstream in(path);
   EXPECT_TRUE(in) << path;
   return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());

@@ -2,7 +2,7 @@
 
 #include "BodyReader.h"
 #include "ManifestNode.h"
-#include "RecordLayout.h"
+#include "engine/RecordLayout.h"
 
 #include "actions/archives/ImgLayout.h"
 

@@ -1,8 +1,8 @@
 #include "BodyReader.h"
 
-#include "RecordLayout.h"
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
+#include "engine/RecordLayout.h"
 
 #include <algorithm>
 #include <cerrno>

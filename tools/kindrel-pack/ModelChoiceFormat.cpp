@@ -2,8 +2,8 @@
 
 #include "BodyReader.h"
 #include "ManifestNode.h"
-#include "RecordLayout.h"
 #include "engine/LittleEndian.h"
+#include "engine/RecordLayout.h"
 
 namespace kindrel {
 

@@ -2,8 +2,8 @@
 
 #include "BodyReader.h"
 #include "RecordFormats.h"
-#include "RecordLayout.h"
 #include "engine/LittleEndian.h"
+#include "engine/RecordLayout.h"
 
 #include <cerrno>
 #include <cstdio>

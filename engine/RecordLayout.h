@@ -3,10 +3,11 @@
 #include <cstddef>
 #include <cstdint>
 
+// Widths of the container and of the record bodies. The actions read and
+// write records with them and the pack tool builds and inspects packages
+// with them, so both sides agree on every width.
 namespace kindrel::RecordLayout {
 
-// Sizes of the container and of the record bodies, shared by the builders and
-// the readers so that both sides agree on every width.
 constexpr size_t TrailerSize = 4;
 constexpr size_t RecordHeaderSize = 5; // kind letter + number
 constexpr size_t CountSize = 4;
