@@ -138,7 +138,8 @@ std::string TSQLiteClass::GetGameId(const std::string &folder) {
   if (SharedResult.empty()) {
     if (!ExecInTransaction("INSERT INTO game_description(NAME, PATH) VALUES(?1, ?2)",
                            {{folder}, {folder}}) ||
-        !Exec("SELECT max(ID) AS ID FROM game_description", {})) {
+        // The row this connection inserted: another writer's may be newer.
+        !Exec("SELECT ID FROM game_description WHERE rowid = last_insert_rowid()", {})) {
       SharedResult.clear();
       return {};
     }

@@ -1,11 +1,14 @@
 #include "MarkedGameFolder.h"
 
+#include "engine/PackageWriter.h"
+
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
 #include <filesystem>
+#include <fstream>
 
 #include <sys/stat.h>
 
@@ -241,11 +244,18 @@ TEST_F(UnattendedRun, ADamagedInstallerIsRefusedBeforeAnythingIsWritten) {
   std::string inside = whole;
   inside.replace(inside.size() - 4, 4, std::string("\x00\x10\x00\x00", 4));
   dir.WriteFile("inside/e2e.run", inside);
-  // A package without its mod description.
+  // A package without its mod description: the pack tool refuses to write
+  // one, another tool may not.
   dir.WriteFile("nov1/manifest.json", R"({"info": [], "steps": []})");
-  Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("nov1/manifest.json"), "-o",
-       dir.PathOf("nov1/e2e.run")},
-      0);
+  const auto refused = Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("nov1/manifest.json"), "-o",
+                            dir.PathOf("nov1/e2e.run")},
+                           1);
+  EXPECT_NE(refused.err.find("no mod description (V1)"), std::string::npos) << refused.err;
+  EXPECT_FALSE(dir.Exists("nov1/e2e.run"));
+  PackageBody image;
+  std::ifstream program(KINDREL_PROGRAM, std::ios::binary);
+  image.Bytes(std::string(std::istreambuf_iterator<char>(program), {}));
+  ASSERT_EQ(PackageWriter().Write(dir.PathOf("nov1/e2e.run"), image), "");
   const struct {
     std::string installer;
     std::string reason;

@@ -5,6 +5,8 @@
 #include <filesystem>
 #include <functional>
 
+#include <sqlite3.h>
+
 namespace kindrel {
 namespace {
 
@@ -92,6 +94,24 @@ TEST_F(DatabaseRecords, EmptyOrNonNumericNumbersAreStoredAsNull) {
   EXPECT_FALSE(db.InsertMod("mod_description; DROP TABLE game_description"))
       << "only a plain table name goes into a statement";
   EXPECT_EQ(Query("SELECT count(*) FROM game_description"), (Table{{"1"}}));
+}
+
+TEST_F(DatabaseRecords, ANewFolderGetsTheIdOfItsOwnRowWhateverElseWasAdded) {
+  CreateDatabase();
+  // Another writer adds a folder right after each of ours.
+  sqlite3 *writer = nullptr;
+  ASSERT_EQ(sqlite3_open(dir.PathOf("db/mods.sqlite3").c_str(), &writer), SQLITE_OK);
+  ASSERT_EQ(sqlite3_exec(writer,
+                         "CREATE TRIGGER other_writer AFTER INSERT ON game_description"
+                         " WHEN NEW.PATH != 'O:\\' BEGIN INSERT INTO game_description(NAME, PATH)"
+                         " VALUES('O:\\', 'O:\\'); END",
+                         nullptr, nullptr, nullptr),
+            SQLITE_OK);
+  sqlite3_close(writer);
+  TSQLiteClass db;
+  ASSERT_TRUE(db.Open(dir.PathOf("db/mods.sqlite3")));
+  const std::string id = db.GetGameId("G:\\");
+  EXPECT_EQ(Query("SELECT PATH FROM game_description WHERE ID = " + id), (Table{{"G:\\"}}));
 }
 
 TEST_F(DatabaseRecords, ModRowExistsMatchesGameNumberAndModel) {

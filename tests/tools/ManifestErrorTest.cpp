@@ -132,7 +132,9 @@ TEST(ManifestErrors, EachFaultIsNamedByItsLocation) {
 TEST(ManifestErrors, CommentMembersAreAllowedEverywhere) {
   PackTestFolder folder;
   folder.Write("a.txt", "data");
-  const nlohmann::json manifest = nlohmann::json::parse(R"({"_about": "test", "info": [],
+  const nlohmann::json manifest = nlohmann::json::parse(R"({"_about": "test", "info": [
+      {"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1, "id_game": 2, "default_path": "",
+       "publish": 1, "title": "T", "_why": "a title"}],
       "steps": [{"id": "N1", "_note": 1, "files": [{"path": "a", "source": "a.txt",
                  "_why": "x"}]}]})");
   const auto result = folder.Run({"pack", folder.WriteManifest(manifest), "-o",

@@ -17,7 +17,8 @@ json Item(const std::string &archive, const std::string &entry, bool install) {
 // A valid step first, so that the faulty one is steps[1] and its faulty
 // record is the second of its list.
 json Manifest(const json &step, bool modelChoice = false) {
-  json info = json::array();
+  json info = json::array({json::parse(R"({"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1,
+      "id_game": 2, "default_path": "", "publish": 1, "title": "T"})")});
   if (modelChoice)
     info.push_back(json::parse(R"({"id": "V6", "form": "replace", "default_model": 1,
         "pages": [{"kind": 2, "text": "", "models": [{"id": 1, "picture_source": "a.dff",

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <algorithm>
 #include <filesystem>
 #include <fstream>
 
@@ -27,7 +28,17 @@ std::string Manifest::Load(const std::string &manifestPath, PackageWriter &write
     return manifestPath + ": " + what;
   }
   const std::filesystem::path folder = std::filesystem::path(manifestPath).parent_path();
-  return Build(manifest, folder.empty() ? std::string(".") : folder.string(), writer);
+  if (std::string error =
+          Build(manifest, folder.empty() ? std::string(".") : folder.string(), writer);
+      !error.empty())
+    return error;
+  // The program reads its title, type and game from the description: an
+  // installer without one is refused by every run as damaged.
+  const auto &info = writer.InfoRecords();
+  if (std::none_of(info.begin(), info.end(),
+                   [](const PackageWriter::Record &r) { return r.kind == 'V' && r.number == 1; }))
+    return manifestPath + ": info: no mod description (V1); an installer needs one";
+  return {};
 }
 
 std::string Manifest::Build(const nlohmann::json &manifest, const std::string &baseFolder,
