@@ -369,7 +369,9 @@ void TfrmMain::ShowState() {
                              QString::fromStdString(c.TypeCaptions[1])};
   if (btnTypeInstall_->CaptionList() != types)
     btnTypeInstall_->CaptionList(types);
-  btnTypeInstall_->ItemIndex(c.TypeItem);
+  // Setting the index ends the typing animation: only a change sets it.
+  if (btnTypeInstall_->ItemIndex() != c.TypeItem)
+    btnTypeInstall_->ItemIndex(c.TypeItem);
   btnTypeInstall_->move(203 + (178 - btnTypeInstall_->width()) / 2, btnTypeInstall_->y());
   if (edtPath_->text().toStdString() != c.edtPath.Caption) {
     edtPath_->setText(QString::fromStdString(c.edtPath.Caption));

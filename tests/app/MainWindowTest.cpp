@@ -138,6 +138,16 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
     EXPECT_TRUE(window.btnRPM()->isVisible()) << "a vehicle to choose";
     Shoot(window, Shot("ready"));
 
+    // The type button types its new caption, and the window's repaints let
+    // it; the second click goes back to the automatic type.
+    for (int click = 0; click < 2; ++click) {
+      Click(window.btnTypeInstall());
+      EXPECT_TRUE(window.btnTypeInstall()->Animating());
+      window.Controller().ZephSlider1Scroll(0); // any handler shows the state again
+      EXPECT_TRUE(window.btnTypeInstall()->Animating()) << "a repaint cut the typing off";
+      QTRY_VERIFY_WITH_TIMEOUT(!window.btnTypeInstall()->Animating(), 5000);
+    }
+
     // Change opens the picker over the window with every vehicle of the
     // page pictured: the pictures left in the package are read and decoded
     // as it shows them. Closed, it leaves the choice as it was.
