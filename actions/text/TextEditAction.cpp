@@ -1,6 +1,6 @@
 #include "TextEditAction.h"
 
-#include "TVxActionRestoreLines.h"
+#include "RestoreLinesRecord.h"
 
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
@@ -165,8 +165,7 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
   }
   const UndoMark mark = MarkUndo();
   if (UndoCondition() && !hunks.empty()) {
-    const std::vector<uint8_t> body =
-        TVxActionRestoreLines::Body(path, LoadedFile.Encoding(), hunks);
+    const std::vector<uint8_t> body = RestoreLinesRecord::Body(path, LoadedFile.Encoding(), hunks);
     if (!BeginUndoRecord(RestoreLink) || !WriteUndo(body.data(), body.size())) {
       const uint32_t code = LastSystemError();
       AbandonUndoRecord();
