@@ -6,7 +6,7 @@
 
 namespace kindrel {
 
-std::string ReadmeComposer::Phrase(int number) const {
+std::string ReadmeComposer::Phrase(ManagerPhrase number) const {
   return manager_.rLangPhrase(number, manager_.CurrentLanguage());
 }
 
@@ -35,7 +35,7 @@ void ReadmeComposer::Prepare() {
       lines.push_back(manager_.Separator);
     }
   }
-  lines.push_back(Phrase(1));
+  lines.push_back(Phrase(ManagerPhrase::Instructions));
   lines.push_back(manager_.Separator);
 }
 
@@ -59,15 +59,15 @@ void ReadmeComposer::Finalize() {
   lines.push_back(manager_.Separator);
   const std::string author = config.ReadString("AUTOR_DESCRIPTION", "AUTOR_NAME", "");
   if (!author.empty())
-    lines.push_back(Phrase(2) + author);
+    lines.push_back(Phrase(ManagerPhrase::Author) + author);
   const std::string web = config.ReadString("AUTOR_DESCRIPTION", "AUTOR_WEB", "");
   if (!web.empty())
-    lines.push_back(Phrase(3) + web);
+    lines.push_back(Phrase(ManagerPhrase::AuthorSite) + web);
   const std::string uploader = config.ReadString("UPLOADER_DESCRIPTION", "UPLOADER_NAME", "");
   if (!uploader.empty())
-    lines.push_back(Phrase(4) + uploader);
+    lines.push_back(Phrase(ManagerPhrase::AddedByUser) + uploader);
   lines.push_back(manager_.Separator);
-  lines.push_back(Phrase(5));
+  lines.push_back(Phrase(ManagerPhrase::DownloadedFrom));
   Save();
   TNbIniFile shortcut(manager_.GamePath() + "Fennwick.url", manager_.Files());
   shortcut.WriteString("InternetShortcut", "URL", manager_.SiteUrl);

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "ManagerPhrases.h"
+
 #include <string>
 
 namespace kindrel {
@@ -23,7 +25,7 @@ public:
   void Finalize();
 
 private:
-  std::string Phrase(int number) const;
+  std::string Phrase(ManagerPhrase number) const;
   void AddText(const std::string &text);
   bool Save();
 

@@ -155,14 +155,31 @@ protected:
 
   // The phrase in the manager's current language.
   std::string Phrase(int number) const;
+  // The same by the table's named numbers.
+  template <PhraseNumber Number> std::string Phrase(Number number) const {
+    return Phrase(static_cast<int>(number));
+  }
   // Tells the manager's OnNotice what this step passed over.
   void Notice(const std::string &text) const;
   // The part of an error box that names the cause of a system error: the
-  // locked-file phrase for 32 and 33, the disk-full phrase for 112 when the
-  // action has one (0: none), else the error-code phrase and the code.
-  std::string CauseText(uint32_t code, int lockedPhrase, int diskFullPhrase, int codePhrase) const;
+  // locked-file phrase for 32 and 33, the disk-full phrase for 112, else
+  // the error-code phrase and the code.
+  template <PhraseNumber Number>
+  std::string CauseText(uint32_t code, Number locked, Number diskFull, Number codeText) const {
+    return CauseText(code, static_cast<int>(locked), static_cast<int>(diskFull),
+                     static_cast<int>(codeText));
+  }
+  // The same for an action without a disk-full phrase: 112 is named by its
+  // code.
+  template <PhraseNumber Number>
+  std::string CauseText(uint32_t code, Number locked, Number codeText) const {
+    return CauseText(code, static_cast<int>(locked), 0, static_cast<int>(codeText));
+  }
 
 private:
+  // diskFullPhrase 0: none.
+  std::string CauseText(uint32_t code, int lockedPhrase, int diskFullPhrase, int codePhrase) const;
+
   TVxActionManager *actionManager_ = nullptr;
   std::string componentID_;
   int64_t undoRecordStart_ = -1;

@@ -1,6 +1,7 @@
 #include "TVxActionManager.h"
 
 #include "GameFolder.h"
+#include "ManagerPhrases.h"
 #include "PackagePath.h"
 #include "ReadmeComposer.h"
 #include "RecordLayout.h"
@@ -14,49 +15,6 @@ namespace kindrel {
 
 namespace {
 
-const std::vector<std::string> ManagerPhrases = {
-    "[EN]",
-    "1=Installation instructions:",
-    "2=Author:",
-    "3=author`s site:",
-    "4=Was added to the site by user:",
-    "5=This modification was downloaded from Fennwick website",
-    "6=Installation error!",
-    "7=Installation cannot be continued.",
-    "8=Error creating uninstalling file!",
-    "9=Error code -",
-    "[RU]",
-    "1=Инструкция по установке:",
-    "2=Автор: ",
-    "3=Сайт автора: ",
-    "4=На сайт добавил пользователь: ",
-    "5=Эта модификация была скачена с сайта Fennwick",
-    "6=Ошибка установки!",
-    "7=Невозможно продолжить установку.",
-    "8=Ошибка создания файла деинсталляции!",
-    "9= Код ошибки -",
-    "[FR]",
-    "1=Guide d’installation:",
-    "2=Auteur:",
-    "3=Site de l’auteur:",
-    "4=Ajoute sur le site par l’utilisateur:",
-    "5=Cette modification a ete telewchar_tge depuis le site Fennwick",
-    "6=Installation Error!",
-    "7=",
-    "8=",
-    "9=",
-    "[DE]",
-    "1=Installation Anleitung:",
-    "2=Der Autor:",
-    "3=Seite des Autors:",
-    "4=Auf der Site vom Benutzer hinzugefuegt wurde:",
-    "5=Diese Modifikation wurde von der Website Fennwick heruntergeladen",
-    "6=Installation Error!",
-    "7=Setup kann nicht fortgesetzt werden.",
-    "8=Fehler beim Schreiben der Uninstall Datei!",
-    "9=Fehlercode-",
-};
-
 bool EndsWithSeparator(const std::string &path) {
   return !path.empty() && (path.back() == '\\' || path.back() == '/');
 }
@@ -65,7 +23,7 @@ bool EndsWithSeparator(const std::string &path) {
 
 TVxActionManager::TVxActionManager(FileSystem &files, Dialogs &dialogs)
     : files_(files), dialogs_(dialogs) {
-  LangList(ManagerPhrases);
+  LangList(ManagerPhrases::Lines());
 }
 
 TVxActionManager::~TVxActionManager() {
@@ -170,8 +128,9 @@ void TVxActionManager::FailRun(const std::string &reason) {
   PackageError = reason;
   if (UninstallerCondition() && !RollbackStarted) {
     const std::string &l = currentLanguage_;
-    dialogs_.MessageBox(rLangPhrase(6, l),
-                        rLangPhrase(7, l) + " " + rLangPhrase(9, l) + " " +
+    dialogs_.MessageBox(rLangPhrase(ManagerPhrase::InstallationError, l),
+                        rLangPhrase(ManagerPhrase::CannotContinue, l) + " " +
+                            rLangPhrase(ManagerPhrase::ErrorCode, l) + " " +
                             std::to_string(SystemError::HandleEof),
                         MessageIcon::Error, MessageButtons::Ok, true);
     if (OnError)
@@ -183,9 +142,10 @@ void TVxActionManager::FailRun(const std::string &reason) {
 
 void TVxActionManager::ShowUninstallerError(uint32_t code) {
   const std::string &l = currentLanguage_;
-  dialogs_.MessageBox(rLangPhrase(6, l),
-                      rLangPhrase(7, l) + " " + rLangPhrase(8, l) + " " + rLangPhrase(9, l) + " " +
-                          std::to_string(code),
+  dialogs_.MessageBox(rLangPhrase(ManagerPhrase::InstallationError, l),
+                      rLangPhrase(ManagerPhrase::CannotContinue, l) + " " +
+                          rLangPhrase(ManagerPhrase::UninstallerNotCreated, l) + " " +
+                          rLangPhrase(ManagerPhrase::ErrorCode, l) + " " + std::to_string(code),
                       MessageIcon::Error, MessageButtons::Ok, true);
 }
 

@@ -105,6 +105,8 @@ public:
 
   // Operations -----------------------------------------------------------
   void AddAction(TVxAction *action, bool info);
+  // Opens FileName's package and notes PackageOffset (what the trailer said,
+  // even when it is refused) and PackageEnd. False when there is none.
   bool ReadOffset();
   // Hands every info record to its actions. False when there is no package
   // or it is damaged (PackageError says why); records read so far stay read.

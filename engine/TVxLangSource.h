@@ -2,11 +2,17 @@
 
 #include <functional>
 #include <string>
+#include <type_traits>
 #include <vector>
 
 namespace kindrel {
 
 class TVxLangSource;
+
+// The named numbers of a phrase table: an enum whose values are the
+// table's numbers.
+template <typename T>
+concept PhraseNumber = std::is_enum_v<T>;
 
 // A notify event: the sender is the component that fires it.
 using TNotifyEvent = std::function<void(TVxLangSource *sender)>;
@@ -25,6 +31,11 @@ public:
   // the end of the table gives the empty text. "\n" in a phrase becomes a
   // line feed.
   std::string rLangPhrase(int number, const std::string &language) const;
+  // The same by a table's named numbers.
+  template <PhraseNumber Number>
+  std::string rLangPhrase(Number number, const std::string &language) const {
+    return rLangPhrase(static_cast<int>(number), language);
+  }
 
 private:
   std::vector<std::string> langList_;

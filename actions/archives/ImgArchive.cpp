@@ -1,6 +1,9 @@
 #include "ImgArchive.h"
 
+#include "ImgArchiveFile.h"
+
 #include <algorithm>
+#include <cstring>
 
 namespace kindrel {
 
@@ -77,6 +80,50 @@ bool ImgArchive::Unused(uint64_t offset, uint64_t size, int64_t except, uint64_t
       return false;
   }
   return true;
+}
+
+bool ImgArchive::WriteRestored(ImgArchiveFile &file, const Place &former, int64_t found,
+                               uint64_t headEnd, const ImgDataSource &source, uint64_t &at) {
+  const int64_t length = file.KnownLength();
+  if (length < 0 || former.size > UINT32_MAX)
+    return false;
+  at = former.offset;
+  if (!Unused(at, former.size, found, headEnd, uint64_t(length))) {
+    const Place own = found >= 0 ? DataOf(found) : Place{};
+    uint32_t sector = 0;
+    if (found >= 0 && own.size >= former.size)
+      sector = uint32_t(own.offset / ImgLayout::SectorSize);
+    else if (!file.AppendSector(headEnd, sector))
+      return false;
+    at = uint64_t(sector) * ImgLayout::SectorSize;
+  }
+  std::vector<uint8_t> head;
+  return file.WriteFrom(at, uint32_t(former.size), former.size, source, head);
+}
+
+ImgDirEntry ImgArchive::DirEntryAt(const std::vector<uint8_t> &directory, int64_t index) {
+  return ImgDirEntry::Read(directory.data() + size_t(index) * ImgLayout::ImgDirEntrySize);
+}
+
+ImgArchive::Place ImgArchive::DirPlace(const uint8_t *record) {
+  return {uint64_t(LittleEndian::ReadU32(record)) * ImgLayout::SectorSize,
+          uint64_t(LittleEndian::ReadU32(record + 4)) * ImgLayout::SectorSize};
+}
+
+std::vector<uint8_t> ImgArchive::DirRecordAt(const std::vector<uint8_t> &directory, int64_t index) {
+  const auto at = directory.begin() + ptrdiff_t(size_t(index) * ImgLayout::ImgDirEntrySize);
+  return {at, at + ptrdiff_t(ImgLayout::ImgDirEntrySize)};
+}
+
+bool ImgArchive::DirNameIs(const uint8_t *record, const std::string &name) {
+  const uint8_t *field = record + 8;
+  const size_t n = name.size();
+  // The first byte settles almost every comparison of a large directory.
+  if (n == 0 ? field[0] != 0 : field[0] != uint8_t(name[0]))
+    return false;
+  if (n > ImgLayout::DirNameSize || std::memcmp(field, name.data(), n) != 0)
+    return false;
+  return n == ImgLayout::DirNameSize || field[n] == 0;
 }
 
 } // namespace kindrel

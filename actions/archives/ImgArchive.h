@@ -9,6 +9,7 @@
 
 namespace kindrel {
 
+class ImgArchiveFile;
 class ImgArchiveWatcher;
 
 // What went wrong with an archive operation: a system error code for the
@@ -73,9 +74,14 @@ public:
   // Where the archive's own header and tables end in the data file (0 when
   // they live in a file of their own).
   virtual uint64_t HeadEnd() const = 0;
-  // An entry's directory record as the archive stores it (32 bytes; 16 for
-  // the IV layout).
+  // An entry's directory record as the archive stores it (RecordSize()
+  // bytes).
   virtual std::vector<uint8_t> RecordOf(int64_t index) const = 0;
+  // The size of a directory record: 32 bytes; 16 for the IV layout.
+  virtual size_t RecordSize() const = 0;
+  // Where a directory record of this version (RecordSize() bytes) says its
+  // entry's data lies.
+  virtual Place RecordPlace(const uint8_t *record) const = 0;
   // Puts an entry back as its former directory record (from RecordOf) says,
   // with the record's data size taken from source: into the sectors the
   // record names when no table and no other entry uses them now, else where
@@ -112,6 +118,22 @@ protected:
   // no entry but except (-1: none) has data there.
   bool Unused(uint64_t offset, uint64_t size, int64_t except, uint64_t headEnd,
               uint64_t length) const;
+  // Writes the data of an entry put back (RestoreEntry) to file: into the
+  // place its former record names when no table and no other entry uses
+  // it, else into the place of the entry of that name (found; -1: none)
+  // when that is large enough, else at the end, never below headEnd. at
+  // gets where it went. False with the error noted.
+  bool WriteRestored(ImgArchiveFile &file, const Place &former, int64_t found, uint64_t headEnd,
+                     const ImgDataSource &source, uint64_t &at);
+
+  // The 32-byte directory records of the VC and SA layouts, held as the
+  // archive stores them.
+  static ImgDirEntry DirEntryAt(const std::vector<uint8_t> &directory, int64_t index);
+  // Read without the name: whole directories are walked this way.
+  static Place DirPlace(const uint8_t *record);
+  static std::vector<uint8_t> DirRecordAt(const std::vector<uint8_t> &directory, int64_t index);
+  // The record's name field holds name byte for byte, up to its terminator.
+  static bool DirNameIs(const uint8_t *record, const std::string &name);
   // The detail line for the first entry whose data does not lie wholly
   // inside a data file of length bytes; empty when every entry fits. Such
   // an archive is damaged: reading that entry back could never succeed.

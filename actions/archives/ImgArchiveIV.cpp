@@ -149,6 +149,11 @@ ImgArchive::Place ImgArchiveIV::DataOf(int64_t index) const {
   return {uint64_t(entry.Offset) * SectorSize, uint64_t(entry.UsedSectors) * SectorSize};
 }
 
+ImgArchive::Place ImgArchiveIV::RecordPlace(const uint8_t *record) const {
+  const ImgEntryV3 entry = ImgEntryV3::Read(record);
+  return {uint64_t(entry.Offset) * SectorSize, uint64_t(entry.UsedSectors) * SectorSize};
+}
+
 std::string ImgArchiveIV::NameOf(int64_t index) const {
   return names_[size_t(index)];
 }
@@ -318,21 +323,8 @@ bool ImgArchiveIV::RestoreEntry(const std::string &name, const std::vector<uint8
   const uint64_t headEnd = found >= 0 ? HeadEnd() : NewEntryLimit(name) + 1;
   if (found < 0 && !MakeRoom(headEnd - 1, false))
     return false;
-  const uint64_t size = uint64_t(entry.UsedSectors) * SectorSize;
-  const int64_t length = file_.KnownLength();
-  if (length < 0)
-    return false;
-  uint64_t at = uint64_t(entry.Offset) * SectorSize;
-  if (!Unused(at, size, found, headEnd, uint64_t(length))) {
-    uint32_t sector = 0;
-    if (found >= 0 && uint64_t(Entry(found).UsedSectors) * SectorSize >= size)
-      sector = Entry(found).Offset;
-    else if (!file_.AppendSector(headEnd, sector))
-      return false;
-    at = uint64_t(sector) * SectorSize;
-  }
-  std::vector<uint8_t> head;
-  if (!file_.WriteFrom(at, uint32_t(size), size, source, head))
+  uint64_t at = 0;
+  if (!WriteRestored(file_, RecordPlace(record.data()), found, headEnd, source, at))
     return false;
   entry.Offset = uint32_t(at / SectorSize);
   return found >= 0 ? WriteEntry(found, entry) : AddEntry(entry, name);

@@ -48,6 +48,8 @@ public:
     return ImgLayout::ImgHeaderV3Size + uint64_t(header_.TableSize);
   }
   std::vector<uint8_t> RecordOf(int64_t index) const override;
+  size_t RecordSize() const override { return ImgLayout::ImgEntryV3Size; }
+  Place RecordPlace(const uint8_t *record) const override;
   bool RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
                     const ImgDataSource &source) override;
   bool Lengths(uint64_t &img, uint64_t &dir) override;

@@ -13,17 +13,6 @@ using ImgLayout::ImgDirEntrySize;
 using ImgLayout::ImgHeaderV2Size;
 using ImgLayout::SectorSize;
 
-// The name field equals name byte for byte (up to its terminator).
-bool NameIs(const uint8_t *field, const std::string &name) {
-  const size_t n = name.size();
-  // The first byte settles almost every comparison of a large directory.
-  if (n == 0 ? field[0] != 0 : field[0] != uint8_t(name[0]))
-    return false;
-  if (n > ImgLayout::DirNameSize || std::memcmp(field, name.data(), n) != 0)
-    return false;
-  return n == ImgLayout::DirNameSize || field[n] == 0;
-}
-
 // Gap below which a new directory record needs the lowest entry moved.
 constexpr uint64_t NewRecordRoom = ImgDirEntrySize;
 
@@ -47,7 +36,7 @@ uint64_t ImgArchiveSA::DirectoryEnd() const {
 }
 
 ImgDirEntry ImgArchiveSA::Entry(int64_t index) const {
-  return ImgDirEntry::Read(directory_.data() + size_t(index) * ImgDirEntrySize);
+  return DirEntryAt(directory_, index);
 }
 
 bool ImgArchiveSA::Load() {
@@ -114,26 +103,23 @@ int64_t ImgArchiveSA::FindFileToIMG(const std::string &name) const {
     uint32_t head;
     std::memcpy(&head, name.data(), 4);
     for (uint32_t i = 0; i < header_.EntryCount; ++i) {
-      const uint8_t *field = records + size_t(i) * ImgDirEntrySize + 8;
+      const uint8_t *record = records + size_t(i) * ImgDirEntrySize;
       uint32_t start;
-      std::memcpy(&start, field, 4);
-      if (start == head && NameIs(field, name))
+      std::memcpy(&start, record + 8, 4);
+      if (start == head && DirNameIs(record, name))
         return i;
     }
     return -1;
   }
   for (uint32_t i = 0; i < header_.EntryCount; ++i) {
-    if (NameIs(records + size_t(i) * ImgDirEntrySize + 8, name))
+    if (DirNameIs(records + size_t(i) * ImgDirEntrySize, name))
       return i;
   }
   return -1;
 }
 
 ImgArchive::Place ImgArchiveSA::DataOf(int64_t index) const {
-  // Read without the name: the whole directory is walked this way.
-  const uint8_t *record = directory_.data() + size_t(index) * ImgDirEntrySize;
-  return {uint64_t(LittleEndian::ReadU32(record)) * SectorSize,
-          uint64_t(LittleEndian::ReadU32(record + 4)) * SectorSize};
+  return DirPlace(directory_.data() + size_t(index) * ImgDirEntrySize);
 }
 
 std::string ImgArchiveSA::NameOf(int64_t index) const {
@@ -243,7 +229,7 @@ bool ImgArchiveSA::ReplaseFile(int64_t index, const std::string &name, uint32_t 
 bool ImgArchiveSA::RemoveFile(int64_t, const std::string &name) {
   int64_t last = -1;
   for (uint32_t i = 0; i < header_.EntryCount; ++i) {
-    if (NameIs(directory_.data() + size_t(i) * ImgDirEntrySize + 8, name))
+    if (DirNameIs(directory_.data() + size_t(i) * ImgDirEntrySize, name))
       last = i;
   }
   if (last < 0)
@@ -272,8 +258,7 @@ bool ImgArchiveSA::RemoveFile(int64_t, const std::string &name) {
 }
 
 std::vector<uint8_t> ImgArchiveSA::RecordOf(int64_t index) const {
-  const auto at = directory_.begin() + ptrdiff_t(size_t(index) * ImgDirEntrySize);
-  return {at, at + ptrdiff_t(ImgDirEntrySize)};
+  return DirRecordAt(directory_, index);
 }
 
 bool ImgArchiveSA::Lengths(uint64_t &img, uint64_t &dir) {
@@ -298,22 +283,9 @@ bool ImgArchiveSA::RestoreEntry(const std::string &name, const std::vector<uint8
   const int64_t found = FindFileToIMG(name);
   if (found < 0 && !MakeRoom(NewRecordRoom, true))
     return false;
-  const uint64_t size = uint64_t(entry.Size) * SectorSize;
   const uint64_t headEnd = DirectoryEnd() + (found < 0 ? ImgDirEntrySize : 0);
-  const int64_t length = file_.KnownLength();
-  if (length < 0 || size > UINT32_MAX)
-    return false;
-  uint64_t at = uint64_t(entry.Offset) * SectorSize;
-  if (!Unused(at, size, found, headEnd, uint64_t(length))) {
-    uint32_t sector = 0;
-    if (found >= 0 && uint64_t(Entry(found).Size) * SectorSize >= size)
-      sector = Entry(found).Offset;
-    else if (!file_.AppendSector(headEnd, sector))
-      return false;
-    at = uint64_t(sector) * SectorSize;
-  }
-  std::vector<uint8_t> head;
-  if (!file_.WriteFrom(at, uint32_t(size), size, source, head))
+  uint64_t at = 0;
+  if (!WriteRestored(file_, DirPlace(record.data()), found, headEnd, source, at))
     return false;
   entry.Offset = uint32_t(at / SectorSize);
   return (found >= 0 ? WriteEntry(found, entry) : AddEntry(entry)) && Remember();

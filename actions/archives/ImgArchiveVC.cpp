@@ -12,16 +12,6 @@ namespace {
 using ImgLayout::ImgDirEntrySize;
 using ImgLayout::SectorSize;
 
-bool NameIs(const uint8_t *field, const std::string &name) {
-  const size_t n = name.size();
-  // The first byte settles almost every comparison of a large directory.
-  if (n == 0 ? field[0] != 0 : field[0] != uint8_t(name[0]))
-    return false;
-  if (n > ImgLayout::DirNameSize || std::memcmp(field, name.data(), n) != 0)
-    return false;
-  return n == ImgLayout::DirNameSize || field[n] == 0;
-}
-
 } // namespace
 
 ImgArchiveVC::ImgArchiveVC(std::unique_ptr<File> img, std::unique_ptr<File> dir,
@@ -51,7 +41,7 @@ std::unique_ptr<ImgArchiveVC> ImgArchiveVC::OpenIMG(FileSystem &files, const std
 }
 
 ImgDirEntry ImgArchiveVC::Entry(int64_t index) const {
-  return ImgDirEntry::Read(directory_.data() + size_t(index) * ImgDirEntrySize);
+  return DirEntryAt(directory_, index);
 }
 
 bool ImgArchiveVC::Load() {
@@ -73,7 +63,7 @@ bool ImgArchiveVC::Load() {
 int64_t ImgArchiveVC::Find(const std::string &name, bool last) const {
   int64_t found = -1;
   for (size_t i = 0; i < RecordCount(); ++i) {
-    if (NameIs(directory_.data() + i * ImgDirEntrySize + 8, name)) {
+    if (DirNameIs(directory_.data() + i * ImgDirEntrySize, name)) {
       found = int64_t(i);
       if (!last)
         break;
@@ -87,10 +77,7 @@ int64_t ImgArchiveVC::FindFileToIMG(const std::string &name) const {
 }
 
 ImgArchive::Place ImgArchiveVC::DataOf(int64_t index) const {
-  // Read without the name: the whole directory is walked this way.
-  const uint8_t *record = directory_.data() + size_t(index) * ImgDirEntrySize;
-  return {uint64_t(LittleEndian::ReadU32(record)) * SectorSize,
-          uint64_t(LittleEndian::ReadU32(record + 4)) * SectorSize};
+  return DirPlace(directory_.data() + size_t(index) * ImgDirEntrySize);
 }
 
 std::string ImgArchiveVC::NameOf(int64_t index) const {
@@ -169,8 +156,7 @@ bool ImgArchiveVC::RemoveFile(int64_t, const std::string &name) {
 }
 
 std::vector<uint8_t> ImgArchiveVC::RecordOf(int64_t index) const {
-  const auto at = directory_.begin() + ptrdiff_t(size_t(index) * ImgDirEntrySize);
-  return {at, at + ptrdiff_t(ImgDirEntrySize)};
+  return DirRecordAt(directory_, index);
 }
 
 bool ImgArchiveVC::Lengths(uint64_t &img, uint64_t &dir) {
@@ -193,21 +179,8 @@ bool ImgArchiveVC::RestoreEntry(const std::string &name, const std::vector<uint8
   ImgDirEntry entry = ImgDirEntry::Read(record.data());
   entry.Name = name;
   const int64_t found = Find(name, false);
-  const uint64_t size = uint64_t(entry.Size) * SectorSize;
-  const int64_t length = img_.KnownLength();
-  if (length < 0 || size > UINT32_MAX)
-    return false;
-  uint64_t at = uint64_t(entry.Offset) * SectorSize;
-  if (!Unused(at, size, found, 0, uint64_t(length))) {
-    uint32_t sector = 0;
-    if (found >= 0 && uint64_t(Entry(found).Size) * SectorSize >= size)
-      sector = Entry(found).Offset;
-    else if (!img_.AppendSector(0, sector))
-      return false;
-    at = uint64_t(sector) * SectorSize;
-  }
-  std::vector<uint8_t> head;
-  if (!img_.WriteFrom(at, uint32_t(size), size, source, head))
+  uint64_t at = 0;
+  if (!WriteRestored(img_, DirPlace(record.data()), found, 0, source, at))
     return false;
   entry.Offset = uint32_t(at / SectorSize);
   uint8_t bytes[ImgDirEntrySize];

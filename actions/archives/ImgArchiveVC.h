@@ -45,6 +45,8 @@ public:
   int64_t Count() const override { return int64_t(RecordCount()); }
   uint64_t HeadEnd() const override { return 0; }
   std::vector<uint8_t> RecordOf(int64_t index) const override;
+  size_t RecordSize() const override { return ImgLayout::ImgDirEntrySize; }
+  Place RecordPlace(const uint8_t *record) const override { return DirPlace(record); }
   bool RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
                     const ImgDataSource &source) override;
   bool Lengths(uint64_t &img, uint64_t &dir) override;

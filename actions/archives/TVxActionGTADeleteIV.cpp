@@ -9,7 +9,7 @@ namespace kindrel {
 TVxActionGTADeleteIV::TVxActionGTADeleteIV() : TVxImgAction(StepKind::Delete, "N4", true) {}
 
 std::string TVxActionGTADeleteIV::GetDiscriptionAction() {
-  return Phrase(7);
+  return Phrase(ImgPhrase::Title);
 }
 
 bool TVxActionGTADeleteIV::DecryptIMG(const std::string &path) {
@@ -32,7 +32,7 @@ void TVxActionGTADeleteIV::ShowOpenError(const ImgError &) {
 std::string TVxActionGTADeleteIV::OpenFailureText(const ImgError &failure) const {
   if (!decryptFailed_)
     return TVxImgAction::OpenFailureText(failure);
-  return SharedPhrase(15) + "\n" + failure.detail;
+  return SharedPhrase(ImgPhrase::DecryptFailed) + "\n" + failure.detail;
 }
 
 } // namespace kindrel

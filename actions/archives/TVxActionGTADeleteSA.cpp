@@ -9,7 +9,7 @@ namespace kindrel {
 TVxActionGTADeleteSA::TVxActionGTADeleteSA() : TVxImgAction(StepKind::Delete, "N4", false) {}
 
 std::string TVxActionGTADeleteSA::GetDiscriptionAction() {
-  return Phrase(1);
+  return Phrase(ImgPhrase::ImportInstructions);
 }
 
 std::unique_ptr<ImgArchive> TVxActionGTADeleteSA::OpenIMG(const std::string &path,

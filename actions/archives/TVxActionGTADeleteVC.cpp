@@ -9,7 +9,7 @@ namespace kindrel {
 TVxActionGTADeleteVC::TVxActionGTADeleteVC() : TVxImgAction(StepKind::Delete, "N4", true) {}
 
 std::string TVxActionGTADeleteVC::GetDiscriptionAction() {
-  return Phrase(1);
+  return Phrase(ImgPhrase::ImportInstructions);
 }
 
 std::unique_ptr<ImgArchive> TVxActionGTADeleteVC::OpenIMG(const std::string &path,

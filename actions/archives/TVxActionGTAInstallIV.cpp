@@ -10,7 +10,7 @@ namespace kindrel {
 TVxActionGTAInstallIV::TVxActionGTAInstallIV() : TVxImgAction(StepKind::Install, "N3", true) {}
 
 std::string TVxActionGTAInstallIV::GetDiscriptionAction() {
-  return Phrase(7);
+  return Phrase(ImgPhrase::Title);
 }
 
 void TVxActionGTAInstallIV::WriteToReadme() {
@@ -53,8 +53,8 @@ std::unique_ptr<ImgArchive> TVxActionGTAInstallIV::OpenIMG(const std::string &pa
 void TVxActionGTAInstallIV::ShowOpenError(const ImgError &failure) {
   TVxActionManager &manager = *ActionManager();
   if (decryptFailed_) {
-    manager.DialogsPort().MessageBox(Phrase(8), Phrase(15), MessageIcon::None, MessageButtons::Ok,
-                                     false);
+    manager.DialogsPort().MessageBox(Phrase(ImgPhrase::Error), Phrase(ImgPhrase::DecryptFailed),
+                                     MessageIcon::None, MessageButtons::Ok, false);
     MarkFailed();
     if (manager.OnError)
       manager.OnError(this);
@@ -68,7 +68,7 @@ void TVxActionGTAInstallIV::ShowOpenError(const ImgError &failure) {
 std::string TVxActionGTAInstallIV::OpenFailureText(const ImgError &failure) const {
   if (!decryptFailed_)
     return TVxImgAction::OpenFailureText(failure);
-  return Phrase(15) + "\n" + failure.detail;
+  return Phrase(ImgPhrase::DecryptFailed) + "\n" + failure.detail;
 }
 
 void TVxActionGTAInstallIV::MapName(std::string &entryName) {

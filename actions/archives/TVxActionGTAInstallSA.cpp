@@ -10,7 +10,7 @@ namespace kindrel {
 TVxActionGTAInstallSA::TVxActionGTAInstallSA() : TVxImgAction(StepKind::Install, "N3", true) {}
 
 std::string TVxActionGTAInstallSA::GetDiscriptionAction() {
-  return Phrase(7);
+  return Phrase(ImgPhrase::Title);
 }
 
 void TVxActionGTAInstallSA::WriteToReadme() {

@@ -10,7 +10,7 @@ namespace kindrel {
 TVxActionGTAInstallVC::TVxActionGTAInstallVC() : TVxImgAction(StepKind::Install, "N3", true) {}
 
 std::string TVxActionGTAInstallVC::GetDiscriptionAction() {
-  return Phrase(7);
+  return Phrase(ImgPhrase::Title);
 }
 
 void TVxActionGTAInstallVC::WriteToReadme() {

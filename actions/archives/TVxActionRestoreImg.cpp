@@ -209,20 +209,10 @@ void TVxActionRestoreImg::PutEntryBack(const ArchiveRestoreHeader &header, ImgAr
     if (index < 0 || !archive.RemoveFile(index, header.EntryName))
       return;
   } else {
-    const size_t recordSize =
-        header.Layout == RestoreLayout::IV ? ImgLayout::ImgEntryV3Size : ImgLayout::ImgDirEntrySize;
-    const std::vector<uint8_t> record(header.FormerRecord, header.FormerRecord + recordSize);
+    const std::vector<uint8_t> record(header.FormerRecord,
+                                      header.FormerRecord + archive.RecordSize());
     // The former data is the record's first chunk.
-    ImgArchive::Place former;
-    if (header.Layout == RestoreLayout::IV) {
-      const ImgEntryV3 entry = ImgEntryV3::Read(record.data());
-      former = {uint64_t(entry.Offset) * ImgLayout::SectorSize,
-                uint64_t(entry.UsedSectors) * ImgLayout::SectorSize};
-    } else {
-      const ImgDirEntry entry = ImgDirEntry::Read(record.data());
-      former = {uint64_t(entry.Offset) * ImgLayout::SectorSize,
-                uint64_t(entry.Size) * ImgLayout::SectorSize};
-    }
+    const ImgArchive::Place former = archive.RecordPlace(record.data());
     const bool saved =
         former.size == 0 || (!ranges.empty() && ranges[0].file == ChunkImg &&
                              ranges[0].offset == former.offset && ranges[0].length == former.size);

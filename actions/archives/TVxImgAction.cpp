@@ -49,7 +49,7 @@ bool TVxImgAction::RollbackRunning() const {
   return ActionManager()->RollbackStarted && !ActionManager()->Installator;
 }
 
-std::string TVxImgAction::SharedPhrase(int number) const {
+std::string TVxImgAction::SharedPhrase(ImgPhrase number) const {
   static const TVxLangSource table = [] {
     TVxLangSource source;
     source.LangList(ImgPhrases::Lines());
@@ -59,19 +59,20 @@ std::string TVxImgAction::SharedPhrase(int number) const {
 }
 
 std::string TVxImgAction::ImportErrorText(uint32_t code, const std::string &detail) const {
-  std::string text = SharedPhrase(12);
+  std::string text = SharedPhrase(ImgPhrase::ImportNotCompleted);
   if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
-    text += " " + SharedPhrase(9);
+    text += " " + SharedPhrase(ImgPhrase::Locked);
   else
-    text += "\n" + SharedPhrase(10) + " - " + std::to_string(code);
+    text += "\n" + SharedPhrase(ImgPhrase::ErrorCode) + " - " + std::to_string(code);
   if (!detail.empty())
     text += "\n" + detail;
   return text;
 }
 
 void TVxImgAction::ShowImportError(uint32_t code, const std::string &detail) {
-  ActionManager()->DialogsPort().MessageBox(SharedPhrase(8), ImportErrorText(code, detail),
-                                            MessageIcon::Error, MessageButtons::Ok, true);
+  ActionManager()->DialogsPort().MessageBox(SharedPhrase(ImgPhrase::Error),
+                                            ImportErrorText(code, detail), MessageIcon::Error,
+                                            MessageButtons::Ok, true);
 }
 
 void TVxImgAction::ShowPlainError() {
@@ -88,12 +89,12 @@ void TVxImgAction::InstallMod() {
   if (ReadPackage(countBytes, sizeof countBytes))
     count = LittleEndian::ReadU32(countBytes);
   else if (FailureIsReported())
-    ReportFailure(SharedPhrase(8), ImportErrorText(SystemError::HandleEof, {}));
+    ReportFailure(SharedPhrase(ImgPhrase::Error), ImportErrorText(SystemError::HandleEof, {}));
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t record[ArchiveItemRecordSize] = {};
     if (!ReadPackage(record, sizeof record)) {
       if (FailureIsReported())
-        ReportFailure(SharedPhrase(8), ImportErrorText(SystemError::HandleEof, {}));
+        ReportFailure(SharedPhrase(ImgPhrase::Error), ImportErrorText(SystemError::HandleEof, {}));
       break;
     }
     ArchiveItemRecord item = ArchiveItemRecord::Read(record);
@@ -111,11 +112,11 @@ void TVxImgAction::InstallMod() {
       break;
     }
     if (outcome == Outcome::OpenFailed) {
-      ReportFailure(SharedPhrase(8), OpenFailureText(failure));
+      ReportFailure(SharedPhrase(ImgPhrase::Error), OpenFailureText(failure));
       break;
     }
     if (outcome == Outcome::Failed && FailureIsReported()) {
-      ReportFailure(SharedPhrase(8), ImportErrorText(failure.code, failure.detail));
+      ReportFailure(SharedPhrase(ImgPhrase::Error), ImportErrorText(failure.code, failure.detail));
       break;
     }
     // Skipped silently: the rest of the item's data is read past, so the
@@ -332,7 +333,8 @@ TVxImgAction::Outcome TVxImgAction::Extract(const ArchiveItemRecord &item, ImgEr
     failure = {SystemError::InvalidName, item.ArchivePath + " " + item.EntryName};
     return Outcome::Failed;
   }
-  const std::string output = manager.GamePath() + Phrase(6) + "\\" + item.ArchivePath;
+  const std::string output =
+      manager.GamePath() + Phrase(ImgPhrase::ImportFolder) + "\\" + item.ArchivePath;
   const std::string folder = ParentFolder(output);
   if (!files.DirectoryExists(output))
     files.ForceDirectories(folder);
@@ -363,16 +365,18 @@ TVxImgAction::Outcome TVxImgAction::Extract(const ArchiveItemRecord &item, ImgEr
 void TVxImgAction::WriteImportReadme(bool bothTools) {
   TVxActionManager &manager = *ActionManager();
   std::vector<std::string> &lines = manager.ReadmeLines;
-  lines.push_back(Phrase(1));
+  lines.push_back(Phrase(ImgPhrase::ImportInstructions));
   std::vector<std::string> archives;
   manager.ManualSteps.ReadSection("IMG", archives);
   for (const std::string &archive : archives)
-    lines.push_back(Phrase(2) + " " + manager.ManualSteps.ReadString("IMG", archive, "") + " " +
-                    Phrase(3) + " - " + Phrase(14) + "\\" + archive);
+    lines.push_back(
+        Phrase(ImgPhrase::Files) + " " + manager.ManualSteps.ReadString("IMG", archive, "") + " " +
+        Phrase(ImgPhrase::IntoArchive) + " - " + Phrase(ImgPhrase::GameFolder) + "\\" + archive);
   lines.emplace_back();
-  lines.push_back(Phrase(4) + ImgPhrases::ToolAddress(manager.SiteUrl, ImgPhrases::Tool::ImgTool));
+  lines.push_back(Phrase(ImgPhrase::ImgToolAt) +
+                  ImgPhrases::ToolAddress(manager.SiteUrl, ImgPhrases::Tool::ImgTool));
   if (bothTools)
-    lines.push_back(Phrase(5) +
+    lines.push_back(Phrase(ImgPhrase::CrazyEditorAt) +
                     ImgPhrases::ToolAddress(manager.SiteUrl, ImgPhrases::Tool::CrazyImgEditor));
 }
 

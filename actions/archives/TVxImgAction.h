@@ -3,6 +3,7 @@
 #include "ImgArchive.h"
 #include "ImgCipher.h"
 #include "ImgLayout.h"
+#include "ImgPhrases.h"
 #include "ImgUndoJournal.h"
 
 #include "engine/TVxAction.h"
@@ -72,7 +73,8 @@ protected:
   void WriteImportReadme(bool bothTools);
   // Boxes are not shown while a rollback runs.
   bool RollbackRunning() const;
-  std::string SharedPhrase(int number) const;
+  // The shared table's phrase, for the delete actions that have none.
+  std::string SharedPhrase(ImgPhrase number) const;
 
 private:
   friend class ImgUndoOutput;

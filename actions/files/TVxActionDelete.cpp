@@ -50,6 +50,20 @@ const std::vector<std::string> DeletePhrases = {
     "10=Kein Freier Speicherplatz!",
 };
 
+// The numbers of the table above.
+enum class DeletePhrase {
+  Instructions = 1, // manual mode: remove these files
+  KeepCopies = 2,
+  Title = 3,
+  DeleteNotCompleted = 4,
+  Error = 5,
+  RolledBack = 6,
+  Locked = 7,
+  ErrorCode = 8,
+  OriginalNotSaved = 9,
+  DiskFull = 10,
+};
+
 } // namespace
 
 TVxActionDelete::TVxActionDelete() {
@@ -63,10 +77,12 @@ void TVxActionDelete::GetLinks() {
 }
 
 void TVxActionDelete::ShowMessageErrorDelete(uint32_t code, const std::string &detail) {
-  std::string text = Phrase(4) + " " + CauseText(code, 7, 0, 8) + " " + Phrase(6);
+  std::string text = Phrase(DeletePhrase::DeleteNotCompleted) + " " +
+                     CauseText(code, DeletePhrase::Locked, DeletePhrase::ErrorCode) + " " +
+                     Phrase(DeletePhrase::RolledBack);
   if (!detail.empty())
     text += "\n" + detail;
-  ReportFailure(Phrase(5), text);
+  ReportFailure(Phrase(DeletePhrase::Error), text);
 }
 
 bool TVxActionDelete::ReadPastBody() {

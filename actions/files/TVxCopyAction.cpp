@@ -73,6 +73,21 @@ const std::vector<std::string> CopyPhrases = {
     "11=Die vorangegangen Aktionen werden zuruckgesetzt",
 };
 
+// The numbers of the table above.
+enum class CopyPhrase {
+  Instructions = 1, // manual mode: copy the folder's contents over the game
+  CopyFolder = 2,   // the folder manual mode unpacks into
+  Title = 3,
+  DiskFull = 4,
+  Error = 5,
+  Locked = 6,
+  ErrorCode = 7,
+  OriginalNotSaved = 8,
+  DiskFullSaving = 9,
+  CopyNotCompleted = 10,
+  RolledBack = 11,
+};
+
 std::string ParentFolder(const std::string &path) {
   const size_t slash = path.find_last_of("\\/");
   return slash == std::string::npos ? std::string() : path.substr(0, slash + 1);
@@ -91,18 +106,21 @@ void TVxCopyAction::GetLinks() {
 }
 
 std::string TVxCopyAction::GetDiscriptionAction() {
-  return Phrase(3);
+  return Phrase(CopyPhrase::Title);
 }
 
 void TVxCopyAction::WriteToReadme() {
-  ActionManager()->ReadmeLines.push_back(Phrase(1));
+  ActionManager()->ReadmeLines.push_back(Phrase(CopyPhrase::Instructions));
 }
 
 void TVxCopyAction::ShowErrorMessageInstall(uint32_t code, const std::string &detail) {
-  std::string text = Phrase(10) + " " + CauseText(code, 6, 4, 7) + " " + Phrase(11);
+  std::string text =
+      Phrase(CopyPhrase::CopyNotCompleted) + " " +
+      CauseText(code, CopyPhrase::Locked, CopyPhrase::DiskFull, CopyPhrase::ErrorCode) + " " +
+      Phrase(CopyPhrase::RolledBack);
   if (!detail.empty())
     text += "\n" + detail;
-  ReportFailure(Phrase(5), text);
+  ReportFailure(Phrase(CopyPhrase::Error), text);
 }
 
 void TVxCopyAction::InstallMod() {
@@ -145,8 +163,9 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, uint32_t &copied, Failur
 
   if (!PackagePath::IsSafeRelative(path))
     return fail(SystemError::InvalidName, path);
-  const std::string target = manager.AutoInstall ? manager.GamePath() + path
-                                                 : manager.GamePath() + Phrase(2) + "\\" + path;
+  const std::string target =
+      manager.AutoInstall ? manager.GamePath() + path
+                          : manager.GamePath() + Phrase(CopyPhrase::CopyFolder) + "\\" + path;
   if (manager.AutoInstall)
     files.SetAttributes(target, FileAttributes::Normal);
 

@@ -13,12 +13,22 @@ namespace kindrel {
 
 namespace {
 
+// A language a line.
+// clang-format off
 const std::vector<std::string> HeaderPhrases = {
     "[ru]",           "1=Автор:",      "2=Email:", "3=Сайт автора:",        "4=Добавил:",
     "[en]",           "1=Autor:",      "2=Email:", "3=Web Site to Autor:",  "4=Uploader:",
     "[fr]",           "1=Auteur:",     "2=Email:", "3=Site:",               "4=Mis a jour par:",
     "[de]",           "1=Der Autor:",  "2=Email:", "3=Seite:",              "4=Uploader:",
 };
+// clang-format on
+
+// The numbers of the table above; the last is the uploader action's caption.
+enum class HeaderPhrase { Author = 1, EMail = 2, Web = 3, Uploader = 4 };
+
+// The caption of each row, in the order of TVxCustomHeaderData::Row.
+constexpr HeaderPhrase RowCaptions[] = {HeaderPhrase::Author, HeaderPhrase::EMail,
+                                        HeaderPhrase::Web};
 
 constexpr const char *Section = "AUTOR_DESCRIPTION";
 
@@ -70,7 +80,7 @@ void TVxCustomHeaderData::SetDataToControls() {
     if (value.empty() || !captions_[row] || !texts_[row])
       continue;
     texts_[row]->setText(QString::fromStdString(value));
-    captions_[row]->setText(QString::fromStdString(Phrase(row + 1)));
+    captions_[row]->setText(QString::fromStdString(Phrase(RowCaptions[row])));
     captions_[row]->show();
     texts_[row]->show();
   }

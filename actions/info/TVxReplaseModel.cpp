@@ -24,6 +24,9 @@ const std::vector<std::string> ReplacePhrases = {
     "[fr]", "1=Заменяет:", "2=",         "[de]", "1=Ersetzt:",  "2=Veraendern",
 };
 
+// The numbers of the table above.
+enum class ReplacePhrase { Replaces = 1, Change = 2 };
+
 std::string Lower(std::string text) {
   std::transform(text.begin(), text.end(), text.begin(),
                  [](unsigned char c) { return char(std::tolower(c)); });
@@ -175,7 +178,7 @@ void TVxReplaseModel::ReadData() {
 
 void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
   if (replaceButton_) {
-    replaceButton_->Caption(QString::fromStdString(Phrase(2)));
+    replaceButton_->Caption(QString::fromStdString(Phrase(ReplacePhrase::Change)));
     replaceButton_->show();
   }
   int allPage = -1;
@@ -358,7 +361,7 @@ void TVxReplaseModel::Finish() {
 void TVxReplaseModel::SetDataToControls() {
   const std::string name = NameIn(names_, SelectedData, SelectedModel, Language());
   if (modelCaption_)
-    modelCaption_->setText(QString::fromStdString(Phrase(1)));
+    modelCaption_->setText(QString::fromStdString(Phrase(ReplacePhrase::Replaces)));
   if (modelText_)
     modelText_->setText(QString::fromStdString(name));
   if (modelCaption_ && modelText_ && !name.empty()) {

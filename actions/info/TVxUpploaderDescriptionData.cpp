@@ -15,6 +15,9 @@ const std::vector<std::string> UploaderPhrases = {
     "[ru]", "1=Добавил:", "[en]", "1=Uploader:", "[fr]", "1=Mis a jour par:", "[de]", "1=Uploader:",
 };
 
+// The numbers of the table above.
+enum class UploaderPhrase { Caption = 1 };
+
 } // namespace
 
 TVxUpploaderDescriptionData::TVxUpploaderDescriptionData() {
@@ -53,7 +56,7 @@ void TVxUpploaderDescriptionData::SetDataToControls() {
   const std::string name = UploaderName();
   if (!name.empty() && caption_ && text_) {
     text_->setText(QString::fromStdString(name));
-    caption_->setText(QString::fromStdString(Phrase(1)));
+    caption_->setText(QString::fromStdString(Phrase(UploaderPhrase::Caption)));
     caption_->show();
     text_->show();
   }

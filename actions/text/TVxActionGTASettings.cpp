@@ -34,6 +34,16 @@ const std::vector<std::string> SettingsPhrases = {
     "6=Installationsordner",
 };
 
+// The numbers of the table above.
+enum class SettingsPhrase {
+  Title = 1,
+  TitleNote = 2,
+  InTheFile = 3,
+  ReplaceLine = 4,
+  With = 5,
+  GameFolder = 6,
+};
+
 constexpr const char *NotesSection = "IMG_SETTINGS";
 
 bool IsBlank(char c) {
@@ -89,7 +99,7 @@ bool TVxActionGTASettings::ReadPastBody() {
 }
 
 std::string TVxActionGTASettings::GetDiscriptionAction() {
-  return Phrase(1) + Phrase(2);
+  return Phrase(SettingsPhrase::Title) + Phrase(SettingsPhrase::TitleNote);
 }
 
 void TVxActionGTASettings::InstallMod() {
@@ -239,8 +249,10 @@ void TVxActionGTASettings::WriteToReadme() {
     if (path.empty() || key.empty() || line.empty())
       continue;
     manager.ReadmeLines.push_back("");
-    manager.ReadmeLines.push_back(Phrase(3) + " - [" + Phrase(6) + "]\\" + path);
-    manager.ReadmeLines.push_back(Phrase(4) + Phrase(5));
+    manager.ReadmeLines.push_back(Phrase(SettingsPhrase::InTheFile) + " - [" +
+                                  Phrase(SettingsPhrase::GameFolder) + "]\\" + path);
+    manager.ReadmeLines.push_back(Phrase(SettingsPhrase::ReplaceLine) +
+                                  Phrase(SettingsPhrase::With));
     manager.ReadmeLines.push_back(line);
   }
 }

@@ -7,6 +7,7 @@
 #include "platform/SystemError.h"
 
 #include <algorithm>
+#include <optional>
 
 namespace kindrel {
 
@@ -52,6 +53,43 @@ const std::vector<std::string> StringPhrases = {
     "11=fuegen Sie nach dieser Zeile ein:",
 };
 
+// The numbers of the table above.
+enum class StringPhrase {
+  Title = 1,
+  MakeChanges = 2,
+  InTheFile = 3,
+  FindLine = 4,
+  BeginsWith = 5,
+  WholeLine = 6,
+  Contains = 7,
+  And = 8,
+  ReplaceWith = 9,
+  InsertBefore = 10,
+  InsertAfter = 11,
+};
+
+// How a noted search type and edit type read; none for a value the action
+// does not know.
+std::optional<StringPhrase> SearchPhrase(const std::string &type) {
+  if (type == "0")
+    return StringPhrase::BeginsWith;
+  if (type == "1")
+    return StringPhrase::WholeLine;
+  if (type == "2")
+    return StringPhrase::Contains;
+  return std::nullopt;
+}
+
+std::optional<StringPhrase> EditPhrase(const std::string &type) {
+  if (type == "0")
+    return StringPhrase::ReplaceWith;
+  if (type == "1")
+    return StringPhrase::InsertBefore;
+  if (type == "2")
+    return StringPhrase::InsertAfter;
+  return std::nullopt;
+}
+
 constexpr const char *NotesSection = "IMG_STRINGS";
 
 // The number of matches of search in line, and the position (from 1) of the
@@ -90,7 +128,7 @@ void TVxActionReplaseString::GetLinks() {
 }
 
 std::string TVxActionReplaseString::GetDiscriptionAction() {
-  return Phrase(1);
+  return Phrase(StringPhrase::Title);
 }
 
 void TVxActionReplaseString::InstallMod() {
@@ -206,7 +244,7 @@ void TVxActionReplaseString::NoteManualEdit() {
 void TVxActionReplaseString::WriteToReadme() {
   TVxActionManager &manager = *ActionManager();
   const TNbMemIniFile &notes = manager.ManualSteps;
-  manager.ReadmeLines.push_back(Phrase(2));
+  manager.ReadmeLines.push_back(Phrase(StringPhrase::MakeChanges));
   const int n = NoteCount(NotesSection, "STRINGS");
   for (int k = 1; k <= n; ++k) {
     const std::string suffix = std::to_string(k);
@@ -217,14 +255,13 @@ void TVxActionReplaseString::WriteToReadme() {
     const std::string replaseType = notes.ReadString(NotesSection, "REPLASE_TYPE" + suffix, "");
     if (path.empty() || search.empty() || replace.empty())
       continue;
-    manager.ReadmeLines.push_back(Phrase(3) + " - " + path);
-    manager.ReadmeLines.push_back(Phrase(4));
-    const int how = searchType == "0" ? 5 : searchType == "1" ? 6 : searchType == "2" ? 7 : 0;
-    if (how != 0)
-      manager.ReadmeLines.push_back(Phrase(how) + " " + search + " " + Phrase(8) + " ");
-    const int what = replaseType == "0" ? 9 : replaseType == "1" ? 10 : replaseType == "2" ? 11 : 0;
-    if (what != 0)
-      manager.ReadmeLines.push_back(Phrase(what) + " " + replace);
+    manager.ReadmeLines.push_back(Phrase(StringPhrase::InTheFile) + " - " + path);
+    manager.ReadmeLines.push_back(Phrase(StringPhrase::FindLine));
+    if (const auto how = SearchPhrase(searchType))
+      manager.ReadmeLines.push_back(Phrase(*how) + " " + search + " " + Phrase(StringPhrase::And) +
+                                    " ");
+    if (const auto what = EditPhrase(replaseType))
+      manager.ReadmeLines.push_back(Phrase(*what) + " " + replace);
   }
 }
 

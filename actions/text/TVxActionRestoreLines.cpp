@@ -8,36 +8,8 @@
 
 namespace kindrel {
 
-namespace {
-
-void AppendLines(std::vector<uint8_t> &body, const std::vector<std::string> &lines) {
-  for (const std::string &line : lines) {
-    LittleEndian::AppendU32(body, uint32_t(line.size()));
-    body.insert(body.end(), line.begin(), line.end());
-  }
-}
-
-} // namespace
-
 TVxActionRestoreLines::TVxActionRestoreLines() {
   SetComponentID("N" + std::to_string(UndoRecordIds::RestoreLines));
-}
-
-std::vector<uint8_t> TVxActionRestoreLines::Body(const std::string &path, TextEncoding encoding,
-                                                 const std::vector<TextFile::Hunk> &hunks) {
-  std::vector<uint8_t> body;
-  LittleEndian::AppendU32(body, 1);
-  LittleEndian::AppendFixedText(body, path, TextFieldSize);
-  body.push_back(uint8_t(encoding));
-  LittleEndian::AppendU32(body, uint32_t(hunks.size()));
-  for (const TextFile::Hunk &hunk : hunks) {
-    LittleEndian::AppendU32(body, hunk.position);
-    LittleEndian::AppendU32(body, uint32_t(hunk.after.size()));
-    LittleEndian::AppendU32(body, uint32_t(hunk.before.size()));
-    AppendLines(body, hunk.after);
-    AppendLines(body, hunk.before);
-  }
-  return body;
 }
 
 void TVxActionRestoreLines::InstallMod() {
@@ -47,8 +19,8 @@ void TVxActionRestoreLines::InstallMod() {
     return;
   const uint32_t count = LittleEndian::ReadU32(countBytes);
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t header[FileHeaderSize] = {};
-    if (!ReadPackage(header, FileHeaderSize))
+    uint8_t header[RestoreLinesRecord::FileHeaderSize] = {};
+    if (!ReadPackage(header, RestoreLinesRecord::FileHeaderSize))
       return;
     std::vector<TextFile::Hunk> hunks;
     if (!ReadHunks(LittleEndian::ReadU32(header + TextFieldSize + 1), hunks))
@@ -60,8 +32,8 @@ void TVxActionRestoreLines::InstallMod() {
 
 bool TVxActionRestoreLines::ReadHunks(uint32_t count, std::vector<TextFile::Hunk> &hunks) {
   for (uint32_t i = 0; i < count; ++i) {
-    uint8_t header[HunkHeaderSize] = {};
-    if (!ReadPackage(header, HunkHeaderSize))
+    uint8_t header[RestoreLinesRecord::HunkHeaderSize] = {};
+    if (!ReadPackage(header, RestoreLinesRecord::HunkHeaderSize))
       return false;
     TextFile::Hunk &hunk = hunks.emplace_back();
     hunk.position = LittleEndian::ReadU32(header);
@@ -108,7 +80,7 @@ void TVxActionRestoreLines::RestoreFile(const std::string &path, uint8_t encodin
 }
 
 bool TVxActionRestoreLines::ReadPastBody() {
-  uint8_t bytes[HunkHeaderSize] = {};
+  uint8_t bytes[RestoreLinesRecord::HunkHeaderSize] = {};
   if (!ScanPackage(bytes, 4))
     return false;
   const uint32_t files = LittleEndian::ReadU32(bytes);
@@ -117,7 +89,7 @@ bool TVxActionRestoreLines::ReadPastBody() {
       return false;
     const uint32_t hunks = LittleEndian::ReadU32(bytes);
     for (uint32_t h = 0; h < hunks; ++h) {
-      if (!ScanPackage(bytes, HunkHeaderSize))
+      if (!ScanPackage(bytes, RestoreLinesRecord::HunkHeaderSize))
         return false;
       const uint64_t lines =
           uint64_t(LittleEndian::ReadU32(bytes + 4)) + LittleEndian::ReadU32(bytes + 8);

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "RestoreLinesRecord.h"
 #include "TextEditAction.h"
 
 #include <cstdint>
@@ -15,30 +16,16 @@ namespace kindrel {
 // to it (another mod inserted or removed lines meanwhile), the former lines
 // go back; where they are gone (another mod changed those very lines), that
 // place is left alone. A file that is missing or now has another encoding is
-// left alone. Failures are skipped silently, as in every undo run.
-//
-// Body: a 32-bit file count, then per file
-//   Path      1024  relative to the game folder, NUL-terminated, NUL-padded
-//   Encoding     1  0 single-byte, 1 UTF-8 with mark, 2 UTF-16 LE, 3 UTF-16 BE
-//   HunkCount    4
-//   hunks: Position 4 (first line in the edited file, from 0), AfterCount 4,
-//          BeforeCount 4, then the after lines and the before lines, each
-//          a 32-bit byte count and the line's bytes with its line end.
+// left alone. Failures are skipped silently, as in every undo run. The body
+// is a RestoreLinesRecord.
 class TVxActionRestoreLines : public TextEditAction {
 public:
-  static constexpr size_t FileHeaderSize = TextFieldSize + 1 + 4;
-  static constexpr size_t HunkHeaderSize = 12;
-
   TVxActionRestoreLines();
 
   // Puts lines back in an uninstaller; an installer holding this kind reads
   // past it.
   void InstallMod() override;
   bool ReadPastBody() override;
-
-  // The body of a record for one file.
-  static std::vector<uint8_t> Body(const std::string &path, TextEncoding encoding,
-                                   const std::vector<TextFile::Hunk> &hunks);
 
 private:
   // Reads count hunks; false on a short read.

@@ -1,6 +1,6 @@
 #include "TextEditAction.h"
 
-#include "TVxActionRestoreLines.h"
+#include "RestoreLinesRecord.h"
 
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
@@ -47,6 +47,16 @@ const std::vector<std::string> ErrorPhrases = {
     "4=Kein Freier Speicherplatz!",
     "5=Fehlercode-",
     "6=Die vorangegangen Aktionen werden zuruckgesetzt",
+};
+
+// The numbers of the table above.
+enum class ErrorPhrase {
+  Error = 1,
+  EditNotCompleted = 2,
+  Locked = 3,
+  DiskFull = 4,
+  ErrorCode = 5,
+  RolledBack = 6,
 };
 
 const TVxLangSource &ErrorTable() {
@@ -155,8 +165,7 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
   }
   const UndoMark mark = MarkUndo();
   if (UndoCondition() && !hunks.empty()) {
-    const std::vector<uint8_t> body =
-        TVxActionRestoreLines::Body(path, LoadedFile.Encoding(), hunks);
+    const std::vector<uint8_t> body = RestoreLinesRecord::Body(path, LoadedFile.Encoding(), hunks);
     if (!BeginUndoRecord(RestoreLink) || !WriteUndo(body.data(), body.size())) {
       const uint32_t code = LastSystemError();
       AbandonUndoRecord();
@@ -286,18 +295,19 @@ bool TextEditAction::Fail(uint32_t code, const std::string &detail) {
 
 void TextEditAction::ShowErrorMessage(uint32_t code, const std::string &detail) {
   const std::string &language = ActionManager()->CurrentLanguage();
-  const auto phrase = [&](int n) { return ErrorTable().rLangPhrase(n, language); };
+  const auto phrase = [&](ErrorPhrase n) { return ErrorTable().rLangPhrase(n, language); };
   std::string cause;
   if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
-    cause = phrase(3);
+    cause = phrase(ErrorPhrase::Locked);
   else if (code == SystemError::DiskFull)
-    cause = phrase(4);
+    cause = phrase(ErrorPhrase::DiskFull);
   else
-    cause = phrase(5) + " " + std::to_string(code);
-  std::string text = phrase(2) + " " + cause + " " + phrase(6);
+    cause = phrase(ErrorPhrase::ErrorCode) + " " + std::to_string(code);
+  std::string text =
+      phrase(ErrorPhrase::EditNotCompleted) + " " + cause + " " + phrase(ErrorPhrase::RolledBack);
   if (!detail.empty())
     text += "\n" + detail;
-  ReportFailure(phrase(1), text);
+  ReportFailure(phrase(ErrorPhrase::Error), text);
 }
 
 int TextEditAction::NextNote(const std::string &section, const std::string &countKey) {

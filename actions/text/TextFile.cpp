@@ -203,20 +203,25 @@ void TextFile::AppendText(std::vector<std::string_view> &out, std::string_view t
 }
 
 std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, bool &changed) {
-  // The edited stretch of one line: its former lines and where the lines it
-  // became stand in the edited file.
-  struct Unit {
-    std::vector<std::string_view> before;
-    size_t outStart = 0, outEnd = 0;
-    bool recorded = false;
-    bool Empty() const { return outStart == outEnd; }
-  };
   const std::string end = LineEnd();
   const bool lastHadEnd = lines_.empty() || EndSize(lines_.back()) > 0;
   std::vector<std::string_view> out;
+  std::vector<Stretch> stretches;
+  LayOutEdits(edits, end, out, stretches);
+  if (!lastHadEnd && !out.empty())
+    KeepLastLineWithoutEnd(end, out, stretches);
+  JoinSplitLineEnds(out, stretches);
+  TrimKeptLines(out, stretches);
+  changed = !stretches.empty();
+  std::vector<Hunk> hunks = MakeHunks(out, stretches);
+  lines_ = std::move(out);
+  return hunks;
+}
+
+void TextFile::LayOutEdits(const std::vector<LineEdit> &edits, const std::string &end,
+                           std::vector<std::string_view> &out, std::vector<Stretch> &stretches) {
   out.reserve(lines_.size() + edits.size());
-  std::vector<Unit> units;
-  units.reserve(edits.size());
+  stretches.reserve(edits.size());
   size_t next = 0;
   for (const LineEdit &edit : edits) {
     if (edit.line < next || edit.line >= lines_.size())
@@ -224,9 +229,9 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
     while (next < edit.line)
       out.push_back(lines_[next++]);
     const std::string_view line = lines_[next++];
-    Unit unit;
-    unit.outStart = out.size();
-    unit.recorded = edit.recorded;
+    Stretch stretch;
+    stretch.outStart = out.size();
+    stretch.recorded = edit.recorded;
     const std::string own(line.substr(line.size() - EndSize(line)));
     for (size_t k = 0; k < edit.texts.size(); ++k) {
       if (k == edit.kept)
@@ -235,46 +240,50 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
         AppendText(out, edit.texts[k],
                    edit.kept == NoLine && k + 1 == edit.texts.size() ? own : end);
     }
-    unit.outEnd = out.size();
-    unit.before.push_back(line);
-    units.push_back(std::move(unit));
+    stretch.outEnd = out.size();
+    stretch.before.push_back(line);
+    stretches.push_back(std::move(stretch));
   }
   out.insert(out.end(), lines_.begin() + std::ptrdiff_t(next), lines_.end());
+}
 
-  if (!lastHadEnd && !out.empty()) {
-    // A line that is no longer last gets an end; the last line goes without.
-    for (const Unit &unit : units)
-      for (size_t j = unit.outStart; j < unit.outEnd && j + 1 < out.size(); ++j)
-        if (EndSize(out[j]) == 0)
-          out[j] = Made(std::string(out[j]) + end);
-    const size_t last = out.size() - 1;
-    if (const size_t size = EndSize(out[last]); size > 0) {
-      const auto holder = std::find_if(units.begin(), units.end(), [&](const Unit &unit) {
-        return unit.outStart <= last && last < unit.outEnd;
-      });
-      if (holder == units.end()) {
-        // An unedited line became last, as the lines after it were deleted:
-        // its change belongs to their stretch.
-        const auto deleted = std::find_if(units.begin(), units.end(),
-                                          [&](const Unit &unit) { return unit.outStart > last; });
-        if (deleted != units.end()) {
-          deleted->before.insert(deleted->before.begin(), out[last]);
-          deleted->outStart = last;
-        }
+void TextFile::KeepLastLineWithoutEnd(const std::string &end, std::vector<std::string_view> &out,
+                                      std::vector<Stretch> &stretches) {
+  // A line that is no longer last gets an end; the last line goes without.
+  for (const Stretch &stretch : stretches)
+    for (size_t j = stretch.outStart; j < stretch.outEnd && j + 1 < out.size(); ++j)
+      if (EndSize(out[j]) == 0)
+        out[j] = Made(std::string(out[j]) + end);
+  const size_t last = out.size() - 1;
+  if (const size_t size = EndSize(out[last]); size > 0) {
+    const auto holder = std::find_if(stretches.begin(), stretches.end(), [&](const Stretch &s) {
+      return s.outStart <= last && last < s.outEnd;
+    });
+    if (holder == stretches.end()) {
+      // An unedited line became last, as the lines after it were deleted:
+      // its change belongs to their stretch.
+      const auto deleted = std::find_if(stretches.begin(), stretches.end(),
+                                        [&](const Stretch &s) { return s.outStart > last; });
+      if (deleted != stretches.end()) {
+        deleted->before.insert(deleted->before.begin(), out[last]);
+        deleted->outStart = last;
       }
-      out[last].remove_suffix(size);
     }
-    // A cleared last line without an end has no bytes: the end before it
-    // now ends the file.
-    if (out[last].empty()) {
-      out.pop_back();
-      for (Unit &unit : units) {
-        unit.outStart = std::min(unit.outStart, out.size());
-        unit.outEnd = std::min(unit.outEnd, out.size());
-      }
+    out[last].remove_suffix(size);
+  }
+  // A cleared last line without an end has no bytes: the end before it
+  // now ends the file.
+  if (out[last].empty()) {
+    out.pop_back();
+    for (Stretch &stretch : stretches) {
+      stretch.outStart = std::min(stretch.outStart, out.size());
+      stretch.outEnd = std::min(stretch.outEnd, out.size());
     }
   }
+}
 
+void TextFile::JoinSplitLineEnds(std::vector<std::string_view> &out,
+                                 std::vector<Stretch> &stretches) {
   // A line that ends in a lone CR followed by an empty line that ends in LF
   // reads back as one line that ends in CR LF: they become that one line,
   // and the stretches they belong to become one, so that hunks hold lines
@@ -282,27 +291,27 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
   for (size_t j = 0; j + 1 < out.size(); ++j) {
     if (!JoinsNext(out[j], out[j + 1]))
       continue;
-    Unit merged;
+    Stretch merged;
     merged.outStart = j;
     merged.outEnd = j + 2;
     bool holdsLine = false, holdsNext = false, any = false;
-    size_t first = units.size();
-    std::vector<Unit> rest;
-    for (size_t u = 0; u < units.size(); ++u) {
-      Unit &unit = units[u];
-      if (unit.outStart >= j + 2 || unit.outEnd <= j) {
-        rest.push_back(std::move(unit));
+    size_t first = stretches.size();
+    std::vector<Stretch> rest;
+    for (size_t u = 0; u < stretches.size(); ++u) {
+      Stretch &stretch = stretches[u];
+      if (stretch.outStart >= j + 2 || stretch.outEnd <= j) {
+        rest.push_back(std::move(stretch));
         continue;
       }
       if (!any)
         first = rest.size();
       any = true;
-      holdsLine = holdsLine || (unit.outStart <= j && j < unit.outEnd);
-      holdsNext = holdsNext || (unit.outStart <= j + 1 && j + 1 < unit.outEnd);
-      merged.outStart = std::min(merged.outStart, unit.outStart);
-      merged.outEnd = std::max(merged.outEnd, unit.outEnd);
-      merged.recorded = merged.recorded || unit.recorded;
-      std::move(unit.before.begin(), unit.before.end(), std::back_inserter(merged.before));
+      holdsLine = holdsLine || (stretch.outStart <= j && j < stretch.outEnd);
+      holdsNext = holdsNext || (stretch.outStart <= j + 1 && j + 1 < stretch.outEnd);
+      merged.outStart = std::min(merged.outStart, stretch.outStart);
+      merged.outEnd = std::max(merged.outEnd, stretch.outEnd);
+      merged.recorded = merged.recorded || stretch.recorded;
+      std::move(stretch.before.begin(), stretch.before.end(), std::back_inserter(merged.before));
     }
     if (!any) {
       merged.recorded = true;
@@ -320,63 +329,68 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
     out[j] = Made(std::string(out[j]) + std::string(out[j + 1]));
     out.erase(out.begin() + std::ptrdiff_t(j + 1));
     --merged.outEnd;
-    for (Unit &unit : rest)
-      if (unit.outStart > j) {
-        --unit.outStart;
-        --unit.outEnd;
+    for (Stretch &stretch : rest)
+      if (stretch.outStart > j) {
+        --stretch.outStart;
+        --stretch.outEnd;
       }
     rest.insert(rest.begin() + std::ptrdiff_t(first), std::move(merged));
-    units = std::move(rest);
+    stretches = std::move(rest);
   }
+}
 
+void TextFile::TrimKeptLines(const std::vector<std::string_view> &out,
+                             std::vector<Stretch> &stretches) {
   // Lines an edit kept as they were are no part of its stretch.
-  for (Unit &unit : units) {
-    size_t first = 0, stop = unit.before.size();
-    while (first < stop && !unit.Empty() && out[unit.outStart] == unit.before[first]) {
+  for (Stretch &stretch : stretches) {
+    size_t first = 0, stop = stretch.before.size();
+    while (first < stop && !stretch.Empty() && out[stretch.outStart] == stretch.before[first]) {
       ++first;
-      ++unit.outStart;
+      ++stretch.outStart;
     }
-    while (stop > first && !unit.Empty() && out[unit.outEnd - 1] == unit.before[stop - 1]) {
+    while (stop > first && !stretch.Empty() &&
+           out[stretch.outEnd - 1] == stretch.before[stop - 1]) {
       --stop;
-      --unit.outEnd;
+      --stretch.outEnd;
     }
-    unit.before.erase(unit.before.begin() + std::ptrdiff_t(stop), unit.before.end());
-    unit.before.erase(unit.before.begin(), unit.before.begin() + std::ptrdiff_t(first));
+    stretch.before.erase(stretch.before.begin() + std::ptrdiff_t(stop), stretch.before.end());
+    stretch.before.erase(stretch.before.begin(), stretch.before.begin() + std::ptrdiff_t(first));
   }
-  std::erase_if(units, [](const Unit &unit) { return unit.before.empty() && unit.Empty(); });
-  changed = !units.empty();
+  std::erase_if(stretches, [](const Stretch &s) { return s.before.empty() && s.Empty(); });
+}
 
+std::vector<TextFile::Hunk> TextFile::MakeHunks(const std::vector<std::string_view> &out,
+                                                std::vector<Stretch> &stretches) {
   // Deleted lines leave nothing to find them by: they join an adjacent
   // stretch, or else take the unedited line before them (after them at the
   // top of the file) as their mark.
-  std::vector<Unit> joined;
-  for (Unit &unit : units) {
-    if (!joined.empty() && joined.back().outEnd == unit.outStart &&
-        (joined.back().Empty() || unit.Empty())) {
-      Unit &previous = joined.back();
-      std::move(unit.before.begin(), unit.before.end(), std::back_inserter(previous.before));
-      previous.outEnd = unit.outEnd;
-      previous.recorded = previous.recorded || unit.recorded;
+  std::vector<Stretch> joined;
+  for (Stretch &stretch : stretches) {
+    if (!joined.empty() && joined.back().outEnd == stretch.outStart &&
+        (joined.back().Empty() || stretch.Empty())) {
+      Stretch &previous = joined.back();
+      std::move(stretch.before.begin(), stretch.before.end(), std::back_inserter(previous.before));
+      previous.outEnd = stretch.outEnd;
+      previous.recorded = previous.recorded || stretch.recorded;
     } else {
-      joined.push_back(std::move(unit));
+      joined.push_back(std::move(stretch));
     }
   }
   std::vector<Hunk> hunks;
-  for (Unit &unit : joined) {
-    if (unit.Empty() && unit.outStart > 0) {
-      unit.before.insert(unit.before.begin(), out[--unit.outStart]);
-    } else if (unit.Empty() && unit.outEnd < out.size()) {
-      unit.before.push_back(out[unit.outEnd++]);
+  for (Stretch &stretch : joined) {
+    if (stretch.Empty() && stretch.outStart > 0) {
+      stretch.before.insert(stretch.before.begin(), out[--stretch.outStart]);
+    } else if (stretch.Empty() && stretch.outEnd < out.size()) {
+      stretch.before.push_back(out[stretch.outEnd++]);
     }
-    if (!unit.recorded)
+    if (!stretch.recorded)
       continue;
     Hunk &hunk = hunks.emplace_back();
-    hunk.position = uint32_t(unit.outStart);
-    hunk.after.assign(out.begin() + std::ptrdiff_t(unit.outStart),
-                      out.begin() + std::ptrdiff_t(unit.outEnd));
-    hunk.before.assign(unit.before.begin(), unit.before.end());
+    hunk.position = uint32_t(stretch.outStart);
+    hunk.after.assign(out.begin() + std::ptrdiff_t(stretch.outStart),
+                      out.begin() + std::ptrdiff_t(stretch.outEnd));
+    hunk.before.assign(stretch.before.begin(), stretch.before.end());
   }
-  lines_ = std::move(out);
   return hunks;
 }
 

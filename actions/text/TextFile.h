@@ -93,6 +93,35 @@ public:
   size_t EndSize(std::string_view line) const;
 
 private:
+  // The edited stretch of one line while Apply works: its former lines, and
+  // where the lines it became stand among the edited lines.
+  struct Stretch {
+    std::vector<std::string_view> before;
+    size_t outStart = 0, outEnd = 0;
+    bool recorded = false;
+    bool Empty() const { return outStart == outEnd; }
+  };
+  // Apply's steps, in order, on the edited lines `out`. Lays the edits out:
+  // every line as it stays or as its edit makes it, new lines ending in
+  // `end`, and a stretch per edited line.
+  void LayOutEdits(const std::vector<LineEdit> &edits, const std::string &end,
+                   std::vector<std::string_view> &out, std::vector<Stretch> &stretches);
+  // For a file whose last line had no end: the new last line has none
+  // either, and every other line has one.
+  void KeepLastLineWithoutEnd(const std::string &end, std::vector<std::string_view> &out,
+                              std::vector<Stretch> &stretches);
+  // Makes a line ending in a lone CR and an empty line ending in LF after
+  // it one line, as the file will read back.
+  void JoinSplitLineEnds(std::vector<std::string_view> &out, std::vector<Stretch> &stretches);
+  // Leaves out of each stretch the lines its edit kept as they were, and
+  // drops stretches that change nothing.
+  static void TrimKeptLines(const std::vector<std::string_view> &out,
+                            std::vector<Stretch> &stretches);
+  // The hunks of the recorded stretches, deleted lines given a line to be
+  // found by.
+  static std::vector<Hunk> MakeHunks(const std::vector<std::string_view> &out,
+                                     std::vector<Stretch> &stretches);
+
   // Takes loaded_ apart.
   void Parse(std::vector<std::string> &texts);
   size_t UnitSize() const;

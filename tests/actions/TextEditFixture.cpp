@@ -1,8 +1,8 @@
 #include "TextEditFixture.h"
 
+#include "actions/text/RestoreLinesRecord.h"
 #include "actions/text/TVxActionGTASettings.h"
 #include "actions/text/TVxActionReplaseString.h"
-#include "actions/text/TVxActionRestoreLines.h"
 
 namespace kindrel {
 
@@ -25,11 +25,11 @@ size_t BodySize(const std::string &id, const std::string &bytes, size_t at) {
   if (id == "N8") {
     size_t size = 4;
     for (uint32_t i = 0; i < count; ++i) {
-      const uint32_t hunks = U32At(bytes, at + size + TVxActionRestoreLines::FileHeaderSize - 4);
-      size += TVxActionRestoreLines::FileHeaderSize;
+      const uint32_t hunks = U32At(bytes, at + size + RestoreLinesRecord::FileHeaderSize - 4);
+      size += RestoreLinesRecord::FileHeaderSize;
       for (uint32_t h = 0; h < hunks; ++h) {
         const uint64_t lines = uint64_t(U32At(bytes, at + size + 4)) + U32At(bytes, at + size + 8);
-        size += TVxActionRestoreLines::HunkHeaderSize;
+        size += RestoreLinesRecord::HunkHeaderSize;
         for (uint64_t l = 0; l < lines; ++l)
           size += 4 + U32At(bytes, at + size);
       }
@@ -90,7 +90,7 @@ TextEditFixture::Restore TextEditFixture::RestoreOf(const Block &block) {
   EXPECT_EQ(U32At(body, 0), 1u) << "one file per record";
   restore.path = std::string(body.c_str() + 4);
   restore.encoding = uint8_t(body.at(4 + 1024));
-  size_t at = 4 + TVxActionRestoreLines::FileHeaderSize;
+  size_t at = 4 + RestoreLinesRecord::FileHeaderSize;
   const uint32_t hunks = U32At(body, at - 4);
   const auto lines = [&](uint32_t count) {
     std::vector<std::string> read;
@@ -105,7 +105,7 @@ TextEditFixture::Restore TextEditFixture::RestoreOf(const Block &block) {
     TextFile::Hunk &hunk = restore.hunks.emplace_back();
     hunk.position = U32At(body, at);
     const uint32_t after = U32At(body, at + 4), before = U32At(body, at + 8);
-    at += TVxActionRestoreLines::HunkHeaderSize;
+    at += RestoreLinesRecord::HunkHeaderSize;
     hunk.after = lines(after);
     hunk.before = lines(before);
   }

@@ -2,7 +2,7 @@
 // alone, and uninstallers read last record first.
 #include "TextEditFixture.h"
 
-#include "actions/text/TVxActionRestoreLines.h"
+#include "actions/text/RestoreLinesRecord.h"
 #include "tests/support/TestBodies.h"
 
 #include <filesystem>
@@ -149,7 +149,7 @@ TEST_F(TextEditSharedFile, AnUninstallerRunsItsTextRecordsLastToFirst) {
     // "A 2" is not there yet when the string edit looks for it.
     writer.AddStepRecord(6, Settings({{"data\\edit.txt", 0, "A", "2"}}));
     writer.AddStepRecord(5, Strings({{1, 0, "data\\edit.txt", "A 2", "A 3", 1}}));
-    const std::vector<uint8_t> restore = TVxActionRestoreLines::Body(
+    const std::vector<uint8_t> restore = RestoreLinesRecord::Body(
         "data\\edit.txt", TextEncoding::None, {{1, {"B 9\r\n"}, {"B 1\r\n"}}});
     PackageBody body;
     body.Bytes(std::string(restore.begin(), restore.end()));
@@ -168,7 +168,7 @@ TEST_F(TextEditSharedFile, AnUninstallerRunsItsTextRecordsLastToFirst) {
 TEST_F(TextEditSharedFile, AnInstallerHoldingRestoreRecordsChangesNothing) {
   ResetGame();
   WriteGameFile("data/edit.txt", CrLf({"A 1", "B 9"}));
-  const std::vector<uint8_t> restore = TVxActionRestoreLines::Body(
+  const std::vector<uint8_t> restore = RestoreLinesRecord::Body(
       "data\\edit.txt", TextEncoding::None, {{1, {"B 9\r\n"}, {"B 1\r\n"}}});
   PackageBody body;
   body.Bytes(std::string(restore.begin(), restore.end()));
