@@ -49,8 +49,12 @@ protected:
         {"XDG_CONFIG_HOME", dir.PathOf("home/.config")},
         {"XDG_DATA_HOME", dir.PathOf("home/.local/share")},
         {"LANG", "C"}};
-    if (display)
+    if (display) {
       env["DISPLAY"] = x.Display();
+      // The X libraries keep their connection's memory to the end of the
+      // process; the window's own code is leak-checked in process.
+      env["ASAN_OPTIONS"] = "detect_leaks=0:abort_on_error=1";
+    }
     return env;
   }
 
