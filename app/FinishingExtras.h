@@ -81,8 +81,7 @@ public:
   bool WriteFavoriteUrl(const std::string &url, const std::string &name);
   bool CreateShellLink(const std::string &link, const std::string &target,
                        const std::string &workingFolder, const std::vector<std::string> &arguments,
-                       const std::string &iconPath, int iconIndex, uint16_t hotKey,
-                       int showState);
+                       const std::string &iconPath, int iconIndex, uint16_t hotKey, int showState);
   bool IsToolbarInstalled(const std::string &identifier);
   // UTF-8 bytes outside A-Z a-z 0-9 ~ . _ - ( ) become %XX.
   static std::string UrlEncode(const std::string &text);

@@ -80,8 +80,7 @@ std::optional<std::string> FolderBrowser::Browse(QWidget *owner, const std::stri
                                                  const std::string &initialFolder,
                                                  const std::string &requiredFile) {
   const QString caption = owner ? owner->window()->windowTitle() : QString();
-  FolderBrowser dialog(owner, QString::fromStdString(title),
-                       QString::fromStdString(initialFolder),
+  FolderBrowser dialog(owner, QString::fromStdString(title), QString::fromStdString(initialFolder),
                        QString::fromStdString(requiredFile));
   const bool chosen = dialog.exec() == QDialog::Accepted;
   // The caption follows the selection only while the dialog is open.

@@ -52,17 +52,18 @@ void TVxDownloader::DownloadFile() {
         },
         task->StopToken());
   };
-  worker.thread = std::jthread([this, task, url, fileName, ended = worker.ended](std::stop_token stop) {
-    task->Execute(stop);
-    dispatch_.RunAndWait(
-        [this, task, url, fileName] {
-          busy_ = false;
-          if (OnFinish)
-            OnFinish(task, url, fileName);
-        },
-        stop);
-    *ended = true;
-  });
+  worker.thread =
+      std::jthread([this, task, url, fileName, ended = worker.ended](std::stop_token stop) {
+        task->Execute(stop);
+        dispatch_.RunAndWait(
+            [this, task, url, fileName] {
+              busy_ = false;
+              if (OnFinish)
+                OnFinish(task, url, fileName);
+            },
+            stop);
+        *ended = true;
+      });
   last_ = task;
   workers_.push_back(std::move(worker));
   busy_ = true;

@@ -65,9 +65,9 @@ void TfrmLanguage::paintEvent(QPaintEvent *) {
   for (const auto &[code, language] : manager_.Languages()) {
     const QImage flag = language->LangImage.scaled(FlagWidth, RowHeight, Qt::KeepAspectRatio,
                                                    Qt::SmoothTransformation);
-    painter.drawImage(QPoint(FlagLeft + (FlagWidth - flag.width()) / 2,
-                             top + (RowHeight - flag.height()) / 2),
-                      flag);
+    painter.drawImage(
+        QPoint(FlagLeft + (FlagWidth - flag.width()) / 2, top + (RowHeight - flag.height()) / 2),
+        flag);
     painter.drawText(QRect(LabelLeft, top, width() - LabelLeft - 2, RowHeight), Qt::AlignCenter,
                      QString::fromStdString(language->LangLabel));
     top += RowHeight;

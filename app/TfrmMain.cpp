@@ -1,11 +1,11 @@
 #include "TfrmMain.h"
 
-#include "run/ActionSet.h"
 #include "FinishingExtras.h"
-#include "run/InstallStart.h"
 #include "LauncherProgress.h"
 #include "TfrmLanguage.h"
 #include "TfrmScrinShot.h"
+#include "run/ActionSet.h"
+#include "run/InstallStart.h"
 
 #include "actions/info/TfrmRPM.h"
 #include "controls/ControlResources.h"
@@ -239,20 +239,34 @@ void TfrmMain::BindController() {
   };
   SetText(lblVersion_, c.lblVersion.Caption);
 
-  views_ = {{&c.lblTypeInstall, lblTypeInstall_}, {&c.btnTypeInstall, btnTypeInstall_},
-            {&c.chkSave, chkSave_},               {&c.lblSave, lblSave_},
-            {&c.lblSelectFolder, lblSelectFolder_}, {&c.edtPath, edtPath_},
-            {&c.imgPodlojkaEdt, imgPodlojkaEdt_}, {&c.btnOpen, btnOpen_},
-            {&c.Progress, Progress_},             {&c.btnInstall, btnInstall_},
-            {&c.btnExit, btnExit_},               {&c.imgLang, imgLang_},
-            {&c.lblAchtung, lblAchtung_},         {&c.lblBublished, lblBublished_},
-            {&c.lblStatus, lblStatus_},           {&c.imgFinishFrame, imgFinishFrame_},
-            {&c.chkToolBar, chkToolBar_},         {&c.lblToolBar, lblToolBar_},
-            {&c.lblToolBarAbout, lblToolBarAbout_}, {&c.chkFavorite, chkFavorite_},
-            {&c.lblFavorite, lblFavorite_},       {&c.chkShorcut, chkShorcut_},
-            {&c.lblShorcut, lblShorcut_},         {&c.NbImageScroll, NbImageScroll_},
-            {&c.btnUp, btnUp_},                   {&c.btnDwn, btnDwn_},
-            {&c.ZephSlider1, ZephSlider1_},       {&c.lblVersion, lblVersion_},
+  views_ = {{&c.lblTypeInstall, lblTypeInstall_},
+            {&c.btnTypeInstall, btnTypeInstall_},
+            {&c.chkSave, chkSave_},
+            {&c.lblSave, lblSave_},
+            {&c.lblSelectFolder, lblSelectFolder_},
+            {&c.edtPath, edtPath_},
+            {&c.imgPodlojkaEdt, imgPodlojkaEdt_},
+            {&c.btnOpen, btnOpen_},
+            {&c.Progress, Progress_},
+            {&c.btnInstall, btnInstall_},
+            {&c.btnExit, btnExit_},
+            {&c.imgLang, imgLang_},
+            {&c.lblAchtung, lblAchtung_},
+            {&c.lblBublished, lblBublished_},
+            {&c.lblStatus, lblStatus_},
+            {&c.imgFinishFrame, imgFinishFrame_},
+            {&c.chkToolBar, chkToolBar_},
+            {&c.lblToolBar, lblToolBar_},
+            {&c.lblToolBarAbout, lblToolBarAbout_},
+            {&c.chkFavorite, chkFavorite_},
+            {&c.lblFavorite, lblFavorite_},
+            {&c.chkShorcut, chkShorcut_},
+            {&c.lblShorcut, lblShorcut_},
+            {&c.NbImageScroll, NbImageScroll_},
+            {&c.btnUp, btnUp_},
+            {&c.btnDwn, btnDwn_},
+            {&c.ZephSlider1, ZephSlider1_},
+            {&c.lblVersion, lblVersion_},
             {&c.Label1, Label1_}};
 }
 
@@ -346,8 +360,8 @@ void TfrmMain::ShowState() {
   }
   for (const auto &[view, label] :
        {std::pair{&c.lblTypeInstall, lblTypeInstall_}, std::pair{&c.lblSave, lblSave_},
-        std::pair{&c.lblSelectFolder, lblSelectFolder_},
-        std::pair{&c.lblAchtung, lblAchtung_}, std::pair{&c.lblBublished, lblBublished_}})
+        std::pair{&c.lblSelectFolder, lblSelectFolder_}, std::pair{&c.lblAchtung, lblAchtung_},
+        std::pair{&c.lblBublished, lblBublished_}})
     SetText(label, view->Caption);
   const bool statusFits = lblStatus_->fontMetrics().horizontalAdvance(
                               QString::fromStdString(c.lblStatus.Caption)) <= lblStatus_->width();
@@ -421,8 +435,7 @@ void TfrmMain::paintEvent(QPaintEvent *) {
   static const QImage background = Skin("main_background");
   painter.drawImage(0, 0, background);
   if (lblBublished_->isHidden())
-    painter.drawImage(WarningBox.topLeft(), background,
-                      QRect(PlainPanel, WarningBox.size()));
+    painter.drawImage(WarningBox.topLeft(), background, QRect(PlainPanel, WarningBox.size()));
 }
 
 void TfrmMain::wheelEvent(QWheelEvent *event) {

@@ -42,8 +42,9 @@ TfrmMainController::TfrmMainController(MainView &view, InstallStart &start,
                                        Dialogs &dialogs, Processes &processes)
     : LangRU("RU", "Русский", MainWindowPhrases("RU")),
       LangEN("EN", "English", MainWindowPhrases("EN")),
-      LangDE("DE", "Deutsch", MainWindowPhrases("DE")), manager_(start.Manager()), records_(records),
-      files_(files), dialogs_(dialogs), processes_(processes), start_(start), view_(view) {
+      LangDE("DE", "Deutsch", MainWindowPhrases("DE")), manager_(start.Manager()),
+      records_(records), files_(files), dialogs_(dialogs), processes_(processes), start_(start),
+      view_(view) {
   start_.Record(records_);
   for (TkoLang *language : {&LangRU, &LangEN, &LangDE})
     language->LangManager(&koLangManager);
@@ -55,9 +56,9 @@ TfrmMainController::TfrmMainController(MainView &view, InstallStart &start,
   for (auto *actions : {&manager_.InfoActions, &manager_.StepActions})
     for (TVxAction *action : *actions)
       action->OnError = manager_.OnError;
-  for (ControlView *hidden : {&chkSave, &lblSave, &Progress, &imgFinishFrame, &lblStatus,
-                              &chkToolBar, &lblToolBar, &lblToolBarAbout, &chkFavorite,
-                              &lblFavorite, &chkShorcut, &lblShorcut, &lblBublished})
+  for (ControlView *hidden :
+       {&chkSave, &lblSave, &Progress, &imgFinishFrame, &lblStatus, &chkToolBar, &lblToolBar,
+        &lblToolBarAbout, &chkFavorite, &lblFavorite, &chkShorcut, &lblShorcut, &lblBublished})
     hidden->Visible = false;
   chkToolBar.Left = chkFavorite.Left = chkShorcut.Left = 59;
   lblVersion.Caption = "Kindrel v3.01";
@@ -133,7 +134,8 @@ void TfrmMainController::LoadSettingToRegistry() {
   AutoPath = settings.AutoPath;
   ManualPath = settings.ManualPath;
   manager_.AutoInstall = settings.AutoInstall;
-  lblSelectFolder.Caption = Phrase(settings.AutoInstall ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
+  lblSelectFolder.Caption =
+      Phrase(settings.AutoInstall ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
   TypeItem = settings.AutoInstall ? 0 : 1;
   edtPath.Caption = Installer ? settings.Path : GameFolder::OfUninstaller(ProgramPath);
   // A stored language the window does not know is asked for again.
@@ -153,14 +155,16 @@ void TfrmMainController::koLangManagerLangChange(const std::string &) {
   lblToolBarAbout.Caption = Phrase(MainPhrase::ToolbarMoreInfo);
   lblFavorite.Caption = Phrase(MainPhrase::AddToFavorites);
   lblShorcut.Caption = Phrase(MainPhrase::PlaceDesktopShortcut);
-  lblSelectFolder.Caption = Phrase(manager_.AutoInstall ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
+  lblSelectFolder.Caption =
+      Phrase(manager_.AutoInstall ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
   const bool installer = Installer;
-  lblStatus.Caption = Phrase(manager_.RollbackStarted
-                                ? (installer ? MainPhrase::InstallationFailed : MainPhrase::RemovalFailed)
-                                : (installer ? MainPhrase::Installed : MainPhrase::Removed));
+  lblStatus.Caption =
+      Phrase(manager_.RollbackStarted
+                 ? (installer ? MainPhrase::InstallationFailed : MainPhrase::RemovalFailed)
+                 : (installer ? MainPhrase::Installed : MainPhrase::Removed));
   btnInstall.Caption = Phrase(RunFinished ? MainPhrase::Finish
-                               : installer ? MainPhrase::Install
-                                           : MainPhrase::Remove);
+                              : installer ? MainPhrase::Install
+                                          : MainPhrase::Remove);
   btnExit.Caption = Phrase(MainPhrase::Exit);
   btnOpen.Caption = Phrase(MainPhrase::Browse);
   lblSave.Caption = Phrase(MainPhrase::Remember);
@@ -189,8 +193,7 @@ void TfrmMainController::ShowPublishWarning() {
 void TfrmMainController::AlignFinishOffers() {
   const int left = chkToolBar.Left + CheckBoxWidth + OfferGap;
   lblToolBar.Left = lblFavorite.Left = lblShorcut.Left = left;
-  lblToolBarAbout.Left =
-      left + view_.TextWidth(lblToolBar.Caption) + OfferGap;
+  lblToolBarAbout.Left = left + view_.TextWidth(lblToolBar.Caption) + OfferGap;
 }
 
 void TfrmMainController::btnTypeInstallClick() {
@@ -215,9 +218,9 @@ void TfrmMainController::btnOpenClick() {
   if (!Installer)
     return;
   const bool automatic = manager_.AutoInstall;
-  const auto chosen = dialogs_.BrowseForFolder(Phrase(automatic ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder),
-                                               automatic ? AutoPath : ManualPath,
-                                               automatic ? GameExe : "");
+  const auto chosen = dialogs_.BrowseForFolder(
+      Phrase(automatic ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder),
+      automatic ? AutoPath : ManualPath, automatic ? GameExe : "");
   if (chosen && !chosen->empty())
     edtPath.Caption = *chosen;
   manager_.GamePath(edtPath.Caption);

@@ -20,8 +20,8 @@
 namespace kindrel {
 
 TfrmProgress::TfrmProgress(Shell &shell, FileSystem &files, CodeSigning &signing,
-                           UiDispatch &dispatch, Dialogs &dialogs,
-                           const TkoLangManager &languages, Settings settings, QWidget *owner)
+                           UiDispatch &dispatch, Dialogs &dialogs, const TkoLangManager &languages,
+                           Settings settings, QWidget *owner)
     : QDialog(owner, Qt::FramelessWindowHint | Qt::Dialog), shell_(shell), files_(files),
       signing_(signing), dispatch_(dispatch), dialogs_(dialogs), languages_(languages),
       settings_(std::move(settings)), VxDownloader1(files, dispatch) {
@@ -98,8 +98,8 @@ void TfrmProgress::VxDownloader1Error(TVxDownloader *, int, const std::string &,
       [this] {
         const MessageResult answer =
             dialogs_.MessageBox(languages_.rLng(int(MainPhrase::Error) - 1),
-                                languages_.rLng(int(MainPhrase::ToolbarNeedsInternet) - 1), MessageIcon::None,
-                                MessageButtons::RetryCancel, false);
+                                languages_.rLng(int(MainPhrase::ToolbarNeedsInternet) - 1),
+                                MessageIcon::None, MessageButtons::RetryCancel, false);
         if (answer == MessageResult::Retry)
           retryPending_ = true;
         else

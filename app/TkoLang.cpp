@@ -4,8 +4,7 @@
 
 namespace kindrel {
 
-TkoLang::TkoLang(std::string name, std::string label, std::vector<std::string> lines,
-                 QImage image)
+TkoLang::TkoLang(std::string name, std::string label, std::vector<std::string> lines, QImage image)
     : LanguageList(std::move(lines)), LangName(std::move(name)), LangImage(std::move(image)),
       LangLabel(std::move(label)) {}
 

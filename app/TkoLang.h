@@ -14,8 +14,7 @@ class TkoLangManager;
 // code must be set first.
 class TkoLang {
 public:
-  TkoLang(std::string name, std::string label, std::vector<std::string> lines,
-          QImage image = {});
+  TkoLang(std::string name, std::string label, std::vector<std::string> lines, QImage image = {});
 
   void LangManager(TkoLangManager *manager);
   TkoLangManager *LangManager() const { return manager_; }

@@ -36,7 +36,7 @@ std::string TkoLangManager::rLng(int index) const {
   const std::string &line = current_->LanguageList[static_cast<size_t>(index)];
   const size_t equals = line.rfind('=');
   return ExpandLineFeeds(equals == std::string::npos ? std::string_view(line)
-                                                 : std::string_view(line).substr(equals + 1));
+                                                     : std::string_view(line).substr(equals + 1));
 }
 
 void TkoLangManager::wDefaultLanguage(const std::string &code) {

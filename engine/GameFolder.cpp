@@ -15,7 +15,9 @@ bool SameNameAnyCase(std::string_view a, std::string_view b) {
          });
 }
 
-bool IsSeparator(char c) { return c == '\\' || c == '/'; }
+bool IsSeparator(char c) {
+  return c == '\\' || c == '/';
+}
 
 } // namespace
 

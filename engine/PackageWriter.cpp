@@ -40,7 +40,7 @@ std::string WriteBodyTo(std::FILE *out, const PackageBody &body) {
       continue;
     }
     std::unique_ptr<std::FILE, int (*)(std::FILE *)> in(std::fopen(part.file.c_str(), "rb"),
-                                                         std::fclose);
+                                                        std::fclose);
     if (!in)
       return part.file + ": " + std::strerror(errno);
     buffer.resize(0x100000);
@@ -63,7 +63,7 @@ std::string PackageWriter::Write(const std::string &outPath, const PackageBody &
   if (imageSize == 0 || imageSize > UINT32_MAX)
     return "program image size " + std::to_string(imageSize) + " cannot be addressed by a trailer";
   std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(std::fopen(outPath.c_str(), "wb"),
-                                                        std::fclose);
+                                                       std::fclose);
   if (!out)
     return outPath + ": " + std::strerror(errno);
   PackageBody trailer;

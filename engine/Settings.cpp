@@ -33,7 +33,8 @@ std::optional<std::array<uint8_t, 32>> ParseKey(const std::string &hex) {
 Settings Settings::Load(Registry &registry) {
   Settings settings;
   auto read = [&](const char *name, std::string &value) {
-    if (auto stored = registry.ReadString(RootKey::LocalMachine, Key, name); stored && !stored->empty())
+    if (auto stored = registry.ReadString(RootKey::LocalMachine, Key, name);
+        stored && !stored->empty())
       value = *stored;
   };
   read("SiteUrl", settings.SiteUrl);

@@ -18,7 +18,7 @@ std::string TVxLangSource::rLangPhrase(int number, const std::string &language) 
   const std::string &line = langList_[lineIndex];
   const size_t equals = line.find('=');
   return ExpandLineFeeds(equals == std::string::npos ? std::string_view(line)
-                                                 : std::string_view(line).substr(equals + 1));
+                                                     : std::string_view(line).substr(equals + 1));
 }
 
 } // namespace kindrel

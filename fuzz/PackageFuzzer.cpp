@@ -2,8 +2,8 @@
 // running it must never crash, read out of bounds or write outside the
 // game folder, whatever the counts, sizes and paths say.
 #include "FuzzProcesses.h"
-#include "run/InstallStart.h"
 #include "engine/TVxActionManager.h"
+#include "run/InstallStart.h"
 
 #include "platform/posix/PosixFileSystem.h"
 

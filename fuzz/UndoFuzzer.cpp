@@ -2,9 +2,9 @@
 // file holds, installing the mod and running its uninstaller — or the
 // rollback of an install that failed — gives the file back byte for byte.
 #include "FuzzProcesses.h"
-#include "run/InstallStart.h"
 #include "engine/PackageWriter.h"
 #include "engine/TVxActionManager.h"
+#include "run/InstallStart.h"
 
 #include "platform/posix/PosixFileSystem.h"
 

@@ -16,8 +16,7 @@ public:
   virtual ~Dialogs() = default;
 
   virtual MessageResult MessageBox(const std::string &caption, const std::string &text,
-                                   MessageIcon icon, MessageButtons buttons,
-                                   bool taskModal) = 0;
+                                   MessageIcon icon, MessageButtons buttons, bool taskModal) = 0;
   // The chosen folder, or nothing when the user cancelled. With a
   // requiredFile, only a folder holding that file can be chosen.
   virtual std::optional<std::string> BrowseForFolder(const std::string &caption,

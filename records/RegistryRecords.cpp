@@ -63,8 +63,8 @@ std::string RegistryRecords::CanonicalFolder(const std::string &folder) {
   std::replace(path.begin(), path.end(), '\\', '/');
   std::error_code error;
   const std::filesystem::path resolved = std::filesystem::weakly_canonical(path, error);
-  std::string canonical = error ? std::filesystem::path(path).lexically_normal().string()
-                                : resolved.string();
+  std::string canonical =
+      error ? std::filesystem::path(path).lexically_normal().string() : resolved.string();
   while (canonical.size() > 1 && canonical.back() == '/')
     canonical.pop_back();
   return WithTrailingBackslash(canonical);

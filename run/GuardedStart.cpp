@@ -45,8 +45,7 @@ bool GuardedStart::BeforeStart(TVxActionManager &manager) {
   if (!lock_ || !manager.UninstallerCondition() ||
       lock_->NoteJournal(manager.PackageOffset, manager.JournalPath()))
     return true;
-  Tell(lock_->LockPath() + ": cannot be written (error " + std::to_string(LastSystemError()) +
-       ")");
+  Tell(lock_->LockPath() + ": cannot be written (error " + std::to_string(LastSystemError()) + ")");
   return false;
 }
 
@@ -59,8 +58,7 @@ void GuardedStart::AfterStart(TVxActionManager &manager) {
     lock_->ClearJournal();
 }
 
-bool GuardedStart::RecoverOwnJournal(const std::string &programPath,
-                                     const std::string &language) {
+bool GuardedStart::RecoverOwnJournal(const std::string &programPath, const std::string &language) {
   const std::string game = GameFolder::OfUninstaller(programPath);
   if (game.empty())
     return false;

@@ -12,8 +12,7 @@ InstallStart::InstallStart(FileSystem &files, Dialogs &dialogs, Processes &proce
     : files_(files), dialogs_(dialogs), processes_(processes), guard_(files, dialogs, log),
       manager_(files, dialogs), actions_(manager_) {}
 
-bool InstallStart::RecoverOwnJournal(const std::string &programPath,
-                                     const std::string &language) {
+bool InstallStart::RecoverOwnJournal(const std::string &programPath, const std::string &language) {
   return guard_.RecoverOwnJournal(programPath, language);
 }
 
@@ -59,9 +58,9 @@ InstallStart::Outcome InstallStart::Run() {
   // first.
   if (automatic && !guard_.Lock(game, manager_.CurrentLanguage()))
     return Outcome::Refused;
-  manager_.UninstallerPath = GameFolder::UninstallerPath(
-      game, std::string(PackagePath::FileNameOf(manager_.FileName)),
-      manager_.DataConfig.ReadString("RPM", "REPLASE_MODEL_NAME", ""));
+  manager_.UninstallerPath =
+      GameFolder::UninstallerPath(game, std::string(PackagePath::FileNameOf(manager_.FileName)),
+                                  manager_.DataConfig.ReadString("RPM", "REPLASE_MODEL_NAME", ""));
   // An uninstaller left by an earlier install is kept, not rewritten.
   manager_.CreatingBacup = !files_.FileExists(manager_.UninstallerPath);
   if (!guard_.BeforeStart(manager_)) {

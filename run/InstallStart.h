@@ -28,10 +28,10 @@ public:
   static constexpr const char *GameExe = "gta_sa.exe";
 
   enum class Outcome {
-    Refused,      // a check or the folder's lock said no; nothing changed
-    NotBegun,     // the steps could not begin (the manager said why)
-    RolledBack,   // a step failed and the folder was put back
-    Stopped,      // a damaged package stopped it where no rollback could run
+    Refused,    // a check or the folder's lock said no; nothing changed
+    NotBegun,   // the steps could not begin (the manager said why)
+    RolledBack, // a step failed and the folder was put back
+    Stopped,    // a damaged package stopped it where no rollback could run
     Finished,
   };
 

@@ -9,8 +9,8 @@ namespace kindrel {
 std::string ModelChoice::Apply(TVxReplaseModel &action, const std::string &id) {
   if (!action.OffersChoice())
     return "--model " + id + ": this file offers no choice of vehicle";
-  const bool digits = !id.empty() && id.size() <= 10 &&
-                      id.find_first_not_of("0123456789") == std::string::npos;
+  const bool digits =
+      !id.empty() && id.size() <= 10 && id.find_first_not_of("0123456789") == std::string::npos;
   const unsigned long long number = digits ? std::stoull(id) : 0;
   if (!digits || number > UINT32_MAX || !action.Choose(uint32_t(number))) {
     std::string ids;

@@ -11,8 +11,7 @@ MessageResult StderrDialogs::MessageBox(const std::string &caption, const std::s
              : MessageResult::Ok;
 }
 
-std::optional<std::string> StderrDialogs::BrowseForFolder(const std::string &,
-                                                          const std::string &,
+std::optional<std::string> StderrDialogs::BrowseForFolder(const std::string &, const std::string &,
                                                           const std::string &) {
   return std::nullopt;
 }

@@ -118,9 +118,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   manager.OnStepStart = options.stepStart;
   if (options.progressProbe)
     manager.OnProgress = [&](TVxLangSource *) { options.progressProbe(manager.Progress); };
-  start.OnStarting = [&] {
-    uninstallerPath_ = installer ? manager.UninstallerPath : programPath;
-  };
+  start.OnStarting = [&] { uninstallerPath_ = installer ? manager.UninstallerPath : programPath; };
 
   switch (start.Run()) {
   case InstallStart::Outcome::Refused:
@@ -140,10 +138,9 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   }
   // A removal takes the uninstaller's launcher in the applications menu
   // with it, as the window's does.
-  if (!installer && records && !ProgramsMenu(*options.shell, files_)
-                                     .DeleteLauncher(records->GetCurrentAccount(
-                                                         RegistryRecords::GameName),
-                                                     programPath))
+  if (!installer && records &&
+      !ProgramsMenu(*options.shell, files_)
+           .DeleteLauncher(records->GetCurrentAccount(RegistryRecords::GameName), programPath))
     std::fprintf(stderr, "kindrel: the uninstaller's launcher in the applications menu stays\n");
   if (!start.RecordFailure().empty())
     std::fprintf(stderr, "kindrel: the mod %s: %s\n",

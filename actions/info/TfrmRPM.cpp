@@ -59,7 +59,9 @@ TfrmRPM::TfrmRPM(QWidget *parent) : QDialog(parent) {
   close_->OnClick = [this](ZephImageButton *) { reject(); };
 }
 
-void TfrmRPM::Bind(TVxReplaseModel &action) { action.PageGraphicControl(grid_); }
+void TfrmRPM::Bind(TVxReplaseModel &action) {
+  action.PageGraphicControl(grid_);
+}
 
 int TfrmRPM::WheelStep(int position, int delta) {
   if (std::abs(delta) > 480)
@@ -75,7 +77,9 @@ int TfrmRPM::ShowModalOver(QWidget *mainWindow) {
   return exec();
 }
 
-void TfrmRPM::FormShow() { SetScrollRange(); }
+void TfrmRPM::FormShow() {
+  SetScrollRange();
+}
 
 void TfrmRPM::TabClick(int) {
   grid_->Scroll(0);
@@ -90,12 +94,13 @@ void TfrmRPM::SetScrollRange() {
   slider_->setVisible(range > 0);
 }
 
-void TfrmRPM::SliderScroll(int position) { grid_->Scroll(position); }
+void TfrmRPM::SliderScroll(int position) {
+  grid_->Scroll(position);
+}
 
 void TfrmRPM::showEvent(QShowEvent *event) {
   if (frame_->pixmap().isNull()) {
-    frame_->setPixmap(
-        QPixmap::fromImage(ControlResources::Skin(QStringLiteral("picker_window"))));
+    frame_->setPixmap(QPixmap::fromImage(ControlResources::Skin(QStringLiteral("picker_window"))));
     KindrelSkins::PickerArt(*grid_);
   }
   QDialog::showEvent(event);

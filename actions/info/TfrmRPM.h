@@ -4,9 +4,9 @@
 #include "controls/ZephPageGraphicControl.h"
 #include "controls/ZephSlider.h"
 
+#include <QDialog>
 #include <QLabel>
 #include <QPoint>
-#include <QDialog>
 
 #include <vector>
 

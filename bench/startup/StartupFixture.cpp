@@ -82,7 +82,8 @@ int main(int argc, char **argv) {
   }
 
   nlohmann::ordered_json pages = nlohmann::ordered_json::array();
-  pages.push_back({{"kind", 1}, {"text", "[1]\r\nen = All\r\nru = Все\r\nde = Alle\r\n"},
+  pages.push_back({{"kind", 1},
+                   {"text", "[1]\r\nen = All\r\nru = Все\r\nde = Alle\r\n"},
                    {"models", nlohmann::ordered_json::array()}});
   constexpr int Vehicles = 145;
   constexpr int Pages = 4;
@@ -96,20 +97,23 @@ int main(int argc, char **argv) {
       const std::string name = "Vehicle " + std::to_string(id);
       models.push_back({{"id", id},
                         {"picture_source", picture},
-                        {"data", "[" + std::to_string(id) + "]\r\nen = " + name + "\r\nru = " +
-                                     name + "\r\nde = " + name + "\r\n[N3]\r\n0 = car" +
-                                     std::to_string(id) + ".dff\r\n"}});
+                        {"data", "[" + std::to_string(id) + "]\r\nen = " + name +
+                                     "\r\nru = " + name + "\r\nde = " + name +
+                                     "\r\n[N3]\r\n0 = car" + std::to_string(id) + ".dff\r\n"}});
     }
     const std::string title = "Page " + std::to_string(kind);
     pages.push_back({{"kind", kind},
-                     {"text", "[" + std::to_string(kind) + "]\r\nen = " + title + "\r\nru = " +
-                                  title + "\r\nde = " + title + "\r\n"},
+                     {"text", "[" + std::to_string(kind) + "]\r\nen = " + title +
+                                  "\r\nru = " + title + "\r\nde = " + title + "\r\n"},
                      {"models", models}});
   }
 
   const nlohmann::ordered_json manifest = {
       {"info",
-       {{{"id", "V3"}, {"name", "Bench Author"}, {"mail", "bench@example.org"}, {"web", "example.org"}},
+       {{{"id", "V3"},
+         {"name", "Bench Author"},
+         {"mail", "bench@example.org"},
+         {"web", "example.org"}},
         {{"id", "V2"}, {"screenshots", shots}},
         {{"id", "V1"},
          {"mode", 1},

@@ -37,8 +37,7 @@ std::string DesktopEntry::EscapeValue(const std::string &value) {
 }
 
 std::string DesktopEntry::ExecArgument(const std::string &argument) {
-  const bool quoted =
-      argument.empty() || argument.find_first_of(Reserved) != std::string::npos;
+  const bool quoted = argument.empty() || argument.find_first_of(Reserved) != std::string::npos;
   std::string result = quoted ? "\"" : "";
   for (const char c : argument) {
     if (quoted && (c == '"' || c == '`' || c == '$' || c == '\\'))
@@ -59,8 +58,11 @@ std::string DesktopEntry::Text() const {
   std::string text = "[Desktop Entry]\n"
                      "Version=1.0\n"
                      "Type=Application\n"
-                     "Name=" + EscapeValue(Name) + "\n"
-                     "Exec=" + EscapeValue(exec) + "\n";
+                     "Name=" +
+                     EscapeValue(Name) +
+                     "\n"
+                     "Exec=" +
+                     EscapeValue(exec) + "\n";
   if (!TryExec.empty())
     text += "TryExec=" + EscapeValue(TryExec) + "\n";
   if (!Path.empty())

@@ -76,7 +76,8 @@ bool OsslCodeSigning::IsSignedBy(const std::string &path, const std::string &pub
   if (RunProgram({"osslsigncode", "verify", "-in", file, "-CAfile", authorities}) != 0)
     return false;
   const std::string signature = scratch.Of("signature.pem");
-  if (RunProgram({"osslsigncode", "extract-signature", "-pem", "-in", file, "-out", signature}) != 0)
+  if (RunProgram({"osslsigncode", "extract-signature", "-pem", "-in", file, "-out", signature}) !=
+      0)
     return false;
   return SignerIs(ReadAll(signature), publisher);
 }
@@ -91,8 +92,8 @@ bool OsslCodeSigning::SignerIs(const std::string &pemSignature, const std::strin
   if (!pkcs7 || !PKCS7_type_is_signed(pkcs7.get()))
     return false;
   // The stack is ours, its certificates stay the signature's.
-  std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509) *)>
-      signers(PKCS7_get0_signers(pkcs7.get(), nullptr, 0), [](STACK_OF(X509) *s) { sk_X509_free(s); });
+  std::unique_ptr<STACK_OF(X509), void (*)(STACK_OF(X509) *)> signers(
+      PKCS7_get0_signers(pkcs7.get(), nullptr, 0), [](STACK_OF(X509) * s) { sk_X509_free(s); });
   if (!signers || sk_X509_num(signers.get()) != 1)
     return false;
   X509_NAME *subject = X509_get_subject_name(sk_X509_value(signers.get(), 0));

@@ -112,8 +112,8 @@ size_t PosixFile::WritePieces(const std::string_view *pieces, size_t count) {
   constexpr size_t Batch = 512;
   iovec vectors[Batch];
   size_t done = 0;
-  size_t next = 0;    // the first piece not yet handed over whole
-  size_t skip = 0;    // bytes of it already written
+  size_t next = 0; // the first piece not yet handed over whole
+  size_t skip = 0; // bytes of it already written
   while (next < count) {
     size_t n = 0;
     size_t bytes = 0;

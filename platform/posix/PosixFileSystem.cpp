@@ -186,8 +186,8 @@ std::string PosixFileSystem::NativePath(const std::string &path) {
   // then only its own name is searched for. Paths the walk below would
   // reshape (doubled or trailing slashes) take the walk.
   const size_t slash = slashed.rfind('/');
-  if (errno == ENOENT && slash != std::string::npos && slash > 0 &&
-      slash + 1 < slashed.size() && slashed.find("//") == std::string::npos) {
+  if (errno == ENOENT && slash != std::string::npos && slash > 0 && slash + 1 < slashed.size() &&
+      slashed.find("//") == std::string::npos) {
     const std::string folder = slashed.substr(0, slash + 1);
     const std::string name = slashed.substr(slash + 1);
     struct stat st {};

@@ -222,10 +222,11 @@ TEST_F(SettingsEdit, ALargeFileIsSeenAsItIsAcrossItsPieces) {
     ResetGame();
     WriteGameFile("data/handling.cfg", file);
     ChangedBeforeRead changing(files, "handling.cfg", c.changedAtRead, changed);
-    const auto outcome = Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "L100001", "5"},
-                                                              {"data\\handling.cfg", 0, "VAN", "0"},
-                                                              {"data\\handling.cfg", 0, "L139999", "6"}})}}),
-                                 changing, {});
+    const auto outcome =
+        Install(TextInstaller({{6, Settings({{"data\\handling.cfg", 0, "L100001", "5"},
+                                             {"data\\handling.cfg", 0, "VAN", "0"},
+                                             {"data\\handling.cfg", 0, "L139999", "6"}})}}),
+                changing, {});
     EXPECT_TRUE(outcome.complete && !outcome.rolledBack);
     // Not EXPECT_EQ: a mismatch would print both files whole.
     EXPECT_TRUE(GameFile("data/handling.cfg") == c.expected);

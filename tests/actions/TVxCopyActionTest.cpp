@@ -70,7 +70,7 @@ TEST_F(CopyAction, ANewFileBecomesOneDeleteRecordInTheUninstaller) {
   steps += std::string("\x01\x00\x00\x00", 4);             // step count
   steps += std::string("N\x02\x00\x00\x00", 5);            // N2
   steps += std::string("\x01\x00\x00\x00", 4);             // one path
-  steps += "data\\new.txt" + std::string(1024 - 12, '\0');   // path field as read
+  steps += "data\\new.txt" + std::string(1024 - 12, '\0'); // path field as read
   EXPECT_EQ(uninstaller.substr(at, steps.size()), steps);
   EXPECT_EQ(uninstaller.size(), at + steps.size() + 4);
   EXPECT_EQ(u32(uninstaller, uninstaller.size() - 4), image) << "trailer";
@@ -105,8 +105,8 @@ TEST_F(CopyAction, FoldersItCreatedAreRemovedWhenEmpty) {
   std::filesystem::remove_all(dir.PathOf("game/models/new"));
   dropUninstaller();
   PackageWriter failing = ModPackage();
-  failing.AddStepRecord(1, TestBodies::Copy({{"models\\new\\deep\\car.dff", "car"},
-                                             {"..\\escape.txt", "x"}}));
+  failing.AddStepRecord(
+      1, TestBodies::Copy({{"models\\new\\deep\\car.dff", "car"}, {"..\\escape.txt", "x"}}));
   EXPECT_TRUE(Install(WriteInstaller(failing)).rolledBack);
   EXPECT_EQ(dir.Folders("game"), folders);
 }
@@ -196,17 +196,16 @@ TEST_F(CopyAction, ManualModeUnpacksIntoAFolderNamedAfterTheInstaller) {
 
     const std::string sep(61, '-');
     const std::string readme = dir.ReadFile(folder + "readme.txt");
-    const std::string expected = "\xEF\xBB\xBF"
-                                 "Manual mod\r\n" +
-                                 sep + "\r\nA test mod.\r\nTwo lines.\r\n" + sep + "\r\n" +
-                                 c.heading + "\r\n" + sep + "\r\n" + c.title + "\r\n" +
-                                 c.instruction + "\r\n" + sep + "\r\n" + sep + "\r\n" + sep +
-                                 "\r\n" +
-                                 (c.language == "EN"
-                                      ? "This modification was downloaded from Fennwick website"
-                                      : "Diese Modifikation wurde von der Website Fennwick "
-                                        "heruntergeladen") +
-                                 "\r\n";
+    const std::string expected =
+        "\xEF\xBB\xBF"
+        "Manual mod\r\n" +
+        sep + "\r\nA test mod.\r\nTwo lines.\r\n" + sep + "\r\n" + c.heading + "\r\n" + sep +
+        "\r\n" + c.title + "\r\n" + c.instruction + "\r\n" + sep + "\r\n" + sep + "\r\n" + sep +
+        "\r\n" +
+        (c.language == "EN" ? "This modification was downloaded from Fennwick website"
+                            : "Diese Modifikation wurde von der Website Fennwick "
+                              "heruntergeladen") +
+        "\r\n";
     EXPECT_EQ(readme, expected) << c.language;
     EXPECT_NE(dir.ReadFile(folder + "Fennwick.url").find("URL=https://fennwick.example/"),
               std::string::npos);

@@ -87,13 +87,11 @@ TEST_F(TextEditFailure, AFailureAtAnyOperationGivesBackTheFormerFolder) {
   ASSERT_TRUE(dialogs.boxes.empty());
   ASSERT_NE(GameFiles(), before);
 
-  const auto points = FailurePoints(
-      counter,
-      {{FaultOp::Open, 5},
-       {FaultOp::Create, 32},
-       {FaultOp::Read, 5},
-       {FaultOp::Write, 112},
-       {FaultOp::Replace, 5}});
+  const auto points = FailurePoints(counter, {{FaultOp::Open, 5},
+                                              {FaultOp::Create, 32},
+                                              {FaultOp::Read, 5},
+                                              {FaultOp::Write, 112},
+                                              {FaultOp::Replace, 5}});
   for (const FailurePoint &point : points) {
     ResetGame();
     FaultFileSystem faulty(files);

@@ -74,7 +74,9 @@ protected:
     EXPECT_EQ(finishes[0].wData, file);
   }
 
-  std::string Downloaded() { return dir.Exists("toolbar.exe") ? dir.ReadFile("toolbar.exe") : "(none)"; }
+  std::string Downloaded() {
+    return dir.Exists("toolbar.exe") ? dir.ReadFile("toolbar.exe") : "(none)";
+  }
 
   TempDir dir;
   std::string file = dir.PathOf("toolbar.exe");
@@ -218,10 +220,16 @@ TEST(DownloaderThreadTest, LengthsAreCountedAsTheSystemCountsThem) {
   const struct {
     const char *text;
     uint32_t length;
-  } lengths[] = {{"5000", 5000},     {" 12 ", 12},         {"0", 0},
-                 {"", Unknown},      {"abc", Unknown},     {"12a", Unknown},
-                 {"-1", Unknown},    {"4294967294", 4294967294u},
-                 {"4294967295", Unknown}, {"99999999999999999999", Unknown}};
+  } lengths[] = {{"5000", 5000},
+                 {" 12 ", 12},
+                 {"0", 0},
+                 {"", Unknown},
+                 {"abc", Unknown},
+                 {"12a", Unknown},
+                 {"-1", Unknown},
+                 {"4294967294", 4294967294u},
+                 {"4294967295", Unknown},
+                 {"99999999999999999999", Unknown}};
   for (const auto &c : lengths)
     EXPECT_EQ(TVxDownloaderThread::ParseLength(c.text), c.length) << c.text;
   EXPECT_EQ(TVxDownloaderThread::ParseLength(nullptr), Unknown);

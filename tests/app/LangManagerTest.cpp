@@ -1,6 +1,6 @@
-#include "run/MainWindowPhrases.h"
 #include "app/TkoLang.h"
 #include "app/TkoLangManager.h"
+#include "run/MainWindowPhrases.h"
 
 #include <gtest/gtest.h>
 

@@ -1,11 +1,11 @@
 // The main window's flow without its widgets: start-up, the type switch,
 // browsing, the install button, progress, finish and closing.
-#include "tests/support/GameFolderFixture.h"
 #include "WindowFakes.h"
+#include "tests/support/GameFolderFixture.h"
 
-#include "run/InstallStart.h"
 #include "app/FinishingExtras.h"
 #include "app/TfrmMainController.h"
+#include "run/InstallStart.h"
 
 #include "engine/Settings.h"
 #include "engine/TVxActionManager.h"
@@ -76,8 +76,8 @@ TEST_F(MainController, AnInstallerStartsReadyInTheStoredLanguage) {
 }
 
 TEST_F(MainController, AnUninstallerHidesTheTypeRowAndRunsAutomatic) {
-  registry.WriteString(RootKey::LocalMachine, "SOFTWARE\\Fennwick\\GTA San Andreas",
-                       "InstallType", "2");
+  registry.WriteString(RootKey::LocalMachine, "SOFTWARE\\Fennwick\\GTA San Andreas", "InstallType",
+                       "2");
   Start(2);
   EXPECT_FALSE(window.lblTypeInstall.Visible);
   EXPECT_FALSE(window.btnTypeInstall.Visible);
@@ -212,11 +212,11 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
   EXPECT_FALSE(window.edtPath.Visible || window.Progress.Visible);
   EXPECT_TRUE(manager.SelfDelete);
   // Recorded in the registry store: no database is registered.
-  EXPECT_TRUE(registry.KeyExists(RootKey::LocalMachine,
-                                 RegistryRecords::FolderKey(
-                                     "GTA San Andreas",
-                                     RegistryRecords::CanonicalFolder(manager.GamePath())) +
-                                     "\\9494"));
+  EXPECT_TRUE(registry.KeyExists(
+      RootKey::LocalMachine,
+      RegistryRecords::FolderKey("GTA San Andreas",
+                                 RegistryRecords::CanonicalFolder(manager.GamePath())) +
+          "\\9494"));
 
   view.processMessages = nullptr;
   window.chkToolBarChecked = true;
@@ -265,12 +265,11 @@ TEST_F(MainController, AFailedStepRollsBackAndFinishesWithoutARecord) {
 TEST_F(MainController, TheFinishOffersFollowOnlyAFinishedInstallAndNothingIsTickedForADownload) {
   const struct {
     const char *name;
-    bool failing;  // a folder stands where the mod's file goes
-    uint8_t mode;  // 1 installer, 2 uninstaller
+    bool failing; // a folder stands where the mod's file goes
+    uint8_t mode; // 1 installer, 2 uninstaller
     bool offered;
-  } cases[] = {{"installed", false, 1, true},
-               {"rolled back", true, 1, false},
-               {"removed", false, 2, false}};
+  } cases[] = {
+      {"installed", false, 1, true}, {"rolled back", true, 1, false}, {"removed", false, 2, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(c.name);
     WriteGame({{"gta_sa.exe", "game"}});

@@ -2,12 +2,12 @@
 // packed by the real tool; its pictures are written for people to look at.
 #include "WindowFakes.h"
 
-#include "run/ActionSet.h"
-#include "run/GameFolderLock.h"
-#include "run/InstallStart.h"
 #include "app/TfrmLanguage.h"
 #include "app/TfrmMain.h"
 #include "app/TfrmScrinShot.h"
+#include "run/ActionSet.h"
+#include "run/GameFolderLock.h"
+#include "run/InstallStart.h"
 
 #include "actions/archives/ImgArchiveSA.h"
 #include "actions/info/TfrmRPM.h"
@@ -31,8 +31,8 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <functional>
 #include <fstream>
+#include <functional>
 #include <memory>
 
 namespace kindrel {
@@ -47,8 +47,8 @@ void Click(QWidget *widget) {
 
 void Shoot(QWidget &widget, const std::string &name) {
   std::filesystem::create_directories(KINDREL_SHOT_DIR);
-  EXPECT_TRUE(widget.grab().save(QString::fromStdString(std::string(KINDREL_SHOT_DIR) + "/" +
-                                                        name + ".png")));
+  EXPECT_TRUE(widget.grab().save(
+      QString::fromStdString(std::string(KINDREL_SHOT_DIR) + "/" + name + ".png")));
 }
 
 // The program's window, with two of its view's answers open to a test: the
@@ -98,9 +98,9 @@ protected:
     // The folder as every run after the first finds it.
     PosixFileSystem files;
     ASSERT_TRUE(ImgArchiveSA::WriteMetka(files, dir.PathOf("game/models/gta3.img")));
-    Run({KINDREL_PACK_PROGRAM, "pack", std::string(KINDREL_SOURCE_DIR) +
-                                           "/examples/sample-mod/manifest.json",
-         "-o", dir.PathOf("oceanic.run")});
+    Run({KINDREL_PACK_PROGRAM, "pack",
+         std::string(KINDREL_SOURCE_DIR) + "/examples/sample-mod/manifest.json", "-o",
+         dir.PathOf("oceanic.run")});
     registry.WriteString(RootKey::CurrentUser, "Fennwick", "Language", GetParam());
     dialogs.browseAnswer = dir.PathOf("game") + "/";
   }
@@ -120,7 +120,9 @@ protected:
     return files;
   }
 
-  std::string Shot(const char *state) const { return std::string("main-") + state + "-" + GetParam(); }
+  std::string Shot(const char *state) const {
+    return std::string("main-") + state + "-" + GetParam();
+  }
 
   TempDir dir;
   PosixRegistry registry{dir.PathOf("registry.sqlite3")};
@@ -207,13 +209,13 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
   }
   EXPECT_NE(GameFiles(), before);
   std::ifstream source(std::string(KINDREL_SOURCE_DIR) +
-                       "/examples/sample-mod/files/models/oceanic/oceanic.dff",
+                           "/examples/sample-mod/files/models/oceanic/oceanic.dff",
                        std::ios::binary);
   EXPECT_EQ(dir.ReadFile("game/models/oceanic/oceanic.dff"),
             std::string(std::istreambuf_iterator<char>(source), {}));
   ASSERT_TRUE(std::filesystem::exists(uninstaller));
-  const auto accounts = registry.GetKeyNames(RootKey::LocalMachine,
-                                             "SOFTWARE\\Fennwick\\GTA San Andreas");
+  const auto accounts =
+      registry.GetKeyNames(RootKey::LocalMachine, "SOFTWARE\\Fennwick\\GTA San Andreas");
   ASSERT_EQ(accounts.size(), 1u) << "the folder's account";
   // A vehicle mod is recorded under the vehicle it replaced.
   const std::string models = "SOFTWARE\\Fennwick\\GTA San Andreas\\" + accounts[0] + "\\Models";

@@ -3,7 +3,6 @@
 // certificates made for the test, and what is started.
 #include "EventLoopWait.h"
 
-#include "run/MainWindowPhrases.h"
 #include "app/QtUiDispatch.h"
 #include "app/TfrmProgress.h"
 #include "app/TkoLang.h"
@@ -12,6 +11,7 @@
 #include "platform/posix/OsslCodeSigning.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixShell.h"
+#include "run/MainWindowPhrases.h"
 #include "tests/platform/ScopedEnv.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempDir.h"
@@ -129,7 +129,8 @@ TEST_F(ProgressWindowTest, AnErrorThenRetryStartsTheInstallerOnce) {
   TfrmProgress &progress = Run("EN");
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].caption, "Error!");
-  EXPECT_EQ(dialogs.boxes[0].text, "To install the toolbar active Internet connection is required...");
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "To install the toolbar active Internet connection is required...");
   EXPECT_EQ(dialogs.boxes[0].buttons, MessageButtons::RetryCancel);
   EXPECT_EQ(RequestedPaths(), (std::vector<std::string>{"/toolbar/EN", "/toolbar/EN"}));
   EXPECT_EQ(shell.opened, std::vector<std::string>{progress.VxDownloader1.FileName});
@@ -172,7 +173,8 @@ TEST_F(ProgressWindowTest, AFileThatFailsTheCheckIsDeletedAndNeverStarted) {
     EXPECT_EQ(closed, 1);
     EXPECT_FALSE(progress.isVisible());
     EXPECT_FALSE(std::filesystem::exists(progress.VxDownloader1.FileName));
-    EXPECT_FALSE(std::filesystem::exists(std::filesystem::path(progress.VxDownloader1.FileName).parent_path()));
+    EXPECT_FALSE(std::filesystem::exists(
+        std::filesystem::path(progress.VxDownloader1.FileName).parent_path()));
   }
 }
 
@@ -209,7 +211,8 @@ TEST_F(ProgressWindowTest, TheGaugeShowsItsPercentageWhole) {
                     QString::fromStdString(languages.rLng(27)),
                     QMessageBox::Retry | QMessageBox::Cancel);
     if (shots != nullptr)
-      box.grab().save(QString::fromStdString(std::string(shots) + "/error-box-" + language + ".png"));
+      box.grab().save(
+          QString::fromStdString(std::string(shots) + "/error-box-" + language + ".png"));
   }
 }
 

@@ -47,7 +47,8 @@ TEST(UiDispatchTest, AStopEndsTheWaitAndTheCallNeverRuns) {
   std::stop_source stop;
   std::atomic<bool> ran{false};
   std::atomic<int> result{-1};
-  std::thread worker([&] { result = dispatch.RunAndWait([&] { ran = true; }, stop.get_token()) ? 1 : 0; });
+  std::thread worker(
+      [&] { result = dispatch.RunAndWait([&] { ran = true; }, stop.get_token()) ? 1 : 0; });
   // The UI thread is busy elsewhere and stops the worker instead.
   stop.request_stop();
   worker.join();

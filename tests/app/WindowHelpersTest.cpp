@@ -81,8 +81,11 @@ TEST(LauncherProgressSignal, CarriesTheFractionWhileTheRunGoesOn) {
     int64_t completed, total;
     double progress;
     bool visible;
-  } cases[] = {{0, 0, 0.0, false}, {0, 200, 0.0, true}, {50, 200, 0.25, true},
-               {200, 200, 1.0, false}, {300, 200, 1.0, false}};
+  } cases[] = {{0, 0, 0.0, false},
+               {0, 200, 0.0, true},
+               {50, 200, 0.25, true},
+               {200, 200, 1.0, false},
+               {300, 200, 1.0, false}};
   for (const auto &c : cases) {
     SCOPED_TRACE(std::to_string(c.completed) + "/" + std::to_string(c.total));
     const QVariantMap properties = LauncherProgress::Properties(c.completed, c.total);

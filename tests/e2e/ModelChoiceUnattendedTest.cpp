@@ -138,8 +138,8 @@ TEST_F(ModelChoiceUnattended, StartedWithoutOptionsTheInstallerListsItsVehicles)
   EXPECT_NE(run.out.find("It replaces one of these vehicles (choose with --model ID):"),
             std::string::npos)
       << run.out;
-  for (const char *line : {"   445  Admiral\n", "   467  Oceanic  (chosen unless --model",
-                           "   400  Landstalker\n"})
+  for (const char *line :
+       {"   445  Admiral\n", "   467  Oceanic  (chosen unless --model", "   400  Landstalker\n"})
     EXPECT_NE(run.out.find(line), std::string::npos) << line << "\n" << run.out;
 }
 

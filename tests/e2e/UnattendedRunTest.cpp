@@ -60,9 +60,8 @@ protected:
 TEST_F(UnattendedRun, InstallThenUninstallGivesTheGameFolderBack) {
   const Files before = GameFiles();
   const auto folders = dir.Folders("game");
-  const auto installed = Run({dir.PathOf("e2e.run"), "--unattended", "--game-dir",
-                              dir.PathOf("game")},
-                             0);
+  const auto installed =
+      Run({dir.PathOf("e2e.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
   EXPECT_EQ(installed.out, "Installation successfully completed! Enjoy the game!\n");
   EXPECT_EQ(installed.err, "");
 
@@ -73,7 +72,10 @@ TEST_F(UnattendedRun, InstallThenUninstallGivesTheGameFolderBack) {
   expected.erase("data/carmods.dat");
   EXPECT_EQ(GameFiles(), expected);
   const auto shown = Run({KINDREL_PACK_PROGRAM, "inspect", "--json", Uninstaller()}, 0);
-  EXPECT_NE(shown.out.find(R"("folders": [)" "\n" R"(        "skins\\e2e",)"), std::string::npos)
+  EXPECT_NE(shown.out.find(R"("folders": [)"
+                           "\n"
+                           R"(        "skins\\e2e",)"),
+            std::string::npos)
       << "the folders it made, innermost first\n"
       << shown.out;
 
@@ -116,11 +118,10 @@ TEST_F(UnattendedRun, AnUninstallerRemovesItsModFromTheFolderItSitsIn) {
   const std::string copied = dir.PathOf("copy/Fennwick/Uninstall e2e.run");
   const auto elsewhere = Run({Uninstaller(), "--unattended", "--game-dir", dir.PathOf("copy")}, 2);
   EXPECT_EQ(elsewhere.out, "kindrel: this uninstaller removes its mod from the game folder it "
-                           "sits in, " + dir.PathOf("game") + "/, not from " +
-                               dir.PathOf("copy") + "\n");
-  const auto astray = Run({dir.PathOf("astray.run"), "--unattended", "--game-dir",
-                           dir.PathOf("game")},
-                          2);
+                           "sits in, " +
+                               dir.PathOf("game") + "/, not from " + dir.PathOf("copy") + "\n");
+  const auto astray =
+      Run({dir.PathOf("astray.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 2);
   EXPECT_NE(astray.out.find("sits in no such folder"), std::string::npos) << astray.out;
   const auto planned = Run({Uninstaller(), "--plan", "--game-dir", dir.PathOf("copy")}, 2);
   EXPECT_NE(planned.out.find("not from " + dir.PathOf("copy")), std::string::npos) << planned.out;
@@ -206,8 +207,8 @@ TEST_F(UnattendedRun, OneRunAtATimePerGameFolder) {
   const auto folders = dir.Folders("game");
   const std::vector<std::string> first = {dir.PathOf("e2e.run"), "--unattended", "--game-dir",
                                           dir.PathOf("game")};
-  const std::vector<std::string> second = {dir.PathOf("other.run"), "--unattended",
-                                           "--game-dir", dir.PathOf("game")};
+  const std::vector<std::string> second = {dir.PathOf("other.run"), "--unattended", "--game-dir",
+                                           dir.PathOf("game")};
   const std::map<std::string, std::string> env = {
       {"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}};
 

@@ -38,17 +38,16 @@ protected:
     // A player who chose English before and installed into this folder.
     PosixRegistry registry(dir.PathOf("registry.sqlite3"));
     registry.WriteString(RootKey::CurrentUser, "Fennwick", "Language", "EN");
-    registry.WriteString(RootKey::LocalMachine, "SOFTWARE\\Fennwick\\GTA San Andreas",
-                         "AutoPath", dir.PathOf("game") + "/");
+    registry.WriteString(RootKey::LocalMachine, "SOFTWARE\\Fennwick\\GTA San Andreas", "AutoPath",
+                         dir.PathOf("game") + "/");
   }
 
   std::map<std::string, std::string> Environment(bool display) const {
-    std::map<std::string, std::string> env = {
-        {"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
-        {"HOME", dir.PathOf("home")},
-        {"XDG_CONFIG_HOME", dir.PathOf("home/.config")},
-        {"XDG_DATA_HOME", dir.PathOf("home/.local/share")},
-        {"LANG", "C"}};
+    std::map<std::string, std::string> env = {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
+                                              {"HOME", dir.PathOf("home")},
+                                              {"XDG_CONFIG_HOME", dir.PathOf("home/.config")},
+                                              {"XDG_DATA_HOME", dir.PathOf("home/.local/share")},
+                                              {"LANG", "C"}};
     if (display) {
       env["DISPLAY"] = x.Display();
       // The X libraries keep their connection's memory to the end of the

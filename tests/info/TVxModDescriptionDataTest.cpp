@@ -35,8 +35,7 @@ struct ModeCase {
   uint8_t keptMode;
 };
 
-class ModDescriptionModes : public ModDescription,
-                            public testing::WithParamInterface<ModeCase> {};
+class ModDescriptionModes : public ModDescription, public testing::WithParamInterface<ModeCase> {};
 
 TEST_P(ModDescriptionModes, SetTheManagerAndKeepTheRecordForTheUninstaller) {
   const ModeCase &c = GetParam();
@@ -54,12 +53,12 @@ TEST_P(ModDescriptionModes, SetTheManagerAndKeepTheRecordForTheUninstaller) {
   EXPECT_EQ(name.text(), "Bravura");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Cases, ModDescriptionModes,
-    testing::Values(ModeCase{"installer_kept_as_uninstaller", 1, "Two\r\n\r\nparagraphs", true, 2},
-                    ModeCase{"description_size_0", 1, "", true, 2},
-                    ModeCase{"uninstaller", 2, "Text", false, 2}),
-    [](const auto &info) { return std::string(info.param.label); });
+INSTANTIATE_TEST_SUITE_P(Cases, ModDescriptionModes,
+                         testing::Values(ModeCase{"installer_kept_as_uninstaller", 1,
+                                                  "Two\r\n\r\nparagraphs", true, 2},
+                                         ModeCase{"description_size_0", 1, "", true, 2},
+                                         ModeCase{"uninstaller", 2, "Text", false, 2}),
+                         [](const auto &info) { return std::string(info.param.label); });
 
 TEST_F(ModDescription, ANameWiderThanTheFrameIsShortenedWithTheFullNameAsHint) {
   const std::string title = "Bravura Classic Deluxe Edition with the Long Chrome Bumpers of 1987";

@@ -48,7 +48,8 @@ protected:
   // Pages "all" (kind 1), cars (1414 Oceanic, 1480 Admiral) and jeeps (400).
   std::vector<Page> ThreePages() {
     return {{1, PageText(1, "All"), {}},
-            {2, PageText(2, "Cars"),
+            {2,
+             PageText(2, "Cars"),
              {Vehicle(1414, "Oceanic", "oceanic", "OCEANIC", "Оушеник"),
               Vehicle(1480, "Admiral", "admiral", "ADMIRAL")}},
             {3, PageText(3, "Jeeps"), {Vehicle(400, "Landstalker", "landstal", "LANDSTAL")}}};
@@ -72,8 +73,11 @@ protected:
   Kept KeptRecord() const {
     const std::vector<uint8_t> &b = action.DataStream.Bytes();
     EXPECT_GE(b.size(), 20u);
-    Kept kept{LittleEndian::ReadU32(&b[0]), LittleEndian::ReadU32(&b[4]),
-              LittleEndian::ReadU32(&b[8]), {}, {}};
+    Kept kept{LittleEndian::ReadU32(&b[0]),
+              LittleEndian::ReadU32(&b[4]),
+              LittleEndian::ReadU32(&b[8]),
+              {},
+              {}};
     const uint32_t pictureSize = LittleEndian::ReadU32(&b[12]);
     const uint32_t dataSize = LittleEndian::ReadU32(&b[16]);
     EXPECT_EQ(b.size(), 20u + pictureSize + dataSize);
@@ -259,7 +263,8 @@ TEST_F(ReplaseModel, TheUninstallersFormShowsTheVehicleWithoutAChoice) {
 TEST_F(ReplaseModel, ALongNameIsShortenedCentredInItsFrameAndTheNextNameShownWhole) {
   BindWindow();
   auto pages = ThreePages();
-  pages[1].models[1] = Vehicle(1480, "Admiral Presidential Limousine Stretch", "admiral", "ADMIRAL");
+  pages[1].models[1] =
+      Vehicle(1480, "Admiral Presidential Limousine Stretch", "admiral", "ADMIRAL");
   ASSERT_TRUE(LoadPages(1480, pages));
   EXPECT_TRUE(text.text().endsWith("...")) << text.text().toStdString();
   EXPECT_EQ(text.toolTip(), "Admiral Presidential Limousine Stretch");
@@ -304,9 +309,9 @@ TEST_F(ReplaseModel, CountsAndSizesPastThePackageAreALoadErrorNamingTheField) {
   };
   for (const auto &c : cases) {
     EXPECT_FALSE(LoadPackage(head + c.body + std::string(4, '\0'))) << c.label;
-    EXPECT_NE(manager.PackageError.find(std::string("record V6 at offset 12 is damaged: ") +
-                                        c.message),
-              std::string::npos)
+    EXPECT_NE(
+        manager.PackageError.find(std::string("record V6 at offset 12 is damaged: ") + c.message),
+        std::string::npos)
         << c.label << ": " << manager.PackageError;
   }
 }

@@ -46,8 +46,7 @@ TEST_F(ScrinsReader, EveryFormatIsDecodedAndOtherTypesAreKeptButNotShown) {
       {7, "not a picture type"},
       {2, Picture("BMP", Qt::green, QSize(30, 20))},
       // Qt reads GIF but does not write it: a 1 x 1 picture made by hand.
-      {3, std::string("GIF89a\1\0\1\0\x80\0\0\xFF\0\0\0\0\0,\0\0\0\0\1\0\1\0\0\2\2D\1\0;",
-                      35)},
+      {3, std::string("GIF89a\1\0\1\0\x80\0\0\xFF\0\0\0\0\0,\0\0\0\0\1\0\1\0\0\2\2D\1\0;", 35)},
       {4, Picture("PNG", Qt::red, QSize(8, 6))},
   };
   const PackageBody body = InfoBodies::Screenshots(shots);

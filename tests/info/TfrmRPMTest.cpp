@@ -20,8 +20,8 @@ using InfoBodies::VehicleData;
 TEST(TfrmRPMWheel, NotchesMoveTheSliderByAQuarterAndLargeDeltasWhole) {
   const struct {
     int delta, moved;
-  } cases[] = {{120, -30}, {-120, 30}, {240, -60}, {600, -600}, {-600, 600}, {480, -120},
-               {481, -481}, {119, 0},  {-119, 0},  {0, 0}};
+  } cases[] = {{120, -30},  {-120, 30},  {240, -60}, {600, -600}, {-600, 600},
+               {480, -120}, {481, -481}, {119, 0},   {-119, 0},   {0, 0}};
   for (const auto &c : cases)
     EXPECT_EQ(TfrmRPM::WheelStep(100, c.delta) - 100, c.moved) << c.delta;
 }
@@ -44,14 +44,14 @@ protected:
       const uint32_t id = 1400 + uint32_t(i);
       const std::string name = "Vehicle " + std::to_string(i);
       carModels.push_back({id, Picture("PNG", QColor(colours[i % 6]), QSize(190, 120)),
-                           VehicleData(id, name, "Машина " + std::to_string(i), "car" +
-                                                                                  std::to_string(i),
-                                       "CAR" + std::to_string(i))});
+                           VehicleData(id, name, "Машина " + std::to_string(i),
+                                       "car" + std::to_string(i), "CAR" + std::to_string(i))});
     }
     const std::vector<InfoBodies::Page> pages = {
         {1, "[1]\r\nen = All\r\nru = Все\r\nde = Alle\r\n", {}},
         {2, "[2]\r\nen = Passenger cars\r\nru = Легковые\r\nde = Personenwagen\r\n", carModels},
-        {3, "[3]\r\nen = Jeeps\r\nru = Внедорожники\r\nde = Gelaendewagen\r\n",
+        {3,
+         "[3]\r\nen = Jeeps\r\nru = Внедорожники\r\nde = Gelaendewagen\r\n",
          {{400, Picture("PNG", QColor("#b4461e")),
            VehicleData(400, "Landstalker", "Лэндсталкер", "landstal", "LANDSTAL")}}}};
     PackageWriter writer;
@@ -190,16 +190,14 @@ TEST_F(Picker, ScreenshotsInEveryLanguageShowTheGridWithoutCutCaptions) {
       // Load through the fresh manager.
       const std::vector<InfoBodies::Page> pages = {
           {1, "[1]\r\nen = All\r\nru = Все\r\nde = Alle\r\n", {}},
-          {2, "[2]\r\nen = Passenger cars\r\nru = Легковые\r\nde = Personenwagen\r\n",
-           {{445, Art(445),
-             VehicleData(445, "Admiral", "Адмирал", "admiral", "ADMIRAL")},
-            {467, Art(467),
-             VehicleData(467, "Oceanic", "Оушеник", "oceanic", "OCEANIC")},
-            {426, Art(426),
-             VehicleData(426, "Premier", "Премьер", "premier", "PREMIER")},
-            {492, Art(492),
-             VehicleData(492, "Greenwood", "Гринвуд", "greenwoo", "GREENWOO")}}},
-          {3, "[3]\r\nen = Jeeps\r\nru = Внедорожники\r\nde = Gelaendewagen\r\n",
+          {2,
+           "[2]\r\nen = Passenger cars\r\nru = Легковые\r\nde = Personenwagen\r\n",
+           {{445, Art(445), VehicleData(445, "Admiral", "Адмирал", "admiral", "ADMIRAL")},
+            {467, Art(467), VehicleData(467, "Oceanic", "Оушеник", "oceanic", "OCEANIC")},
+            {426, Art(426), VehicleData(426, "Premier", "Премьер", "premier", "PREMIER")},
+            {492, Art(492), VehicleData(492, "Greenwood", "Гринвуд", "greenwoo", "GREENWOO")}}},
+          {3,
+           "[3]\r\nen = Jeeps\r\nru = Внедорожники\r\nde = Gelaendewagen\r\n",
            {{400, Art(400),
              VehicleData(400, "Landstalker", "Лэндсталкер", "landstal", "LANDSTAL")}}}};
       PackageWriter writer;

@@ -25,8 +25,7 @@ TEST(ElfImage, TheImageEndsWhereItsOwnHeadersSayWhateverFollows) {
     uint64_t end;
   } cases[] = {
       {"the program itself", program, program.size()},
-      {"an installer: the program and a package", program + std::string(5000, 'p'),
-       program.size()},
+      {"an installer: the program and a package", program + std::string(5000, 'p'), program.size()},
       {"cut inside its headers", program.substr(0, program.size() - 10), 0},
       {"no program at all", "#!/bin/sh\necho stand-in\n", 0},
       {"an ELF header and nothing more", program.substr(0, 20), 0},

@@ -76,10 +76,12 @@ TEST_F(PosixShellShortcuts, ALauncherStartsItsProgramWithEveryArgumentIntact) {
   const std::string menu = dir.PathOf("data/applications/") + "Fennwick\\GTA San Andreas(2)\\";
 
   ASSERT_TRUE(shell.CreateShellLink(menu + "Uninstall mod 1.lnk", link));
-  const std::string entry = dir.PathOf("data/applications/Fennwick/GTA San Andreas(2)/Uninstall mod 1.desktop");
+  const std::string entry =
+      dir.PathOf("data/applications/Fennwick/GTA San Andreas(2)/Uninstall mod 1.desktop");
   ASSERT_TRUE(dir.Exists("data/applications/Fennwick/GTA San Andreas(2)/Uninstall mod 1.desktop"));
   EXPECT_EQ(Mode(entry), 0755u);
-  const std::string text = dir.ReadFile("data/applications/Fennwick/GTA San Andreas(2)/Uninstall mod 1.desktop");
+  const std::string text =
+      dir.ReadFile("data/applications/Fennwick/GTA San Andreas(2)/Uninstall mod 1.desktop");
   EXPECT_NE(text.find("\nName=Uninstall mod 1\n"), std::string::npos) << text;
   EXPECT_NE(text.find("\nIcon=application-x-executable\n"), std::string::npos) << text;
   ExpectValid(entry);
@@ -96,7 +98,8 @@ TEST_F(PosixShellShortcuts, ALauncherOfAProgramThatIsGoneIsHidden) {
   link.Target = dir.PathOf("gone/Uninstall.run");
   ASSERT_TRUE(shell.CreateShellLink(dir.PathOf("menu/Uninstall.lnk"), link));
   // GLib, like the menus, will not start an entry whose TryExec is missing.
-  const ChildProcess launch = ChildProcess::Run({"/usr/bin/gio", "launch", dir.PathOf("menu/Uninstall.desktop")});
+  const ChildProcess launch =
+      ChildProcess::Run({"/usr/bin/gio", "launch", dir.PathOf("menu/Uninstall.desktop")});
   EXPECT_NE(launch.exitCode, 0);
 }
 
@@ -109,7 +112,8 @@ TEST_F(PosixShellShortcuts, AnInternetShortcutOpensItsAddressAndReplacesAReadOnl
   ASSERT_TRUE(shell.WriteInternetShortcut(dir.PathOf("home/Desktop/") + "Fennwick.url", url));
   const std::string entry = dir.PathOf("home/Desktop/Fennwick.desktop");
   EXPECT_EQ(Mode(entry), 0755u);
-  EXPECT_NE(dir.ReadFile("home/Desktop/Fennwick.desktop").find("\nName=Fennwick\n"), std::string::npos);
+  EXPECT_NE(dir.ReadFile("home/Desktop/Fennwick.desktop").find("\nName=Fennwick\n"),
+            std::string::npos);
   EXPECT_EQ(dir.Snapshot("home/Desktop").size(), 1u) << "no temporary file is left";
   ExpectValid(entry);
 

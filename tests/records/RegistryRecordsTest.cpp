@@ -73,8 +73,8 @@ TEST_F(RegistryRecordsTest, OneFolderIsOneAccountHoweverItIsNamed) {
     Record(named, "5");
     EXPECT_EQ(KeyValues(GameKey), (ValueList{{"Account", "1"}}));
     EXPECT_EQ(KeyValues(FolderKey(game + "\\")),
-              (ValueList{{"install", game + "\\"}, {"GameName", "GTA San Andreas"},
-                         {"AccountNum", "1"}}));
+              (ValueList{
+                  {"install", game + "\\"}, {"GameName", "GTA San Andreas"}, {"AccountNum", "1"}}));
   }
 }
 

@@ -5,8 +5,8 @@
 #include "run/InterruptedRun.h"
 #include "run/UnattendedRun.h"
 
-#include "platform/posix/PosixProcesses.h"
 #include "actions/text/TextEditAction.h"
+#include "platform/posix/PosixProcesses.h"
 #include "tests/support/FailurePoints.h"
 #include "tests/support/FaultFileSystem.h"
 
@@ -61,8 +61,8 @@ protected:
         dying.DieAt(op, k);
         Install(installer, dying);
         const std::string context = "seed " + std::to_string(seed) + ", died at " + only + " " +
-                                    FailurePoint{op, k, 0}.Name() + " of " +
-                                    std::to_string(count) + "\n" + description;
+                                    FailurePoint{op, k, 0}.Name() + " of " + std::to_string(count) +
+                                    "\n" + description;
         EXPECT_TRUE(dying.Died()) << context;
         ++deaths;
 

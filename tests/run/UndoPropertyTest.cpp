@@ -1,8 +1,8 @@
 #include "tests/support/GameFolderFixture.h"
 #include "tests/support/RandomMod.h"
 
-#include "run/ActionSet.h"
 #include "engine/TVxActionManager.h"
+#include "run/ActionSet.h"
 
 #include "tests/support/FaultFileSystem.h"
 

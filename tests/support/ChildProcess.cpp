@@ -50,7 +50,8 @@ ChildProcess ChildProcess::Start(const std::vector<std::string> &argv,
     const std::string name = entry.substr(0, entry.find('='));
     // The programs run as from a terminal without a screen: a window
     // would wait for a player who never comes.
-    const bool display = name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM";
+    const bool display =
+        name == "DISPLAY" || name == "WAYLAND_DISPLAY" || name == "QT_QPA_PLATFORM";
     if (!extraEnv.count(name) && !display)
       env.push_back(entry);
   }

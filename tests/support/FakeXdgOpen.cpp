@@ -49,7 +49,8 @@ std::vector<std::vector<std::string>> FakeXdgOpen::Calls(size_t count) const {
       if (entry.path().filename().string().rfind(".", 0) == 0)
         continue;
       std::ifstream in(entry.path());
-      const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+      const std::string text((std::istreambuf_iterator<char>(in)),
+                             std::istreambuf_iterator<char>());
       std::istringstream lines(text);
       std::string line;
       std::getline(lines, line);

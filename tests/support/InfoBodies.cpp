@@ -60,9 +60,9 @@ std::string VehicleData(uint32_t id, const std::string &enName, const std::strin
   std::string data = "[" + std::to_string(id) + "]\r\nen = " + enName + "\r\n";
   if (!ruName.empty())
     data += "ru = " + ruName + "\r\n";
-  return data + "[N3]\r\n0 = " + file + ".dff\r\n1 = " + file + ".txd\r\n[N6]\r\n1 = " +
-         std::to_string(id) + "\r\n2 = " + handling + "\r\n3 = " + file + "\r\n4 = " + file +
-         "\r\n";
+  return data + "[N3]\r\n0 = " + file + ".dff\r\n1 = " + file +
+         ".txd\r\n[N6]\r\n1 = " + std::to_string(id) + "\r\n2 = " + handling + "\r\n3 = " + file +
+         "\r\n4 = " + file + "\r\n";
 }
 
 } // namespace kindrel::InfoBodies

@@ -21,15 +21,15 @@ PackageBody Delete(const std::vector<std::string> &paths) {
 PackageBody ModDescription(uint8_t mode, const std::string &title, const std::string &description,
                            const std::string &defaultPath, uint32_t idMod, uint32_t idGame) {
   PackageBody body;
-  body.U8(mode)                                // InstallMode
-      .U32(8)                                  // TypeMod
-      .U32(idMod)                              // IdMod
-      .U32(idGame)                             // IdGame
-      .Text(defaultPath, 1024)                 // DefaultPath
-      .U8(1)                                   // Publish
-      .Text(title, 1024)                       // ModTitle
-      .U32(uint32_t(description.size()))       // DescriptionSize
-      .Bytes(description);                     // description
+  body.U8(mode)                          // InstallMode
+      .U32(8)                            // TypeMod
+      .U32(idMod)                        // IdMod
+      .U32(idGame)                       // IdGame
+      .Text(defaultPath, 1024)           // DefaultPath
+      .U8(1)                             // Publish
+      .Text(title, 1024)                 // ModTitle
+      .U32(uint32_t(description.size())) // DescriptionSize
+      .Bytes(description);               // description
   return body;
 }
 

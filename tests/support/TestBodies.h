@@ -17,8 +17,7 @@ PackageBody Copy(const std::vector<std::pair<std::string, std::string>> &files);
 PackageBody Delete(const std::vector<std::string> &paths);
 // V1: mode (1 installer, 2 uninstaller), ids, default path, title, description.
 PackageBody ModDescription(uint8_t mode, const std::string &title,
-                           const std::string &description = {},
-                           const std::string &defaultPath = {}, uint32_t idMod = 9494,
-                           uint32_t idGame = 2);
+                           const std::string &description = {}, const std::string &defaultPath = {},
+                           uint32_t idMod = 9494, uint32_t idGame = 2);
 
 } // namespace kindrel::TestBodies

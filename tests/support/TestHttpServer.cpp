@@ -167,8 +167,8 @@ void TestHttpServer::Answer(int client) {
     }
     first = size_t(start);
     status = "206 Partial Content";
-    extra = "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(size - 1) +
-            "/" + std::to_string(size) + "\r\n";
+    extra = "Content-Range: bytes " + std::to_string(first) + "-" + std::to_string(size - 1) + "/" +
+            std::to_string(size) + "\r\n";
   }
   const std::string body = resource.body.substr(first);
   std::string response = "HTTP/1.1 " + status + "\r\n" + extra + "Connection: close\r\n";

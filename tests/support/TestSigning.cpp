@@ -38,9 +38,25 @@ void TestSigning::Run(const std::vector<std::string> &argv) const {
 
 std::string TestSigning::Authority(const std::string &name) {
   const std::string base = Path("ca" + std::to_string(serial_++));
-  Run({"/usr/bin/openssl", "req", "-x509", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
-       "-nodes", "-keyout", base + ".key", "-out", base + ".crt", "-days", "2", "-subj",
-       "/CN=" + name, "-addext", "basicConstraints=critical,CA:true", "-addext",
+  Run({"/usr/bin/openssl",
+       "req",
+       "-x509",
+       "-newkey",
+       "ec",
+       "-pkeyopt",
+       "ec_paramgen_curve:prime256v1",
+       "-nodes",
+       "-keyout",
+       base + ".key",
+       "-out",
+       base + ".crt",
+       "-days",
+       "2",
+       "-subj",
+       "/CN=" + name,
+       "-addext",
+       "basicConstraints=critical,CA:true",
+       "-addext",
        "keyUsage=critical,keyCertSign"});
   return base + ".crt";
 }
@@ -51,11 +67,11 @@ std::string TestSigning::Publisher(const std::string &subject, const std::string
   dir_.WriteFile("signing/codesign.cnf", "basicConstraints=CA:false\n"
                                          "keyUsage=critical,digitalSignature\n"
                                          "extendedKeyUsage=codeSigning\n");
-  Run({"/usr/bin/openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes",
-       "-keyout", base + ".key", "-out", base + ".csr", "-subj", subject});
+  Run({"/usr/bin/openssl", "req", "-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1",
+       "-nodes", "-keyout", base + ".key", "-out", base + ".csr", "-subj", subject});
   Run({"/usr/bin/openssl", "x509", "-req", "-in", base + ".csr", "-CA", authority, "-CAkey",
-       authorityBase + ".key", "-set_serial", std::to_string(serial_++), "-days", "2",
-       "-extfile", Path("codesign.cnf"), "-out", base + ".crt"});
+       authorityBase + ".key", "-set_serial", std::to_string(serial_++), "-days", "2", "-extfile",
+       Path("codesign.cnf"), "-out", base + ".crt"});
   return base;
 }
 
@@ -71,7 +87,7 @@ std::string TestSigning::MinimalProgram() {
   Put16(bytes, file + 16, 224);   // optional header size
   Put16(bytes, file + 18, 0x102); // executable, 32-bit
   const size_t optional = file + 20;
-  Put16(bytes, optional, 0x10B); // PE32
+  Put16(bytes, optional, 0x10B);         // PE32
   Put32(bytes, optional + 16, 0x1000);   // entry point
   Put32(bytes, optional + 28, 0x400000); // image base
   Put32(bytes, optional + 32, 0x1000);   // section alignment
@@ -96,8 +112,8 @@ std::string TestSigning::MinimalProgram() {
 std::string TestSigning::Signed(const std::string &program, const std::string &publisher) {
   const std::string name = "program" + std::to_string(serial_++);
   dir_.WriteFile("signing/" + name + ".exe", program);
-  Run({"/usr/bin/osslsigncode", "sign", "-certs", publisher + ".crt", "-key", publisher + ".key", "-in",
-       Path(name + ".exe"), "-out", Path(name + ".signed.exe")});
+  Run({"/usr/bin/osslsigncode", "sign", "-certs", publisher + ".crt", "-key", publisher + ".key",
+       "-in", Path(name + ".exe"), "-out", Path(name + ".signed.exe")});
   return dir_.ReadFile("signing/" + name + ".signed.exe");
 }
 

@@ -48,8 +48,7 @@ std::string XvfbServer::Xdotool(const std::vector<std::string> &args) const {
 
 std::string XvfbServer::WindowOf(int pid, int timeoutMilliseconds) const {
   for (int waited = 0; waited <= timeoutMilliseconds; waited += 100) {
-    const std::string found =
-        Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
+    const std::string found = Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)});
     if (!found.empty())
       return found.substr(0, found.find('\n'));
     ::usleep(100 * 1000);

@@ -242,10 +242,11 @@ void GalleryWindow::BuildViewer(QWidget *area) {
 void GalleryWindow::BuildLanguagePicker(QWidget *area) {
   const struct {
     const char *code, *name, *flag;
-  } rows[] = {{"RU", "Русский", "flag_ru"}, {"EN", "English", "flag_en"}, {"DE", "Deutsch", "flag_de"}};
+  } rows[] = {
+      {"RU", "Русский", "flag_ru"}, {"EN", "English", "flag_en"}, {"DE", "Deutsch", "flag_de"}};
   for (const auto &row : rows) {
-    languageList_.push_back(std::make_unique<TkoLang>(row.code, row.name, std::vector<std::string>{},
-                                                      Skin(row.flag)));
+    languageList_.push_back(
+        std::make_unique<TkoLang>(row.code, row.name, std::vector<std::string>{}, Skin(row.flag)));
     languageList_.back()->LangManager(&languages_);
   }
   auto *picker = new TfrmLanguage(languages_, area);

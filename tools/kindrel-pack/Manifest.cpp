@@ -5,9 +5,9 @@
 #include "RecordFormats.h"
 #include "StepMistakes.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
-#include <algorithm>
 #include <filesystem>
 #include <fstream>
 

@@ -2,9 +2,9 @@
 
 #include "Manifest.h"
 
+#include "engine/PackageWriter.h"
 #include "plan/PlanReport.h"
 #include "plan/PlanRun.h"
-#include "engine/PackageWriter.h"
 
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixProcesses.h"

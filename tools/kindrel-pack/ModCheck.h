@@ -1,7 +1,7 @@
 #pragma once
 
-#include "plan/InstallPlan.h"
 #include "engine/PackageBody.h"
+#include "plan/InstallPlan.h"
 
 #include <string>
 #include <vector>
