@@ -243,7 +243,7 @@ bool TVxActionManager::Start() {
     if (rollback) {
       if (complete)
         journal_.Drop(FileName);
-    } else if (UninstallerCondition() && !CreatingBacup) {
+    } else if (UninstallerCondition() && !CreatingBacup && DropReinstallJournal) {
       journal_.Drop(JournalPath());
     }
     for (TVxAction *action : InfoActions)
@@ -328,9 +328,21 @@ void TVxActionManager::RunStepsReversed() {
       return;
     }
     AddProgress(int64_t(RecordLayout::RecordHeaderSize));
+    if (OnUndoRecord && !OnUndoRecord(*record))
+      continue;
     if (!RunRecord(record->id, record->at))
       return;
   }
+}
+
+std::vector<PackageReader::FoundRecord> TVxActionManager::ScanSteps(int64_t &wholeEnd) {
+  wholeEnd = 0;
+  uint32_t count = 0;
+  if (!package_.ReadU32(count))
+    return {};
+  return package_.Scan(
+      FileName, count, [this](const std::string &id) { return PassBody(id); }, wholeEnd,
+      PackageError);
 }
 
 TVxActionManager::JournalState TVxActionManager::RepairJournal(const std::string &path,

@@ -59,6 +59,10 @@ public:
   // Called as each step begins with its label ("steps[2] (N5)"), and with
   // an empty one once the steps are over (a rollback runs unlabelled).
   std::function<void(const std::string &)> OnStepStart;
+  // Asked before an uninstaller's record is carried out, with its place in
+  // the file; false passes it over (the caller has put back or handed on
+  // what it holds).
+  std::function<bool(const PackageReader::FoundRecord &)> OnUndoRecord;
 
   // State ----------------------------------------------------------------
   bool Installator = true;
@@ -83,6 +87,9 @@ public:
   bool RollbackStarted = false;
   bool ActionFailed = false;
   bool SelfDelete = true;
+  // A reinstall's temporary uninstaller goes once the reinstall succeeded,
+  // unless the caller keeps it as the mod's new uninstaller.
+  bool DropReinstallJournal = true;
   // Held in memory only: files of these names in the current folder are
   // nobody's instructions to this installer.
   TNbMemIniFile DataConfig{""};
@@ -111,6 +118,12 @@ public:
   // Hands every info record to its actions. False when there is no package
   // or it is damaged (PackageError says why); records read so far stay read.
   bool LoadData();
+  // After LoadData: the step records of the file, each found by its header,
+  // as far as they are whole; wholeEnd is where the last whole one ends.
+  std::vector<PackageReader::FoundRecord> ScanSteps(int64_t &wholeEnd);
+  // The identity of the mod as its uninstaller would record it: the same
+  // for every install of the same mod with the same choices.
+  std::string ModIdentity() const { return UninstallerJournal::InfoIdentity(InfoActions); }
   // Runs the step records; an uninstaller's (and a rollback's) last to
   // first. False when the run could not start or the package turned out
   // damaged; a rolled-back run still returns true and leaves RollbackStarted

@@ -5,6 +5,8 @@
 #include "RecordLayout.h"
 #include "TVxAction.h"
 
+#include <cstdio>
+
 namespace kindrel {
 
 namespace {
@@ -20,6 +22,31 @@ bool WriteU32(File &handle, uint32_t value) {
 }
 
 } // namespace
+
+std::string UninstallerJournal::InfoIdentity(const std::vector<TVxAction *> &infoActions) {
+  // FNV-1a: stable across builds, and ledgers outlive program versions.
+  uint64_t hash = 0xcbf29ce484222325ull;
+  const auto add = [&hash](const uint8_t *data, size_t n) {
+    for (size_t i = 0; i < n; ++i)
+      hash = (hash ^ data[i]) * 0x100000001b3ull;
+  };
+  for (TVxAction *action : infoActions) {
+    const uint32_t size = action->GetDataSize();
+    if (size == 0)
+      continue;
+    std::vector<uint8_t> body(size);
+    action->GetData(body.data());
+    const uint8_t kind = action->IdSimbo();
+    uint8_t number[4];
+    LittleEndian::WriteU32(number, action->IdNum());
+    add(&kind, 1);
+    add(number, 4);
+    add(body.data(), body.size());
+  }
+  char text[17];
+  std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
+  return text;
+}
 
 bool UninstallerJournal::Start(const std::string &path) {
   handle_ = files_.Create(path, ShareMode::None);

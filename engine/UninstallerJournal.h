@@ -35,6 +35,10 @@ public:
 
   explicit UninstallerJournal(FileSystem &files) : files_(files) {}
 
+  // A digest (hex) of the info records WriteDataHeader would write: what
+  // tells two installs of the same mod from installs of different ones.
+  static std::string InfoIdentity(const std::vector<TVxAction *> &infoActions);
+
   // Creates path anew, held by no one else, and marks it executable (the
   // user may still run it through the program when that fails). False when
   // it cannot be created.

@@ -3,13 +3,17 @@
 #include "actions/archives/ImgArchiveSA.h"
 #include "engine/GameFolder.h"
 #include "engine/PackagePath.h"
+#include "run/ModStack.h"
 #include "records/RegistryRecords.h"
+
+#include <optional>
 
 namespace kindrel {
 
 InstallStart::InstallStart(FileSystem &files, Dialogs &dialogs, Processes &processes,
                            std::FILE *log)
-    : files_(files), dialogs_(dialogs), processes_(processes), guard_(files, dialogs, log),
+    : files_(files), dialogs_(dialogs), processes_(processes), log_(log),
+      guard_(files, dialogs, log),
       manager_(files, dialogs), actions_(manager_) {}
 
 bool InstallStart::RecoverOwnJournal(const std::string &programPath, const std::string &language) {
@@ -58,15 +62,38 @@ InstallStart::Outcome InstallStart::Run() {
   // first.
   if (automatic && !guard_.Lock(game, manager_.CurrentLanguage()))
     return Outcome::Refused;
-  manager_.UninstallerPath =
+  std::optional<ModStack> stack;
+  if (automatic) {
+    stack.emplace(files_, dialogs_, game, manager_.CurrentLanguage(), log_);
+    stack->Recover();
+  }
+  const std::string wanted =
       GameFolder::UninstallerPath(game, std::string(PackagePath::FileNameOf(manager_.FileName)),
                                   manager_.DataConfig.ReadString("RPM", "REPLASE_MODEL_NAME", ""));
-  // An uninstaller left by an earlier install is kept, not rewritten.
-  manager_.CreatingBacup = !files_.FileExists(manager_.UninstallerPath);
+  ModStack::Uninstaller kind = ModStack::Uninstaller::Fresh;
+  manager_.UninstallerPath =
+      stack && installer ? stack->UninstallerFor(wanted, manager_.ModIdentity(), kind) : wanted;
+  if (!stack || !installer)
+    kind = files_.FileExists(wanted) ? ModStack::Uninstaller::Unlisted
+                                     : ModStack::Uninstaller::Fresh;
+  // A reinstall writes beside the uninstaller of the earlier install; an
+  // unlisted one is kept as it is and the new records only serve the
+  // rollback.
+  manager_.CreatingBacup = kind == ModStack::Uninstaller::Fresh;
+  manager_.DropReinstallJournal = kind != ModStack::Uninstaller::Reinstall;
   if (!guard_.BeforeStart(manager_)) {
     guard_.Unlock();
     return Outcome::Refused;
   }
+  if (stack && installer && kind != ModStack::Uninstaller::Unlisted)
+    stack->BeginInstall(manager_.JournalPath(),
+                        kind == ModStack::Uninstaller::Reinstall ? manager_.UninstallerPath : "",
+                        manager_.ModIdentity());
+  // An uninstaller whose removal a crashed run completed has nothing left
+  // to do but go.
+  const bool removedAlready = stack && !installer && !stack->BeginRemoval(manager_, manager_.FileName);
+  if (removedAlready)
+    manager_.OnUndoRecord = [](const PackageReader::FoundRecord &) { return false; };
 
   bool finished = false;
   auto onFinish = manager_.OnFinish;
@@ -79,6 +106,11 @@ InstallStart::Outcome InstallStart::Run() {
     OnStarting();
   const bool complete = manager_.Start();
   manager_.OnFinish = onFinish;
+  manager_.OnUndoRecord = nullptr;
+  if (stack && installer)
+    stack->EndInstall(finished && !manager_.RollbackStarted);
+  else if (stack)
+    stack->EndRemoval(finished && complete);
   guard_.AfterStart(manager_);
   if (!finished)
     return Outcome::NotBegun;

@@ -79,6 +79,7 @@ private:
   FileSystem &files_;
   Dialogs &dialogs_;
   Processes &processes_;
+  std::FILE *log_;
   // Declared first, so gone last: an uninstaller deletes itself when its
   // manager goes, and only then lets the folder go.
   GuardedStart guard_;

@@ -3,6 +3,8 @@
 #include "ActionSet.h"
 
 #include "engine/GameFolder.h"
+#include "engine/ModLedger.h"
+#include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
 namespace kindrel {
@@ -35,7 +37,7 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     // able to roll itself back.
     if (undo)
       return Undone(journal, language, recovered);
-    if (journal.ends_with(GameFolder::RollbackSuffix))
+    if (journal.ends_with(GameFolder::RollbackSuffix) && !Listed(journal))
       files_.DeleteFile(journal);
     break;
   case TVxActionManager::JournalState::Unusable:
@@ -45,6 +47,12 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     return Undone(journal, language, recovered);
   }
   return lock_.ClearJournal();
+}
+
+bool InterruptedRun::Listed(const std::string &journal) {
+  ModLedger ledger(files_, lock_.GamePath());
+  return ledger.Load() == ModLedger::State::Loaded &&
+         ledger.Find(std::string(PackagePath::FileNameOf(journal)));
 }
 
 bool InterruptedRun::Undone(const std::string &journal, const std::string &language,

@@ -30,6 +30,9 @@ public:
 private:
   // Undoes the run with its uninstaller, deletes that and clears the note.
   bool Undone(const std::string &journal, const std::string &language, bool *recovered);
+  // Whether the ledger lists the journal as a mod's uninstaller: a
+  // reinstall's, kept once whole.
+  bool Listed(const std::string &journal);
   // Runs the repaired uninstaller; true when it ran to its end.
   bool Undo(const std::string &journal, const std::string &language);
 

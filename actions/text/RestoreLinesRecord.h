@@ -32,6 +32,10 @@ public:
   // The body of a record for one file.
   static std::vector<uint8_t> Body(const std::string &path, TextEncoding encoding,
                                    const std::vector<TextFile::Hunk> &hunks);
+  // Takes a body of one file apart; false when it is not one whole such
+  // body.
+  static bool Parse(const uint8_t *body, size_t size, std::string &path, TextEncoding &encoding,
+                    std::vector<TextFile::Hunk> &hunks);
 };
 
 } // namespace kindrel

@@ -1,0 +1,52 @@
+#include "UndoResource.h"
+
+#include "LittleEndian.h"
+#include "RecordLayout.h"
+#include "UndoRecordIds.h"
+
+#include <cctype>
+
+namespace kindrel::UndoResource {
+
+namespace {
+
+// Offsets in the body of an archive put back.
+constexpr size_t ArchiveUndoKind = RecordLayout::PathSize + 1;
+constexpr size_t ArchiveEntry = ArchiveUndoKind + 1;
+constexpr uint8_t PutEntryBack = 3;
+constexpr uint8_t RemoveEntry = 4;
+
+std::string Id(uint32_t number) {
+  return "N" + std::to_string(number);
+}
+
+} // namespace
+
+std::string PathKey(const std::string &path) {
+  std::string key = path;
+  for (char &c : key)
+    c = c == '\\' ? '/' : char(std::tolower(static_cast<unsigned char>(c)));
+  return key;
+}
+
+Resource Of(const std::string &id, const uint8_t *body, size_t size) {
+  const size_t pathEnd = 4 + RecordLayout::PathSize;
+  // Copies, deletions and text edits of one file each, as uninstallers
+  // hold them.
+  const bool oneFile = size >= pathEnd && LittleEndian::ReadU32(body) == 1;
+  if ((id == "N1" || id == "N2") && oneFile)
+    return {Kind::File, PathKey(LittleEndian::ReadFixedText(body + 4, RecordLayout::PathSize))};
+  if (id == Id(UndoRecordIds::RestoreLines) && oneFile)
+    return {Kind::Lines, PathKey(LittleEndian::ReadFixedText(body + 4, RecordLayout::PathSize))};
+  if (id == Id(UndoRecordIds::RemoveFolder))
+    return {Kind::Folders, {}};
+  if (id == Id(UndoRecordIds::RestoreArchive) &&
+      size >= ArchiveEntry + RecordLayout::EntryNameSize &&
+      (body[ArchiveUndoKind] == PutEntryBack || body[ArchiveUndoKind] == RemoveEntry))
+    return {Kind::Entry,
+            PathKey(LittleEndian::ReadFixedText(body, RecordLayout::PathSize)) + "|" +
+                LittleEndian::ReadFixedText(body + ArchiveEntry, RecordLayout::EntryNameSize)};
+  return {};
+}
+
+} // namespace kindrel::UndoResource
