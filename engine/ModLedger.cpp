@@ -194,6 +194,19 @@ void ModLedger::Remove(uint64_t id) {
   std::erase_if(mods_, [id](const Mod &mod) { return mod.id == id; });
 }
 
+bool ModLedger::Forget(uint64_t id) {
+  const auto mod = std::find_if(mods_.begin(), mods_.end(), [id](const Mod &m) { return m.id == id; });
+  if (mod == mods_.end())
+    return true;
+  const std::vector<Handed> handed = mod->handed;
+  mods_.erase(mod);
+  if (!Save())
+    return false;
+  for (const Handed &h : handed)
+    files_.DeleteFile(PathOf(h.file));
+  return true;
+}
+
 std::string ModLedger::NewFileName(const std::string &kind) {
   return "kindrel-" + std::to_string(next_++) + "." + kind;
 }

@@ -53,6 +53,10 @@ public:
   Mod *Find(const std::string &file);
   Mod &Add(const std::string &file, const std::string &home, const std::string &identity);
   void Remove(uint64_t id);
+  // Removes the mod and saves, then deletes what was handed up to it. For
+  // a mod whose uninstaller is gone. False when the ledger could not be
+  // written.
+  bool Forget(uint64_t id);
   // A fresh name for a file of the ledger's own in the "Fennwick" folder.
   std::string NewFileName(const std::string &kind);
 

@@ -1,5 +1,7 @@
 #include "InstallPlan.h"
 
+#include "engine/GameFolder.h"
+
 #include "LineDiff.h"
 
 #include "actions/text/TextFile.h"
@@ -57,6 +59,7 @@ void InstallPlan::Collect(DryRunFileSystem &after, FileSystem &real, const std::
   const std::string uninstallerKey =
       uninstallerPath.empty() ? std::string() : DryRunFileSystem::Key(uninstallerPath);
 
+  const std::string ownFolderKey = DryRunFileSystem::Key(GameFolder::OwnFolder(gamePath)) + "/";
   std::vector<DryRunFileSystem::Change> changes = after.Changes();
   // An archive's directory file belongs to the archive.
   std::set<std::string> archiveKeys;
@@ -85,6 +88,10 @@ void InstallPlan::Collect(DryRunFileSystem &after, FileSystem &real, const std::
       uninstaller = file;
       continue;
     }
+    // The ledger of the folder's mods and what it keeps are the program's
+    // own bookkeeping, not changes to the game.
+    if (key.starts_with(ownFolderKey))
+      continue;
     const bool dirOfArchive =
         EndsWith(key, ".dir") && archiveKeys.count(key.substr(0, key.size() - 4) + ".img");
     if (kind == Kind::Replaced && (archiveKeys.count(key) || dirOfArchive)) {

@@ -42,6 +42,7 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     break;
   case TVxActionManager::JournalState::Unusable:
     files_.DeleteFile(journal);
+    Forget(journal);
     break;
   case TVxActionManager::JournalState::Repaired:
     return Undone(journal, language, recovered);
@@ -55,6 +56,18 @@ bool InterruptedRun::Listed(const std::string &journal) {
          ledger.Find(std::string(PackagePath::FileNameOf(journal)));
 }
 
+void InterruptedRun::Forget(const std::string &journal) {
+  ModLedger ledger(files_, lock_.GamePath());
+  if (ledger.Load() != ModLedger::State::Loaded)
+    return;
+  // A repaired journal is run as a copy beside it.
+  std::string name(PackagePath::FileNameOf(journal));
+  if (name.ends_with(GameFolder::RecoverSuffix))
+    name.resize(name.size() - std::string_view(GameFolder::RecoverSuffix).size());
+  if (const ModLedger::Mod *mod = ledger.Find(name))
+    ledger.Forget(mod->id);
+}
+
 bool InterruptedRun::Undone(const std::string &journal, const std::string &language,
                             bool *recovered) {
   if (recovered)
@@ -65,6 +78,7 @@ bool InterruptedRun::Undone(const std::string &journal, const std::string &langu
     return false;
   }
   files_.DeleteFile(journal);
+  Forget(journal);
   std::fprintf(log_, "%s\n", RolledBack);
   dialogs_.MessageBox("", RolledBack, MessageIcon::Information, MessageButtons::Ok, true);
   return lock_.ClearJournal();

@@ -77,13 +77,13 @@ void ModStack::Recover() {
     } else {
       // A reinstall that died before its uninstaller was whole; the
       // interrupted run's own undo took that away.
-      Forget(id);
+      ledger_.Forget(id);
     }
   }
   for (uint64_t id : ids) {
     const ModLedger::Mod *mod = ById(id);
     if (mod && mod->home.empty() && !files_.FileExists(ledger_.PathOf(mod->file)))
-      Forget(id);
+      ledger_.Forget(id);
   }
   // An uninstaller whose removal was complete when the run died.
   std::erase_if(ledger_.Gone, [this](const std::string &gone) {
@@ -138,7 +138,7 @@ void ModStack::EndInstall(bool kept) {
   if (!mod)
     return;
   if (!kept)
-    Forget(id);
+    ledger_.Forget(id);
   else if (!mod->home.empty())
     TakeHome(id);
 }
@@ -164,18 +164,6 @@ void ModStack::TakeHome(uint64_t id) {
   mod->file = mod->home;
   mod->home.clear();
   ledger_.Save();
-}
-
-void ModStack::Forget(uint64_t id) {
-  const ModLedger::Mod *mod = ById(id);
-  if (!mod)
-    return;
-  const std::vector<ModLedger::Handed> handed = mod->handed;
-  ledger_.Remove(id);
-  if (!ledger_.Save())
-    return;
-  for (const ModLedger::Handed &h : handed)
-    files_.DeleteFile(ledger_.PathOf(h.file));
 }
 
 bool ModStack::Remove(uint64_t id) {

@@ -64,7 +64,6 @@ private:
   bool Remove(uint64_t id);
   // A reinstall's uninstaller takes the name of the install it replaced.
   void TakeHome(uint64_t id);
-  void Forget(uint64_t id);
   ModLedger::Mod *ById(uint64_t id);
 
   FileSystem &files_;

@@ -46,6 +46,9 @@ TEST(PlanUnattended, TheExampleModsPlanIsWhatItsInstallDoes) {
     if (!after.count(path))
       changed[path] = "deleted";
 
+  // The ledger of the folder's mods is the program's bookkeeping, which a
+  // plan leaves out.
+  EXPECT_EQ(changed.erase("Fennwick/kindrel.ledger"), 1u);
   Files listed;
   for (const auto &file : plan["files"])
     listed[file["path"]] = file["change"];
