@@ -87,6 +87,9 @@ ModLedger::State ModLedger::Load() {
   std::string text(size_t(size), '\0');
   if (file->Read(text.data(), text.size()) != text.size())
     return State::Damaged;
+  // Made empty by a first save that a crash cut short.
+  if (text.empty())
+    return State::Loaded;
 
   bool ended = false;
   bool headed = false;

@@ -84,6 +84,8 @@ bool GameFolderLock::ReadJournal(uint32_t &packageOffset, std::string &journalPa
     return false;
   packageOffset = uint32_t(offset);
   journalPath = Folder() + name;
+  // Whoever only read it leaves it for the run that undoes it.
+  noted_ = true;
   return true;
 }
 

@@ -198,9 +198,16 @@ bool ModStack::BeginRemoval(TVxActionManager &manager, const std::string &uninst
     return true;
   const std::string name = NameOf(uninstallerPath);
   const ModLedger::Mod *mod = ledger_.Find(name);
-  if (!mod)
-    return !ledger_.IsGone(name) &&
-           std::find(removedNow_.begin(), removedNow_.end(), name) == removedNow_.end();
+  if (!mod) {
+    if (ledger_.IsGone(name) ||
+        std::find(removedNow_.begin(), removedNow_.end(), name) != removedNow_.end())
+      return false;
+    std::fprintf(log_,
+                 "kindrel: %s is not in the folder's ledger; the mod comes off by its own "
+                 "records\n",
+                 name.c_str());
+    return true;
+  }
   removal_ = std::make_unique<StackedRemoval>(files_, dialogs_, ledger_, gamePath_, language_);
   if (!removal_->Prepare(mod->id, uninstallerPath)) {
     std::fprintf(log_, "kindrel: %s: this mod comes off by its own records\n", name.c_str());

@@ -59,5 +59,28 @@ TEST_F(FolderLock, ANoteOutlivesTheRunThatLeftIt) {
   }
 }
 
+TEST_F(FolderLock, ARunThatOnlyReadsTheNoteLeavesItForTheRunThatUndoesIt) {
+  {
+    GameFolderLock lock(files, Game());
+    ASSERT_TRUE(lock.Acquire());
+    ASSERT_TRUE(lock.NoteJournal(4096, lock.Folder() + "Uninstall a.run"));
+  }
+  // Another mod's uninstaller looks whether the note is its own, and it
+  // is not.
+  {
+    GameFolderLock look(files, Game());
+    ASSERT_TRUE(look.Acquire());
+    uint32_t offset = 0;
+    std::string journal;
+    ASSERT_TRUE(look.ReadJournal(offset, journal));
+  }
+  GameFolderLock next(files, Game());
+  ASSERT_TRUE(next.Acquire());
+  uint32_t offset = 0;
+  std::string journal;
+  EXPECT_TRUE(next.ReadJournal(offset, journal));
+  EXPECT_EQ(journal, next.Folder() + "Uninstall a.run");
+}
+
 } // namespace
 } // namespace kindrel
