@@ -58,6 +58,12 @@ void ModStack::Recover() {
     if (!mod || !mod->removing)
       continue;
     const std::string file = mod->file;
+    // Its file went last: it had handed nothing up.
+    if (!files_.FileExists(ledger_.PathOf(file))) {
+      ledger_.Forget(id);
+      removedNow_.push_back(file);
+      continue;
+    }
     if (Remove(id))
       removedNow_.push_back(file);
     else
@@ -74,6 +80,7 @@ void ModStack::Recover() {
       // Moved, but the ledger did not learn it.
       mod->file = mod->home;
       mod->home.clear();
+      ledger_.Save();
     } else {
       // A reinstall that died before its uninstaller was whole; the
       // interrupted run's own undo took that away.
@@ -85,15 +92,20 @@ void ModStack::Recover() {
     if (mod && mod->home.empty() && !files_.FileExists(ledger_.PathOf(mod->file)))
       ledger_.Forget(id);
   }
-  // An uninstaller whose removal was complete when the run died.
-  std::erase_if(ledger_.Gone, [this](const std::string &gone) {
+  // An uninstaller whose removal was complete when the run died goes now;
+  // notes of files already gone are dropped with the next save.
+  bool deleted = false;
+  std::erase_if(ledger_.Gone, [&](const std::string &name) {
     const bool home = std::any_of(ledger_.Mods().begin(), ledger_.Mods().end(),
-                                  [&](const ModLedger::Mod &mod) { return mod.home == gone; });
-    if (!home)
-      files_.DeleteFile(ledger_.PathOf(gone));
-    return !home;
+                                  [&](const ModLedger::Mod &mod) { return mod.home == name; });
+    if (home)
+      return false;
+    deleted = files_.DeleteFile(ledger_.PathOf(name)) || deleted;
+    removedNow_.push_back(name);
+    return true;
   });
-  ledger_.Save();
+  if (deleted)
+    ledger_.Save();
 }
 
 std::string ModStack::UninstallerFor(const std::string &wanted, const std::string &identity,

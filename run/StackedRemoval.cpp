@@ -336,19 +336,23 @@ bool StackedRemoval::Finish() {
     }
   }
   // A reinstall takes over this uninstaller's name: the file is then
-  // replaced, not deleted.
+  // replaced, not deleted. Otherwise it must never run again: with nothing
+  // handed up it goes first (a crash then leaves a mod whose uninstaller is
+  // gone, which the next run forgets); else the ledger notes it gone until
+  // the file is.
   const bool taken = std::any_of(ledger_.Mods().begin(), ledger_.Mods().end(),
                                  [&](const ModLedger::Mod &mod) { return mod.home == selfFile; });
-  if (!taken && !selfFile.empty())
+  const bool deletedFirst = !taken && handUps_.empty() && files_.DeleteFile(mod_.path);
+  if (!taken && !deletedFirst && !selfFile.empty())
     ledger_.Gone.push_back(selfFile);
   if (!ledger_.Save())
     return false;
   for (const std::string &file : obsolete)
     files_.DeleteFile(ledger_.PathOf(file));
-  if (!taken && files_.DeleteFile(mod_.path)) {
-    std::erase(ledger_.Gone, selfFile);
-    ledger_.Save();
-  }
+  // The note stays until the next save: a later install of that name
+  // drops it.
+  if (!taken && !deletedFirst)
+    files_.DeleteFile(mod_.path);
   return true;
 }
 
