@@ -21,7 +21,7 @@ int PlanRun::Execute(const std::string &programPath, const UnattendedRun::Option
   std::FILE *log = open_memstream(&logText, &logSize);
   if (!log)
     return UnattendedRun::CouldNotStart;
-  UnattendedRun run(dryRun, dialogs, processes_, settings_, log);
+  UnattendedRun run(dryRun, dialogs, processes_, settings_, log, log);
   UnattendedRun::Options planned = options;
   planned.notice = [&](const std::string &text) { plan.warnings.push_back(text); };
   planned.stepStart = [&](const std::string &label) { step = label; };

@@ -4,7 +4,10 @@ namespace kindrel {
 
 MessageResult StderrDialogs::MessageBox(const std::string &caption, const std::string &text,
                                         MessageIcon, MessageButtons buttons, bool) {
-  std::fprintf(out_, "%s: %s\n", caption.c_str(), text.c_str());
+  if (caption.empty())
+    std::fprintf(out_, "%s\n", text.c_str());
+  else
+    std::fprintf(out_, "%s: %s\n", caption.c_str(), text.c_str());
   std::fflush(out_);
   return buttons == MessageButtons::YesNo || buttons == MessageButtons::YesNoCancel
              ? MessageResult::Yes

@@ -30,14 +30,17 @@ bool SameFolder(std::string a, std::string b) {
 } // namespace
 
 UnattendedRun::UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &processes,
-                             Settings settings, std::FILE *log)
+                             Settings settings, std::FILE *log, std::FILE *errors)
     : files_(files), dialogs_(dialogs), processes_(processes), settings_(std::move(settings)),
-      log_(log) {}
+      log_(log), errors_(errors) {}
 
 int UnattendedRun::Execute(const std::string &programPath, const Options &options) {
-  InstallStart start(files_, dialogs_, processes_, log_);
+  InstallStart start(files_, dialogs_, processes_, errors_);
+  // A failure is told where errors go.
   const auto say = [&](MainPhrase phrase) {
-    std::fprintf(log_, "%s\n", MainPhraseText(options.language, phrase).c_str());
+    const bool failed =
+        phrase == MainPhrase::InstallationFailed || phrase == MainPhrase::RemovalFailed;
+    std::fprintf(failed ? errors_ : log_, "%s\n", MainPhraseText(options.language, phrase).c_str());
   };
   // An uninstaller that an interrupted run left half-written is the journal
   // of that run: started, it undoes the run, whatever its torn end says.
@@ -58,7 +61,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   else if (loaded && actions.modDescription.GetDataSize() == 0)
     damage = "it holds no mod description (V1)";
   if (!damage.empty()) {
-    std::fprintf(log_, "kindrel: the installer is damaged: %s\n", damage.c_str());
+    std::fprintf(errors_, "kindrel: the installer is damaged: %s\n", damage.c_str());
     return CouldNotStart;
   }
   manager.CurrentLanguage(options.language);
@@ -68,7 +71,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   if (!options.model.empty()) {
     const std::string wrong = ModelChoice::Apply(actions.replaseModel, options.model);
     if (!wrong.empty()) {
-      std::fprintf(log_, "kindrel: %s\n", wrong.c_str());
+      std::fprintf(errors_, "kindrel: %s\n", wrong.c_str());
       return CouldNotStart;
     }
   }
@@ -80,14 +83,14 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     // the path it recorded is outside input.
     const std::string own = GameFolder::OfUninstaller(programPath);
     if (own.empty()) {
-      std::fprintf(log_,
+      std::fprintf(errors_,
                    "kindrel: %s: an uninstaller removes its mod from the game folder whose "
                    "Fennwick folder it sits in, and this one sits in no such folder\n",
                    programPath.c_str());
       return CouldNotStart;
     }
     if (!gameDir.empty() && !SameFolder(gameDir, own)) {
-      std::fprintf(log_,
+      std::fprintf(errors_,
                    "kindrel: this uninstaller removes its mod from the game folder it sits in, "
                    "%s, not from %s\n",
                    own.c_str(), gameDir.c_str());
@@ -96,11 +99,11 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     gameDir = own;
   }
   if (gameDir.empty()) {
-    std::fprintf(log_, "kindrel: no game folder given (--game-dir DIR)\n");
+    std::fprintf(errors_, "kindrel: no game folder given (--game-dir DIR)\n");
     return CouldNotStart;
   }
   if (!files_.DirectoryExists(gameDir)) {
-    std::fprintf(log_, "kindrel: %s: no such folder\n", gameDir.c_str());
+    std::fprintf(errors_, "kindrel: %s: no such folder\n", gameDir.c_str());
     return CouldNotStart;
   }
   manager.AutoInstall = !(installer && options.manual);
@@ -124,14 +127,14 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   case InstallStart::Outcome::Refused:
     return CouldNotStart;
   case InstallStart::Outcome::NotBegun:
-    std::fprintf(log_, "kindrel: the run could not start\n");
+    std::fprintf(errors_, "kindrel: the run could not start\n");
     return CouldNotStart;
   case InstallStart::Outcome::RolledBack:
     say(installer ? MainPhrase::InstallationFailed : MainPhrase::RemovalFailed);
     return RolledBack;
   case InstallStart::Outcome::Stopped:
     // Without undo records nothing could be rolled back: say where it stopped.
-    std::fprintf(log_, "kindrel: %s\n", manager.PackageError.c_str());
+    std::fprintf(errors_, "kindrel: %s\n", manager.PackageError.c_str());
     return RolledBack;
   case InstallStart::Outcome::Finished:
     break;

@@ -49,8 +49,9 @@ public:
     Shell *shell = nullptr;
   };
 
+  // log takes what the run did; errors what went wrong and warnings.
   UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &processes, Settings settings,
-                std::FILE *log);
+                std::FILE *log, std::FILE *errors = stderr);
 
   // programPath is the running file: the installer or the uninstaller.
   int Execute(const std::string &programPath, const Options &options);
@@ -70,6 +71,7 @@ private:
   Processes &processes_;
   Settings settings_;
   std::FILE *log_;
+  std::FILE *errors_;
   bool installer_ = true;
   std::string gamePath_;
   std::string uninstallerPath_;

@@ -126,7 +126,7 @@ TEST_F(ModelChoiceUnattended, WithModelTheChosenVehicleChangesAndTheUninstallGiv
 
 TEST_F(ModelChoiceUnattended, AnUnknownModelIsRefusedBeforeAnythingChanges) {
   const auto run = Run({installer, "--unattended", "--game-dir", game, "--model", "9999"}, 2);
-  EXPECT_NE(run.out.find("--model 9999: no such vehicle; this installer offers 426, 445, 467, "
+  EXPECT_NE(run.err.find("--model 9999: no such vehicle; this installer offers 426, 445, 467, "
                          "492, 400"),
             std::string::npos)
       << run.out << run.err;

@@ -117,12 +117,12 @@ TEST_F(UnattendedRun, AnUninstallerRemovesItsModFromTheFolderItSitsIn) {
 
   const std::string copied = dir.PathOf("copy/Fennwick/Uninstall e2e.run");
   const auto elsewhere = Run({Uninstaller(), "--unattended", "--game-dir", dir.PathOf("copy")}, 2);
-  EXPECT_EQ(elsewhere.out, "kindrel: this uninstaller removes its mod from the game folder it "
+  EXPECT_EQ(elsewhere.err, "kindrel: this uninstaller removes its mod from the game folder it "
                            "sits in, " +
                                dir.PathOf("game") + "/, not from " + dir.PathOf("copy") + "\n");
   const auto astray =
       Run({dir.PathOf("astray.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 2);
-  EXPECT_NE(astray.out.find("sits in no such folder"), std::string::npos) << astray.out;
+  EXPECT_NE(astray.err.find("sits in no such folder"), std::string::npos) << astray.err;
   const auto planned = Run({Uninstaller(), "--plan", "--game-dir", dir.PathOf("copy")}, 2);
   EXPECT_NE(planned.out.find("not from " + dir.PathOf("copy")), std::string::npos) << planned.out;
   EXPECT_EQ(GameFiles(), modded);
@@ -150,9 +150,10 @@ TEST_F(UnattendedRun, ADamagedInstallerIsRolledBack) {
 
   const auto run =
       Run({dir.PathOf("cut/e2e.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 1);
+  // What went wrong, and the outcome, go where errors go.
   EXPECT_EQ(run.err, "Error!: Copying cannot be completed! Error code - 38 The previous actions "
-                     "will be rolled back\n");
-  EXPECT_EQ(run.out, "Installation failed!\n");
+                     "will be rolled back\nInstallation failed!\n");
+  EXPECT_EQ(run.out, "");
   EXPECT_EQ(GameFiles(), before);
   EXPECT_FALSE(dir.Exists("game/Fennwick")) << "the used-up uninstaller and its folder are gone";
 }
@@ -176,7 +177,7 @@ TEST_F(UnattendedRun, RefusesWhatCannotBeInstalled) {
   dir.MakeFolder("not-a-game");
   const Case cases[] = {
       {{"--unattended", "--game-dir", dir.PathOf("not-a-game")},
-       ": The selected folder does not contain GTA San Andreas!\n"},
+       "The selected folder does not contain GTA San Andreas!\n"},
       {{"--unattended"}, "kindrel: no game folder given (--game-dir DIR)\n"},
       {{"--unattended", "--game-dir", dir.PathOf("missing")}, ": no such folder\n"},
       {{"--bogus"}, "kindrel: unknown option '--bogus'\nTry '"},
@@ -189,7 +190,9 @@ TEST_F(UnattendedRun, RefusesWhatCannotBeInstalled) {
     argv.insert(argv.end(), c.args.begin(), c.args.end());
     const auto run = Run(argv, 2);
     const std::string output = run.out + run.err;
-    EXPECT_NE(output.find(c.message), std::string::npos) << output;
+    EXPECT_NE(run.err.find(c.message), std::string::npos) << output;
+    EXPECT_EQ(run.out.find("kindrel:"), std::string::npos) << "errors go to standard error";
+    EXPECT_FALSE(run.err.starts_with(": ")) << "a box without a caption is its text alone";
   }
   EXPECT_EQ(GameFiles(), before);
   EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall e2e.run"));
@@ -220,7 +223,7 @@ TEST_F(UnattendedRun, OneRunAtATimePerGameFolder) {
     ChildProcess running = ChildProcess::Start(first, env1);
     ASSERT_TRUE(running.WaitStopped());
     const auto refused = Run(second, 2);
-    EXPECT_EQ(refused.err, std::string(": ") + "Another installation is running in this folder.\n")
+    EXPECT_EQ(refused.err, "Another installation is running in this folder.\n")
         << refused.out;
     EXPECT_FALSE(dir.Exists("game/data/other.txt"));
     EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall other.run"));
@@ -270,8 +273,8 @@ TEST_F(UnattendedRun, ADamagedInstallerIsRefusedBeforeAnythingIsWritten) {
     ::chmod(dir.PathOf(c.installer).c_str(), 0755);
     const auto run =
         Run({dir.PathOf(c.installer), "--unattended", "--game-dir", dir.PathOf("game")}, 2);
-    EXPECT_NE(run.out.find("kindrel: the installer is damaged: "), std::string::npos) << run.out;
-    EXPECT_NE(run.out.find(c.reason), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find("kindrel: the installer is damaged: "), std::string::npos) << run.out;
+    EXPECT_NE(run.err.find(c.reason), std::string::npos) << run.out;
     EXPECT_EQ(GameFiles(), before);
     EXPECT_EQ(dir.Folders("game"), folders);
   }

@@ -28,7 +28,7 @@ protected:
 
   // Runs the installer the way the program does; the process may die in it.
   void Install(const std::string &installer, FileSystem &fs) {
-    UnattendedRun run(fs, dialogs, processes, Settings{}, log);
+    UnattendedRun run(fs, dialogs, processes, Settings{}, log, log);
     UnattendedRun::Options options;
     options.gameDir = dir.PathOf("game");
     try {

@@ -38,7 +38,7 @@ protected:
   // Runs an installer or uninstaller as the program does; the process may
   // die in it.
   int Run(const std::string &program, FileSystem &fs) {
-    UnattendedRun run(fs, dialogs, processes, Settings{}, log);
+    UnattendedRun run(fs, dialogs, processes, Settings{}, log, log);
     UnattendedRun::Options options;
     options.gameDir = program.find("Fennwick") == std::string::npos ? dir.PathOf("game") : "";
     try {
