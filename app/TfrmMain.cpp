@@ -121,7 +121,7 @@ TfrmMain::TfrmMain(InstallStart &start, RegistryRecords &records, FileSystem &fi
   for (QWidget *surface : std::initializer_list<QWidget *>{
            imgModFrame_, lblModName_, imgAutorFrame_, imgUploaderFrame_, lblDescription_,
            lblTypeInstall_, lblSelectFolder_, lblAchtung_, lblBublished_, lblVersion_, lblSave_,
-           lblStatus_, imgRPM_, imgFinishFrame_})
+           lblStatus_, imgRPM_, imgSpotlight_, imgFinishFrame_})
     surface->installEventFilter(this);
 }
 
@@ -347,6 +347,7 @@ void TfrmMain::FormCreate(const std::string &programPath) {
   const bool vehicle = !imgRPM_->pixmap().isNull();
   imgRPM_->setVisible(vehicle);
   imgReplaseModel_->setVisible(vehicle);
+  imgSpotlight_->setVisible(vehicle);
   setWindowTitle(QString::fromStdString(controller_.Title));
   ShowState();
 }

@@ -55,6 +55,9 @@ public:
   ZephStechButton *imgLang() const { return imgLang_; }
   ZephLabelButton *btnTypeInstall() const { return btnTypeInstall_; }
   ZephStechButton *btnRPM() const { return btnRPM_; }
+  QLabel *imgSpotlight() const { return imgSpotlight_; }
+  QLabel *imgAutorFrame() const { return imgAutorFrame_; }
+  QLabel *imgUploaderFrame() const { return imgUploaderFrame_; }
   TNbImageScroll *NbImageScroll() const { return NbImageScroll_; }
   TfrmRPM *Picker() const { return picker_; }
   TfrmScrinShot *Viewer(int index) const { return viewers_[size_t(index)]; }
@@ -104,6 +107,7 @@ private:
   QLabel *imgUploaderFrame_ = nullptr;
   QLabel *imgRPM_ = nullptr;
   QLabel *imgReplaseModel_ = nullptr;
+  QLabel *imgSpotlight_ = nullptr;
   ZephStechButton *btnRPM_ = nullptr;
   TNbImageScroll *NbImageScroll_ = nullptr;
   ZephImageButton *btnUp_ = nullptr;

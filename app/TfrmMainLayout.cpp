@@ -145,6 +145,8 @@ void TfrmMain::BuildInfoBlocks() {
   // Wider than their art: the author's site is a long text.
   imgAutorFrame_ = Frame(this, QRect(44, 26, 180, 33), "frame_author");
   imgUploaderFrame_ = Frame(this, QRect(44, 86, 180, 33), "frame_author");
+  // Made first, so that the vehicle's picture lies on it.
+  imgSpotlight_ = Picture(this, QPoint(211, 4), Skin("vehicle_spotlight"));
   imgRPM_ = new QLabel(this);
   imgRPM_->setGeometry(243, 7, 128, 115);
   imgRPM_->setAlignment(Qt::AlignCenter);
@@ -161,7 +163,8 @@ void TfrmMain::BuildInfoBlocks() {
   ZephSlider1_ = new ZephSlider(this);
   ZephSlider1_->setGeometry(377, 228, 8, 100);
   KindrelSkins::DescriptionSlider(*ZephSlider1_);
-  for (QWidget *hidden : {static_cast<QWidget *>(imgRPM_), static_cast<QWidget *>(btnRPM_)})
+  for (QWidget *hidden : {static_cast<QWidget *>(imgSpotlight_), static_cast<QWidget *>(imgRPM_),
+                          static_cast<QWidget *>(btnRPM_)})
     hidden->hide();
 }
 

@@ -68,6 +68,7 @@ three() {
 }
 
 whole main_background main_background
+whole vehicle_spotlight vehicle_spotlight
 whole frames/frame_modname frame_modname
 whole frames/frame_author frame_author
 whole frames/frame_model frame_model

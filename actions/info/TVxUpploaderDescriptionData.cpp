@@ -40,6 +40,12 @@ void TVxUpploaderDescriptionData::ReadData() {
   SetDataToControls();
 }
 
+void TVxUpploaderDescriptionData::UploaderDataFrame(QWidget *frame) {
+  frame_ = frame;
+  if (frame)
+    frame->hide();
+}
+
 void TVxUpploaderDescriptionData::UploaderCaption(QLabel *label) {
   caption_ = label;
   if (label)
@@ -60,6 +66,8 @@ void TVxUpploaderDescriptionData::SetDataToControls() {
     caption_->show();
     text_->show();
   }
+  if (frame_)
+    frame_->setVisible(!name.empty());
   SetPosLabels();
 }
 

@@ -32,7 +32,8 @@ public:
   QLabel *UploaderText() const { return text_; }
   void UploaderText(QLabel *label);
   QWidget *UploaderDataFrame() const { return frame_; }
-  void UploaderDataFrame(QWidget *frame) { frame_ = frame; }
+  // Hidden until a record names an uploader: an empty frame looks broken.
+  void UploaderDataFrame(QWidget *frame);
   bool LabelsCenter = false;
 
   void SetDataToControls();

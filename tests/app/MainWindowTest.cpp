@@ -15,6 +15,7 @@
 #include "controls/ZephImageButton.h"
 #include "controls/ZephLabelButton.h"
 #include "controls/ZephStechButton.h"
+#include "engine/PackageWriter.h"
 #include "engine/Settings.h"
 #include "engine/TVxActionManager.h"
 #include "platform/posix/PosixFileSystem.h"
@@ -23,6 +24,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/FakeDialogs.h"
 #include "tests/support/TempDir.h"
+#include "tests/support/TestBodies.h"
 
 #include <QApplication>
 #include <QTest>
@@ -138,6 +140,7 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
     ObservedWindow &window = run->window;
     EXPECT_EQ(window.NbImageScroll()->Count(), 2) << "the example's screenshots";
     EXPECT_TRUE(window.btnRPM()->isVisible()) << "a vehicle to choose";
+    EXPECT_TRUE(window.imgSpotlight()->isVisible()) << "the light behind the vehicle";
     Shoot(window, Shot("ready"));
 
     // The type button types its new caption, and the window's repaints let
@@ -237,6 +240,22 @@ TEST_P(MainWindow, InstallsAndRemovesTheExampleModByClicking) {
   EXPECT_EQ(dir.Folders("game"), folders);
   EXPECT_FALSE(std::filesystem::exists(uninstaller));
   EXPECT_TRUE(registry.GetKeyNames(RootKey::LocalMachine, models).empty()) << "the record goes";
+}
+
+TEST_P(MainWindow, AModWithoutVehicleOrUploaderShowsNoEmptyFrames) {
+  PackageWriter writer;
+  writer.AddInfoRecord(1, TestBodies::ModDescription(1, "Plain mod", "No vehicle."));
+  writer.AddStepRecord(1, TestBodies::Copy({{"data\\plain.txt", "plain"}}));
+  PackageBody image;
+  image.Bytes("#!/bin/false\n");
+  ASSERT_EQ(writer.Write(dir.PathOf("plain.run"), image), "");
+  auto run = Open(dir.PathOf("plain.run"));
+  ObservedWindow &window = run->window;
+  EXPECT_FALSE(window.btnRPM()->isVisible());
+  EXPECT_FALSE(window.imgSpotlight()->isVisible()) << "no light on an empty place";
+  EXPECT_TRUE(window.imgAutorFrame()->isHidden() || window.imgAutorFrame()->height() == 0);
+  EXPECT_TRUE(window.imgUploaderFrame()->isHidden());
+  Shoot(window, Shot("plain"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindow, testing::Values("EN", "RU", "DE"));

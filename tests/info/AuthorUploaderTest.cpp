@@ -133,6 +133,29 @@ TEST_F(AuthorHeader, TheUploaderRowKeepsItsTopBesideItsCaption) {
   EXPECT_EQ(uploaderCaption.text(), "Добавил:");
 }
 
+TEST_F(AuthorHeader, TheUploaderFrameShowsOnlyWithAName) {
+  const struct {
+    const char *what;
+    bool record;
+    std::string name;
+  } cases[] = {{"no uploader record", false, ""},
+               {"an empty name", true, ""},
+               {"a name", true, "kettle_rider"}};
+  for (const auto &c : cases) {
+    TVxUpploaderDescriptionData fresh;
+    QWidget shownFrame{&window};
+    fresh.UploaderDataFrame(&shownFrame);
+    fresh.ActionManager(&manager);
+    PackageWriter writer;
+    writer.AddInfoRecord(3, InfoBodies::Author("Mara", "", ""));
+    if (c.record)
+      writer.AddInfoRecord(4, InfoBodies::Uploader(c.name));
+    manager.InfoActions = {&header, &fresh};
+    ASSERT_TRUE(Load(writer)) << c.what;
+    EXPECT_EQ(shownFrame.isHidden(), c.name.empty()) << c.what;
+  }
+}
+
 TEST_F(AuthorHeader, PhraseTablesSpeakEveryLanguage) {
   const struct {
     const char *language;
