@@ -114,6 +114,19 @@ void TVxActionDelete::InstallMod() {
   }
 }
 
+std::string TVxActionDelete::GetDiscriptionAction() {
+  return Phrase(DeletePhrase::Title);
+}
+
+void TVxActionDelete::WriteToReadme() {
+  std::vector<std::string> &lines = ActionManager()->ReadmeLines;
+  lines.push_back(Phrase(DeletePhrase::Instructions));
+  for (const std::string &path : manualPaths_)
+    lines.push_back("  " + path);
+  lines.push_back(Phrase(DeletePhrase::KeepCopies));
+  manualPaths_.clear();
+}
+
 bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::string &detail, uint32_t index) {
   TVxActionManager &manager = *ActionManager();
   FileSystem &files = manager.Files();
@@ -129,8 +142,12 @@ bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::string &detail, 
     if (!WriteFileUndoRecord(target, ShareMode::ReadWrite, pathField) || !JournalBeforeChange())
       return false; // an original that could not be saved is not deleted
   }
-  if (!manager.AutoInstall)
+  if (!manager.AutoInstall) {
+    manualPaths_.push_back(path);
+    if (!manager.ManualSteps.ValueExists("ALL", ComponentID()))
+      manager.ManualSteps.WriteString("ALL", ComponentID(), ComponentID());
     return true;
+  }
   files.SetAttributes(target, FileAttributes::Normal);
   if (!files.FileExists(target)) {
     Notice("paths[" + std::to_string(index) + "]: " + path + ": no such file to delete");

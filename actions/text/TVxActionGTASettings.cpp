@@ -251,8 +251,12 @@ void TVxActionGTASettings::WriteToReadme() {
     manager.ReadmeLines.push_back("");
     manager.ReadmeLines.push_back(Phrase(SettingsPhrase::InTheFile) + " - [" +
                                   Phrase(SettingsPhrase::GameFolder) + "]\\" + path);
-    manager.ReadmeLines.push_back(Phrase(SettingsPhrase::ReplaceLine) +
-                                  Phrase(SettingsPhrase::With));
+    // Some tables end the first phrase with its blank, some do not.
+    std::string replace = Phrase(SettingsPhrase::ReplaceLine);
+    const std::string with = Phrase(SettingsPhrase::With);
+    if (!replace.empty() && !with.empty() && replace.back() != ' ' && with.front() != ' ')
+      replace += ' ';
+    manager.ReadmeLines.push_back(replace + with);
     manager.ReadmeLines.push_back(line);
   }
 }

@@ -349,11 +349,11 @@ TEST_F(SettingsEdit, ManualModeNotesEachEditForTheReadme) {
       {"EN",
        {"1) Replacement options for transport(Make changes to text files)", "",
         "In the file - [Game folder]\\data\\handling.cfg",
-        "Replace the line with the settingswith:", "OCEANIC 1 2", "",
+        "Replace the line with the settings with:", "OCEANIC 1 2", "",
         "In the file - [Game folder]\\data\\vehicles.ide",
-        "Replace the line with the settingswith:", "467,\toceanic, null", "",
+        "Replace the line with the settings with:", "467,\toceanic, null", "",
         "In the file - [Game folder]\\data\\carcols.dat",
-        "Replace the line with the settingswith:", "oceanic, 1,1"}},
+        "Replace the line with the settings with:", "oceanic, 1,1"}},
       {"RU",
        {"1) Замена настроек для транспорта(Внесите изменения в текстовые файлы):", "",
         "В файле - [Папка с игрой]\\data\\handling.cfg",
@@ -361,7 +361,7 @@ TEST_F(SettingsEdit, ManualModeNotesEachEditForTheReadme) {
       {"DE",
        {"1) Replacement-Optionen fuer den Transport(Nehmen Sie Aenderungen an Textdateien)", "",
         "In der Datei - [Installationsordner]\\data\\handling.cfg",
-        "Ersetzen Sie die Zeile mit den Einstellungenmit:", "OCEANIC 1 2"}},
+        "Ersetzen Sie die Zeile mit den Einstellungen mit:", "OCEANIC 1 2"}},
       {"FR", {"1) ", "", " - []\\data\\handling.cfg", "", "OCEANIC 1 2"}},
   };
   for (const Case &c : cases) {

@@ -162,18 +162,25 @@ TEST_F(CopyAction, ManualModeUnpacksIntoAFolderNamedAfterTheInstaller) {
     std::string title;
     std::string instruction;
     std::string heading;
+    std::string deletion; // the lines after the copy's, without their separator
   };
   const Case cases[] = {
       {"EN", "Copy into the folder", "1) Copying files to the game folder:",
        "All contents of the folder \"Copy into the folder\" copy into the game folder confirming "
        "the replacement. If You wish to be able to remove a modification, make sure You save "
        "original copies of the replaced files safely.",
-       "Installation instructions:"},
+       "Installation instructions:",
+       "2) Deleting files\r\nRemove the following files from the game folder:\r\n  keep.txt\r\n"
+       "Attention! If you want to be able to delete the modification, do not forget to store "
+       "copies of deleted files in a safe place."},
       {"DE", "Kopieren in den Ordner", "1) Kopieren von Dateien in den Spiel-Ordner:",
        "Alle Inhalte des Ordners \"Kopieren in den Ordner\" Kopieren Sie in den Spiel-Ordner den "
        "Ersatz bestaetigt. Wenn Sie in der Lage sein, die Aenderung zu entfernen, stellen Sie "
        "sicher, dass Sie die Original-Kopien ersetzten Dateien an einem sicheren Ort erhalten.",
-       "Installation Anleitung:"},
+       "Installation Anleitung:",
+       "2) Dateien loschen\r\nEntfernen Sie die folgenden Dateien aus dem Spiele Ordner:\r\n"
+       "  keep.txt\r\nHinweis! Um einen Mod entfernen zu konnen, speichern Sie die Kopien von "
+       "geloschten Dateien an einem sicheren Ort."},
   };
   for (const Case &c : cases) {
     TempDir out;
@@ -200,8 +207,8 @@ TEST_F(CopyAction, ManualModeUnpacksIntoAFolderNamedAfterTheInstaller) {
         "\xEF\xBB\xBF"
         "Manual mod\r\n" +
         sep + "\r\nA test mod.\r\nTwo lines.\r\n" + sep + "\r\n" + c.heading + "\r\n" + sep +
-        "\r\n" + c.title + "\r\n" + c.instruction + "\r\n" + sep + "\r\n" + sep + "\r\n" + sep +
-        "\r\n" +
+        "\r\n" + c.title + "\r\n" + c.instruction + "\r\n" + sep + "\r\n" + c.deletion +
+        "\r\n" + sep + "\r\n" + sep + "\r\n" + sep + "\r\n" +
         (c.language == "EN" ? "This modification was downloaded from Fennwick website"
                             : "Diese Modifikation wurde von der Website Fennwick "
                               "heruntergeladen") +

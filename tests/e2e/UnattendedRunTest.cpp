@@ -164,7 +164,14 @@ TEST_F(UnattendedRun, ManualModeUnpacksBesideTheGameAndTouchesNothing) {
   dir.MakeFolder("out");
   Run({dir.PathOf("e2e.run"), "--unattended", "--manual", "--game-dir", dir.PathOf("out")}, 0);
   EXPECT_EQ(dir.ReadFile("out/e2e/Copy into the folder/models/oceanic.dff"), "model bytes\r\n");
-  EXPECT_TRUE(dir.Exists("out/e2e/readme.txt"));
+  // The readme tells what the player does by hand, deletions included.
+  const std::string readme = dir.ReadFile("out/e2e/readme.txt");
+  const size_t deleting = readme.find(") Deleting files\r\n");
+  ASSERT_NE(deleting, std::string::npos) << readme;
+  EXPECT_NE(readme.find("Remove the following files from the game folder:\r\n  data\\carmods.dat\r\n",
+                        deleting),
+            std::string::npos)
+      << readme;
   EXPECT_TRUE(dir.Exists("out/e2e/Fennwick.url"));
   EXPECT_EQ(GameFiles(), before);
 }
