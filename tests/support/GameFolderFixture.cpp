@@ -14,10 +14,11 @@ void GameFolderFixture::WriteGame(const std::map<std::string, std::string> &game
   }
 }
 
-std::string GameFolderFixture::WriteInstaller(const PackageWriter &writer) {
+std::string GameFolderFixture::WriteInstaller(const PackageWriter &writer,
+                                              const std::string &name) {
   PackageBody image;
   image.Bytes("#!/bin/false\nprogram image stand-in\n");
-  const std::string path = dir.PathOf("mod.run");
+  const std::string path = dir.PathOf(name);
   EXPECT_EQ(writer.Write(path, image), "");
   return path;
 }

@@ -18,6 +18,10 @@ namespace kindrel {
 // compared as the player sees it.
 class GameFolderFixture : public testing::Test {
 protected:
+  GameFolderFixture() = default;
+  // tempParent: the folder the temporary folder goes in, with a trailing '/'.
+  explicit GameFolderFixture(const std::string &tempParent) : dir(tempParent) {}
+
   struct Tree {
     std::map<std::string, std::string> files;
     std::set<std::string> folders;
@@ -30,8 +34,9 @@ protected:
   // Replaces the game folder by these files (relative paths with
   // backslashes).
   void WriteGame(const std::map<std::string, std::string> &game);
-  // Writes "mod.run" with a stand-in program image.
-  std::string WriteInstaller(const PackageWriter &writer);
+  // Writes the installer (beside the game folder) with a stand-in program
+  // image; returns its path.
+  std::string WriteInstaller(const PackageWriter &writer, const std::string &name = "mod.run");
   // The game folder without the uninstallers' own folder, which goes with
   // the last uninstaller.
   Tree Snapshot() const;

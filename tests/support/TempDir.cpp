@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <sstream>
 #include <stdexcept>
 
 namespace kindrel {
@@ -20,18 +21,25 @@ std::string Slashed(std::string path) {
   return path;
 }
 
+// In one go: tests that compare whole folders after every run read a lot.
+std::string Whole(std::ifstream &in) {
+  std::ostringstream bytes;
+  bytes << in.rdbuf();
+  return bytes.str();
+}
+
 [[noreturn]] void Throw(const std::string &what, const std::string &path) {
   throw std::runtime_error(what + ": " + path);
 }
 
 } // namespace
 
-TempDir::TempDir() {
-  char pattern[] = "/tmp/kindrel-test-XXXXXX";
-  if (::mkdtemp(pattern) == nullptr) {
+TempDir::TempDir(const std::string &parent) {
+  std::string pattern = parent + "kindrel-test-XXXXXX";
+  if (::mkdtemp(pattern.data()) == nullptr) {
     Throw(std::string("cannot create a temporary folder (") + std::strerror(errno) + ")", pattern);
   }
-  path_ = std::string(pattern) + "/";
+  path_ = pattern + "/";
 }
 
 TempDir::~TempDir() {
@@ -73,7 +81,7 @@ std::string TempDir::ReadFile(const std::string &relative) const {
   if (!in || fs::is_directory(path)) {
     Throw("cannot read", path);
   }
-  return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+  return Whole(in);
 }
 
 bool TempDir::Exists(const std::string &relative) const {
@@ -99,8 +107,7 @@ std::map<std::string, std::string> TempDir::Snapshot(const std::string &relative
       if (!in) {
         Throw("cannot read", entry.path().string());
       }
-      files[relative] =
-          std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+      files[relative] = Whole(in);
     }
   }
   return files;

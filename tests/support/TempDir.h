@@ -13,7 +13,8 @@ namespace kindrel {
 // std::runtime_error, which fails the test with the path in the message.
 class TempDir {
 public:
-  TempDir();
+  // parent: an existing folder, with a trailing '/'.
+  explicit TempDir(const std::string &parent = "/tmp/");
   ~TempDir();
   TempDir(const TempDir &) = delete;
   TempDir &operator=(const TempDir &) = delete;
