@@ -159,11 +159,9 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
   // The next record of a settings step then finds its lines without taking
   // the file apart again.
   const bool follows = KeepsUnchangedLoad && FollowEdits();
-  if (!changed) {
-    loadIntact_ = follows;
-    return true;
-  }
   const UndoMark mark = MarkUndo();
+  // Lines set as they were change nothing, but their record still says
+  // this mod set them.
   if (UndoCondition() && !hunks.empty()) {
     const std::vector<uint8_t> body = RestoreLinesRecord::Body(path, LoadedFile.Encoding(), hunks);
     if (!BeginUndoRecord(RestoreLink) || !WriteUndo(body.data(), body.size())) {
@@ -173,6 +171,10 @@ bool TextEditAction::CommitEdits(const std::string &path, const std::string &ful
       return false;
     }
     CommitUndoRecord();
+  }
+  if (!changed) {
+    loadIntact_ = follows;
+    return true;
   }
   if (JournalBeforeChange() && SaveFile(full)) {
     loadIntact_ = follows && full == loadedPath_;

@@ -211,9 +211,27 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
   if (!lastHadEnd && !out.empty())
     KeepLastLineWithoutEnd(end, out, stretches);
   JoinSplitLineEnds(out, stretches);
+  // A recorded edit that left its line as it was still says that it set
+  // the line: a mod installed earlier that set it first must not put its
+  // own former line back while this one is installed.
+  std::vector<Hunk> same;
+  for (const Stretch &stretch : stretches)
+    if (stretch.recorded && stretch.before.size() == 1 && stretch.outEnd == stretch.outStart + 1 &&
+        out[stretch.outStart] == stretch.before.front())
+      same.push_back({uint32_t(stretch.outStart), {std::string(stretch.before.front())},
+                      {std::string(stretch.before.front())}});
   TrimKeptLines(out, stretches);
   changed = !stretches.empty();
   std::vector<Hunk> hunks = MakeHunks(out, stretches);
+  for (Hunk &hunk : same) {
+    const bool covered = std::any_of(hunks.begin(), hunks.end(), [&](const Hunk &h) {
+      return hunk.position >= h.position && hunk.position < h.position + h.after.size();
+    });
+    if (!covered)
+      hunks.push_back(std::move(hunk));
+  }
+  std::stable_sort(hunks.begin(), hunks.end(),
+                   [](const Hunk &a, const Hunk &b) { return a.position < b.position; });
   lines_ = std::move(out);
   return hunks;
 }

@@ -28,14 +28,16 @@ TEST_F(DeleteAction, SavesEveryFileWholeAndTheUninstallerPutsThemBack) {
   ASSERT_TRUE(Install(WriteInstaller(writer)).complete);
   EXPECT_EQ(GameFiles(), (Files{{"gta_sa.exe", "exe"}}));
 
-  // One undo record per existing file: the missing one is skipped.
+  // One undo record per file: the existing ones whole, the missing one as
+  // a file to delete again (its record after the two before it).
   const std::string uninstaller = dir.ReadFile("game/Fennwick/Uninstall mod.run");
-  // trailer, then four records of header, count, path, size and bytes
-  const size_t records = 4 * (5 + 4 + 1024 + 4) + 0x100000 + 0 + 7 + 22;
+  // trailer, then four records of header, count, path, size and bytes and
+  // one of header, count and path
+  const size_t records = 4 * (5 + 4 + 1024 + 4) + 0x100000 + 0 + 7 + 22 + (5 + 4 + 1024);
   const size_t stepCountAt = uninstaller.size() - 4 - records - 4;
   EXPECT_EQ(
       LittleEndian::ReadU32(reinterpret_cast<const uint8_t *>(uninstaller.data()) + stepCountAt),
-      4u);
+      5u);
 
   ASSERT_TRUE(Uninstall().complete);
   EXPECT_EQ(GameFiles(), before);

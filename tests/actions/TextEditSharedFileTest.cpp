@@ -131,7 +131,19 @@ TEST_F(TextEditSharedFile, RecordsThatChangeNothingDoNotWriteTheirFile) {
   for (const char *path :
        {"game/data/handling.cfg", "game/data/vehicles.ide", "game/models/gta3.img"})
     EXPECT_EQ(std::filesystem::last_write_time(dir.PathOf(path)), old) << path << " was written";
-  EXPECT_TRUE(Blocks(UninstallerPath()).empty()) << "no undo record";
+  // Only lines set as they were are recorded (the handling line and the
+  // vehicles line edited into itself), each as a line that stays itself:
+  // a mod under this one must not put its own former line back.
+  const auto blocks = Blocks(UninstallerPath());
+  ASSERT_EQ(blocks.size(), 2u);
+  for (const Block &block : blocks) {
+    const Restore restore = RestoreOf(block);
+    ASSERT_EQ(restore.hunks.size(), 1u) << restore.path;
+    EXPECT_EQ(restore.hunks[0].after, restore.hunks[0].before) << restore.path;
+  }
+  EXPECT_EQ(RestoreOf(blocks[0]).hunks[0].after[0], "ADMIRAL 1650.0 3851.4\r\n");
+  ASSERT_TRUE(Uninstall().complete);
+  EXPECT_EQ(GameFile("data/handling.cfg"), handling);
 }
 
 TEST_F(TextEditSharedFile, AnUninstallerRunsItsTextRecordsLastToFirst) {

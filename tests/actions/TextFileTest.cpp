@@ -237,11 +237,16 @@ TEST(TextFile, AnEditedUtf16LineKeepsTheUnitsOfWhatItKeeps) {
   EXPECT_EQ(Hex(file.Bytes()), Hex("\xFF\xFE" + std::string("R\x00", 2) + bytes.substr(2)));
 }
 
-TEST(TextFile, AnEditThatChangesNoByteIsNoChange) {
+TEST(TextFile, AnEditThatChangesNoByteIsNoChangeButKeepsItsLine) {
   TextFile file = Loaded("a\nb\n");
   bool changed = true;
-  EXPECT_TRUE(file.Apply({{1, {"b"}}, {0, {"a"}, NoLine, false}}, changed).empty());
+  const auto hunks = file.Apply({{1, {"b"}}, {0, {"a"}, NoLine, false}}, changed);
   EXPECT_FALSE(changed);
+  // The recorded line set as it was is a hunk that puts back itself.
+  ASSERT_EQ(hunks.size(), 1u);
+  EXPECT_EQ(hunks[0].position, 1u);
+  EXPECT_EQ(hunks[0].after, std::vector<std::string>{"b\n"});
+  EXPECT_EQ(hunks[0].before, std::vector<std::string>{"b\n"});
   EXPECT_EQ(file.Bytes(), "a\nb\n");
   // A change that is not recorded changes the file but leaves no hunk.
   EXPECT_TRUE(file.Apply({{0, {"A"}, NoLine, false}}, changed).empty());

@@ -48,6 +48,7 @@ const StackedModsFixture::Sequence Sequences[] = {
     {"a failed install on top of two mods", 4, 3, true, "i0 i1 f2@9 r0 r1"},
     {"a failed reinstall of the lower of two mods", 4, 2, true, "i0 i1 f0@9 r1 r0"},
     {"a mod removed and installed again on top", 5, 2, true, "i0 i1 r0 i0 r1 r0"},
+    {"a failed reinstall over a failed install", 5, 5, false, "i1 f4@13 f1@54"},
 };
 
 TEST_F(StackedModsProperty, HandWrittenSequences) {
