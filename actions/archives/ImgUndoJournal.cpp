@@ -192,6 +192,16 @@ bool ImgUndoJournal::SaveChunk(uint8_t fileId, uint64_t offset, uint32_t n) {
   return true;
 }
 
+bool ImgUndoJournal::FinishUnchanged() {
+  if (!prepared_)
+    return true;
+  if (!begun_ && !Begin()) {
+    prepared_ = false;
+    return false;
+  }
+  return Finish(true);
+}
+
 bool ImgUndoJournal::Finish(bool changed) {
   const bool begun = begun_;
   prepared_ = false;

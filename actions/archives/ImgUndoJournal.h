@@ -66,6 +66,11 @@ public:
   // lengths and the digest; false, with the system error set, when that
   // fails. After a failed change the record stays as it is.
   bool Finish(bool changed);
+  // Ends the prepared record of a change that had nothing to do (an entry
+  // to remove that is not there) as a whole record: it still says how the
+  // entry was before. False, with the system error set, when it cannot be
+  // written.
+  bool FinishUnchanged();
   // Closes the journal's own handles on the archive (at the end of a step).
   void Release();
 

@@ -244,9 +244,18 @@ TVxImgAction::Outcome TVxImgAction::RunItem(ArchiveItemRecord &item, ImgError &f
     failure = archive.Error();
     return Outcome::Failed;
   }
-  // Removing what is not there changes nothing, and so needs no undo.
+  // Removing what is not there changes nothing; its record only says that
+  // the entry was not there, so that a mod installed earlier that added it
+  // does not bring it back while this one is installed.
   if (!install && index < 0) {
     ItemNotice(item, "no entry \"" + item.EntryName + "\" to remove");
+    if (UndoCondition() &&
+        !(PrepareRecord(archive, path, item, index, failure) && Journal().FinishUnchanged())) {
+      if (failure.code == 0)
+        failure = {LastSystemError(),
+                   item.ArchivePath + ": the change cannot be noted for the uninstaller"};
+      return Outcome::Failed;
+    }
     return Outcome::Done;
   }
   const bool journaled = UndoCondition();

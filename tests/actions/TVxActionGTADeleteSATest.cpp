@@ -67,8 +67,13 @@ TEST_F(DeleteSA, NamesCompareByteForByteAndASecondRemovalFindsNothing) {
   WriteArchive(ImgVersion::SA, {{"a.dff", "a"}, {"b.dff", "b"}});
   ASSERT_TRUE(DeleteItems({"A.DFF", "b.dff", "b.dff"}).complete);
   EXPECT_EQ(ReadSA().Names(), (std::vector<std::string>{"a.dff"}));
-  // Only the removal that changed the archive has anything to undo.
-  EXPECT_EQ(Records(), (std::vector<std::string>{"3 b.dff"}));
+  // Only the removal that changed the archive has anything to put back;
+  // the others only say that their entry was not there.
+  EXPECT_EQ(Records(), (std::vector<std::string>{"4 A.DFF", "3 b.dff", "4 b.dff"}));
+  const std::string removed = ReadGame("models/gta3.img");
+  ASSERT_TRUE(Uninstall().complete);
+  EXPECT_EQ(ReadSA().Names(), (std::vector<std::string>{"a.dff", "b.dff"}));
+  EXPECT_NE(ReadGame("models/gta3.img"), removed);
 }
 
 // Without an uninstaller a missing archive gets the plain box and the run
