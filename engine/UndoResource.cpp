@@ -20,7 +20,30 @@ std::string Id(uint32_t number) {
   return "N" + std::to_string(number);
 }
 
+std::string Shown(const std::string &path) {
+  std::string shown = path;
+  for (char &c : shown)
+    c = c == '\\' ? '/' : c;
+  return shown;
+}
+
 } // namespace
+
+const char *KindName(Kind kind) {
+  switch (kind) {
+  case Kind::File:
+    return "file";
+  case Kind::Entry:
+    return "entry";
+  case Kind::Lines:
+    return "lines";
+  case Kind::Folders:
+    return "folders";
+  case Kind::None:
+    break;
+  }
+  return "none";
+}
 
 std::string PathKey(const std::string &path) {
   std::string key = path;
@@ -34,18 +57,21 @@ Resource Of(const std::string &id, const uint8_t *body, size_t size) {
   // Copies, deletions and text edits of one file each, as uninstallers
   // hold them.
   const bool oneFile = size >= pathEnd && LittleEndian::ReadU32(body) == 1;
-  if ((id == "N1" || id == "N2") && oneFile)
-    return {Kind::File, PathKey(LittleEndian::ReadFixedText(body + 4, RecordLayout::PathSize))};
-  if (id == Id(UndoRecordIds::RestoreLines) && oneFile)
-    return {Kind::Lines, PathKey(LittleEndian::ReadFixedText(body + 4, RecordLayout::PathSize))};
+  if ((id == "N1" || id == "N2" || id == Id(UndoRecordIds::RestoreLines)) && oneFile) {
+    const std::string path = LittleEndian::ReadFixedText(body + 4, RecordLayout::PathSize);
+    return {id == Id(UndoRecordIds::RestoreLines) ? Kind::Lines : Kind::File, PathKey(path),
+            Shown(path)};
+  }
   if (id == Id(UndoRecordIds::RemoveFolder))
-    return {Kind::Folders, {}};
+    return {Kind::Folders, {}, {}};
   if (id == Id(UndoRecordIds::RestoreArchive) &&
       size >= ArchiveEntry + RecordLayout::EntryNameSize &&
-      (body[ArchiveUndoKind] == PutEntryBack || body[ArchiveUndoKind] == RemoveEntry))
-    return {Kind::Entry,
-            PathKey(LittleEndian::ReadFixedText(body, RecordLayout::PathSize)) + "|" +
-                LittleEndian::ReadFixedText(body + ArchiveEntry, RecordLayout::EntryNameSize)};
+      (body[ArchiveUndoKind] == PutEntryBack || body[ArchiveUndoKind] == RemoveEntry)) {
+    const std::string archive = LittleEndian::ReadFixedText(body, RecordLayout::PathSize);
+    const std::string entry =
+        LittleEndian::ReadFixedText(body + ArchiveEntry, RecordLayout::EntryNameSize);
+    return {Kind::Entry, PathKey(archive) + "|" + entry, Shown(archive) + ": " + entry};
+  }
   return {};
 }
 

@@ -22,6 +22,9 @@ struct Resource {
   // Paths as the file system resolves them: letter case aside, either
   // separator. Entry names keep their case, as the archives compare them.
   std::string key;
+  // For people: the path as the record holds it, with '/'; an entry as
+  // "ARCHIVE: ENTRY".
+  std::string name;
 };
 
 // The bytes of a body that Of needs at most.
@@ -29,6 +32,9 @@ constexpr size_t PrefixSize = 1024 + 1 + 1 + 100 + 4;
 
 // body holds the first bytes of the record's body (up to PrefixSize).
 Resource Of(const std::string &id, const uint8_t *body, size_t size);
+
+// The kind as reports name it: "file", "entry", "lines", "folders", "none".
+const char *KindName(Kind kind);
 
 // A path from a record as a key.
 std::string PathKey(const std::string &path);

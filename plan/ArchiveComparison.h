@@ -19,6 +19,9 @@ public:
     Kind kind;
     uint64_t sizeBefore = 0;
     uint64_t sizeAfter = 0;
+    // Titles of the installed mods that changed it before, oldest first
+    // (filled by PlanOwnership).
+    std::vector<std::string> changedBy = {};
   };
 
   // Compares the archive at path as it is on the disk (read through

@@ -21,6 +21,9 @@ struct InstallPlan {
     Kind kind;
     uint64_t sizeBefore = 0;
     uint64_t sizeAfter = 0;
+    // Titles of the installed mods that changed it before, oldest first;
+    // for an uninstaller, of those below its own mod.
+    std::vector<std::string> changedBy = {};
   };
   struct ArchiveChange {
     std::string path;
@@ -30,6 +33,21 @@ struct InstallPlan {
   struct TextChange {
     std::string path;
     std::string diff; // unified
+    // For the lines whose changes it goes on top of: the mods, oldest first.
+    std::vector<std::string> changedBy = {};
+    struct Lines {
+      std::string name; // "data/handling.cfg line OCEANIC ..."
+      std::vector<std::string> changedBy = {};
+    };
+    std::vector<Lines> lines = {};
+  };
+  // For an uninstaller of a listed mod: what its mod changed, and whether
+  // the removal puts it back or hands it up to a later mod that changed it
+  // too.
+  struct ModChange {
+    std::string kind; // "file", "entry" or "lines"
+    std::string name;
+    std::string handedUpTo; // the later mod's title; empty: put back
   };
   struct Box {
     std::string caption;
@@ -50,6 +68,7 @@ struct InstallPlan {
   // What the run passed over without a box: searches that matched nothing,
   // files and entries to remove that are not there.
   std::vector<std::string> warnings;
+  std::vector<ModChange> modChanges;
 
   // Fills the changes from what the run left in `after`. gamePath ends in a
   // separator; uninstallerPath is the uninstaller the run writes (empty:

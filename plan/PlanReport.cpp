@@ -46,6 +46,48 @@ std::string Row(const char *kind, const std::string &name, uint64_t before, uint
   return row + name + "  (" + Sizes(kind, before, after) + ")\n";
 }
 
+std::string Quoted(const std::vector<std::string> &titles) {
+  std::string out;
+  for (const auto &title : titles)
+    out += (out.empty() ? "\"" : ", \"") + title + "\"";
+  return out;
+}
+
+// A line per change that installed mods made before: an install goes on
+// top of their changes, an uninstaller gives the last of them back.
+std::string Owners(const InstallPlan &plan) {
+  const std::string then =
+      plan.installer ? "; this mod goes on top of it\n" : " before this mod; that comes back\n";
+  std::string out;
+  const auto add = [&](const std::string &name, const std::vector<std::string> &titles) {
+    if (!titles.empty())
+      out += "  " + name + ": changed by " + Quoted(titles) + then;
+  };
+  for (const auto &file : plan.files)
+    add(file.path, file.changedBy);
+  for (const auto &archive : plan.archives)
+    for (const auto &entry : archive.entries)
+      add(archive.path + ": " + entry.name, entry.changedBy);
+  for (const auto &text : plan.texts)
+    for (const auto &lines : text.lines)
+      add(lines.name, lines.changedBy);
+  return out.empty() ? out : "\nChanged before by installed mods:\n" + out;
+}
+
+std::string ModChanges(const InstallPlan &plan) {
+  if (plan.modChanges.empty())
+    return {};
+  std::string out = "\nThis mod's changes:\n";
+  for (const auto &change : plan.modChanges) {
+    if (change.handedUpTo.empty())
+      out += "  puts back   " + change.name + "\n";
+    else
+      out += "  hands up    " + change.name + " to \"" + change.handedUpTo +
+             "\", which changed it since\n";
+  }
+  return out;
+}
+
 } // namespace
 
 std::string PlanReport::Text(const InstallPlan &plan) {
@@ -72,6 +114,8 @@ std::string PlanReport::Text(const InstallPlan &plan) {
     out += "\nLines of " + text.path + ":\n";
     out += text.diff.empty() ? "  (only bytes that are not lines changed)\n" : text.diff;
   }
+  out += Owners(plan);
+  out += ModChanges(plan);
   out += "\nUninstaller: ";
   if (!plan.uninstaller)
     out += "none\n";
@@ -102,7 +146,8 @@ std::string PlanReport::Json(const InstallPlan &plan) {
     files.push_back({{"path", file.path},
                      {"change", KindName(file.kind)},
                      {"size_before", file.sizeBefore},
-                     {"size_after", file.sizeAfter}});
+                     {"size_after", file.sizeAfter},
+                     {"changed_by", file.changedBy}});
   json archives = json::array();
   for (const auto &archive : plan.archives) {
     json entries = json::array();
@@ -110,15 +155,29 @@ std::string PlanReport::Json(const InstallPlan &plan) {
       entries.push_back({{"name", entry.name},
                          {"change", EntryKindName(entry.kind)},
                          {"size_before", entry.sizeBefore},
-                         {"size_after", entry.sizeAfter}});
+                         {"size_after", entry.sizeAfter},
+                         {"changed_by", entry.changedBy}});
     json row = {{"path", archive.path}, {"entries", entries}};
     if (!archive.note.empty())
       row["note"] = archive.note;
     archives.push_back(row);
   }
   json texts = json::array();
-  for (const auto &text : plan.texts)
-    texts.push_back({{"path", text.path}, {"diff", text.diff}});
+  for (const auto &text : plan.texts) {
+    json lines = json::array();
+    for (const auto &hunk : text.lines)
+      lines.push_back({{"name", hunk.name}, {"changed_by", hunk.changedBy}});
+    texts.push_back({{"path", text.path},
+                     {"diff", text.diff},
+                     {"changed_by", text.changedBy},
+                     {"lines", lines}});
+  }
+  json modChanges = json::array();
+  for (const auto &change : plan.modChanges)
+    modChanges.push_back(
+        {{"kind", change.kind},
+         {"name", change.name},
+         {"handed_up_to", change.handedUpTo.empty() ? json(nullptr) : json(change.handedUpTo)}});
   json problems = json::array();
   for (const auto &box : plan.problems)
     problems.push_back({{"caption", box.caption}, {"text", box.text}, {"step", box.step}});
@@ -136,6 +195,7 @@ std::string PlanReport::Json(const InstallPlan &plan) {
                      {"uninstaller", uninstaller},
                      {"problems", problems},
                      {"warnings", plan.warnings},
+                     {"mod_changes", modChanges},
                      {"outcome", plan.outcome},
                      {"exit_code", plan.exitCode}};
   // Replacement characters rather than a failure for names in a legacy

@@ -1,6 +1,7 @@
 #include "PlanRun.h"
 
 #include "PlanDialogs.h"
+#include "PlanOwnership.h"
 
 #include "platform/DryRunFileSystem.h"
 
@@ -36,6 +37,12 @@ int PlanRun::Execute(const std::string &programPath, const UnattendedRun::Option
   plan.gameDir = options.gameDir.empty() ? run.GamePath() : options.gameDir;
   std::replace(plan.gameDir.begin(), plan.gameDir.end(), '\\', '/');
   plan.Collect(dryRun, files_, run.GamePath(), run.UninstallerPath());
+  // The disk still holds the folder's mods as they were before the run.
+  if (!run.GamePath().empty()) {
+    InstalledMods installed(files_, dialogs, run.GamePath());
+    if (installed.Read() == ModLedger::State::Loaded)
+      PlanOwnership::Fill(plan, installed, dryRun, dialogs, run.UninstallerPath());
+  }
   return plan.exitCode;
 }
 

@@ -9,7 +9,7 @@
 namespace kindrel {
 namespace {
 
-const char *const Commands[] = {"pack", "inspect", "sample-game", "img-list"};
+const char *const Commands[] = {"pack", "inspect", "sample-game", "img-list", "installed"};
 
 // The options a help page lists: the first word of each line of its
 // "Options:" block, and a second one after a comma ("-o, --output").
@@ -62,6 +62,7 @@ TEST(PackHelp, EachListedOptionIsOneTheCommandTakes) {
       {"--json", "-h", "--help"},
       {"-h", "--help"},
       {"-h", "--help"},
+      {"--game-dir", "--json", "-h", "--help"},
   };
   PackTestFolder folder;
   for (size_t i = 0; i < std::size(Commands); ++i) {

@@ -22,6 +22,9 @@ Commands:
                     show what an installer or uninstaller holds
   sample-game DIR   write a small sample game folder
   img-list FILE     list the entries of a game archive
+  installed --game-dir DIR [--json]
+                    list the mods installed in a game folder, oldest
+                    first, and what of each a later mod changed again
   registry [--json] list what the registry store holds: settings and the
                     records of installed mods
   sample-records DIR
@@ -125,6 +128,28 @@ Exit status: 0 the entries were listed; 1 the file is not such an archive or
 its directory is damaged; 2 a usage error.
 )";
 
+constexpr const char *InstalledText =
+    R"(Usage: kindrel-pack installed --game-dir DIR [--json]
+
+Lists the mods installed in the game folder DIR, oldest first, as the folder's
+ledger (DIR/Fennwick/kindrel.ledger) lists them: each one's title, its
+uninstaller, how many files, archive entries and edited lines it changed,
+and those of them that a later mod changed again. The game shows the latest
+mod's change; removing an earlier mod leaves that alone and hands what it
+found up to the later one. Nothing in the folder is changed.
+
+Options:
+  --game-dir DIR  the game folder (required)
+  --json          print the list as JSON: {"game_dir", "mods": [{"title",
+                  "uninstaller", "readable", "removing", "changes":
+                  [{"kind": "file"|"entry"|"lines", "name", "covered_by"}]}]};
+                  covered_by is the later mod's title, or null
+  -h, --help      show this help and exit
+
+Exit status: 0 the mods were listed (none when the folder has no ledger); 1
+the folder is missing or its ledger is damaged; 2 a usage error.
+)";
+
 constexpr const char *RegistryText = R"(Usage: kindrel-pack registry [--json]
 
 Lists every key of the registry store in use, with its values: the folders,
@@ -169,12 +194,13 @@ Exit status: 0 the database was written and registered; 1 it could not be;
 2 a usage error.
 )";
 
-constexpr std::array<std::pair<std::string_view, const char *>, 7> Commands = {{
+constexpr std::array<std::pair<std::string_view, const char *>, 8> Commands = {{
     {"pack", PackText},
     {"check", CheckText},
     {"inspect", InspectText},
     {"sample-game", SampleGameText},
     {"img-list", ImgListText},
+    {"installed", InstalledText},
     {"registry", RegistryText},
     {"sample-records", SampleRecordsText},
 }};

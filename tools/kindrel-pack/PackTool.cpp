@@ -3,6 +3,7 @@
 #include "ModCheck.h"
 
 #include "ImgList.h"
+#include "InstalledListing.h"
 #include "Manifest.h"
 #include "PackHelp.h"
 #include "PackageReport.h"
@@ -11,7 +12,9 @@
 #include "SampleGame.h"
 #include "SampleRecords.h"
 #include "engine/PackageWriter.h"
+#include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixRegistry.h"
+#include "run/StderrDialogs.h"
 
 #include <algorithm>
 #include <filesystem>
@@ -127,6 +130,8 @@ int PackTool::Run(const std::vector<std::string> &args, std::ostream &out,
     return WriteSampleGame(rest, out, err);
   if (command == "img-list")
     return ListArchive(rest, out, err);
+  if (command == "installed")
+    return ListInstalled(rest, out, err);
   if (command == "registry")
     return ListRegistry(rest, out, err);
   if (command == "sample-records")
@@ -289,6 +294,46 @@ int PackTool::ListArchive(const std::vector<std::string> &args, std::ostream &ou
     return Failure;
   }
   ImgList::Print(args.front(), listing, out);
+  return Success;
+}
+
+int PackTool::ListInstalled(const std::vector<std::string> &args, std::ostream &out,
+                            std::ostream &err) const {
+  std::string gameDir;
+  bool json = false;
+  for (size_t i = 0; i < args.size(); ++i) {
+    const std::string &arg = args[i];
+    if (arg == "--game-dir") {
+      if (i + 1 == args.size())
+        return Usage(err, arg + " needs a value", "installed");
+      gameDir = args[++i];
+    } else if (arg == "--json") {
+      json = true;
+    } else if (IsOption(arg)) {
+      return Usage(err, "unknown option '" + arg + "'", "installed");
+    } else {
+      return Usage(err, "no operand is taken ('" + arg + "')", "installed");
+    }
+  }
+  if (gameDir.empty())
+    return Usage(err, "no game folder given (--game-dir DIR)", "installed");
+  if (!std::filesystem::is_directory(gameDir)) {
+    err << "kindrel-pack: " << gameDir << " is not a folder\n";
+    return Failure;
+  }
+  PosixFileSystem files;
+  StderrDialogs dialogs;
+  InstalledMods mods(files, dialogs, gameDir.ends_with('/') ? gameDir : gameDir + "/");
+  if (mods.Read() == ModLedger::State::Damaged) {
+    err << "kindrel-pack: the ledger of installed mods in " << gameDir << " is damaged (Fennwick/"
+        << ModLedger::FileName << ")\n";
+    return Failure;
+  }
+  const nlohmann::ordered_json listing = InstalledListing::Read(mods, gameDir);
+  if (json)
+    out << listing.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
+  else
+    out << InstalledListing::Text(listing);
   return Success;
 }
 

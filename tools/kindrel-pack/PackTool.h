@@ -9,7 +9,7 @@
 namespace kindrel {
 
 // The kindrel-pack command line: pack, check, inspect, sample-game, img-list,
-// registry, sample-records, and
+// installed, registry, sample-records, and
 // help for the tool and for each command (see PackHelp).
 // Results go to out, faults to err; Run returns the exit status: 0 for
 // success, 1 for a failed command or a damaged file, 2 for a usage error.
@@ -34,6 +34,8 @@ private:
   int WriteSampleGame(const std::vector<std::string> &args, std::ostream &out,
                       std::ostream &err) const;
   int ListArchive(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
+  int ListInstalled(const std::vector<std::string> &args, std::ostream &out,
+                    std::ostream &err) const;
   int ListRegistry(const std::vector<std::string> &args, std::ostream &out,
                    std::ostream &err) const;
   int WriteSampleRecords(const std::vector<std::string> &args, std::ostream &out,
