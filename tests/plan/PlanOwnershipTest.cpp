@@ -1,4 +1,4 @@
-#include "tests/support/StackedModsFixture.h"
+#include "tests/support/InstalledModsFixture.h"
 
 #include "plan/PlanReport.h"
 #include "plan/PlanRun.h"
@@ -15,7 +15,7 @@ using Titles = std::vector<std::string>;
 // The plans of a fourth mod and of the middle mod's uninstaller in a folder
 // with three mods stacked: whose changes each change goes on top of, and
 // what the removal puts back or hands up.
-class PlanOwnership : public StackedModsFixture {
+class PlanOwnership : public InstalledModsFixture {
 protected:
   InstallPlan Plan(const std::string &program) {
     InstallPlan plan;

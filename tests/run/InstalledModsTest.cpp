@@ -1,4 +1,4 @@
-#include "tests/support/StackedModsFixture.h"
+#include "tests/support/InstalledModsFixture.h"
 
 #include "run/InstalledMods.h"
 
@@ -11,7 +11,7 @@ namespace {
 // name -> "KIND" or "KIND, covered by TITLE".
 using View = std::map<std::string, std::string>;
 
-class InstalledModsView : public StackedModsFixture {
+class InstalledModsView : public InstalledModsFixture {
 protected:
   InstalledMods Read(ModLedger::State expected = ModLedger::State::Loaded) {
     InstalledMods mods(files, dialogs, GamePath());

@@ -1,6 +1,6 @@
 #include "PackTool.h"
 
-#include "tests/support/StackedModsFixture.h"
+#include "tests/support/InstalledModsFixture.h"
 
 #include <nlohmann/json.hpp>
 
@@ -10,7 +10,7 @@
 namespace kindrel {
 namespace {
 
-class InstalledCommand : public StackedModsFixture {
+class InstalledCommand : public InstalledModsFixture {
 protected:
   struct Result {
     int status = -1;

@@ -1,4 +1,4 @@
-#include "StackedModsFixture.h"
+#include "InstalledModsFixture.h"
 
 #include "ImgBuilder.h"
 #include "ImgTestBodies.h"
@@ -54,7 +54,7 @@ PackageWriter ModOf(const std::string &mod) {
 
 } // namespace
 
-void StackedModsFixture::SetUp() {
+void InstalledModsFixture::SetUp() {
   log = std::fopen("/dev/null", "w");
   // OCEANIC and LANDSTAL stand a line apart: edits of neighbouring lines
   // would make one hunk, which no single later edit matches.
@@ -68,11 +68,11 @@ void StackedModsFixture::SetUp() {
     ASSERT_EQ(Run(Installer(mod)), 0) << "mod " << mod;
 }
 
-void StackedModsFixture::TearDown() {
+void InstalledModsFixture::TearDown() {
   std::fclose(log);
 }
 
-std::string StackedModsFixture::Installer(const std::string &mod) {
+std::string InstalledModsFixture::Installer(const std::string &mod) {
   PackageBody image;
   image.Bytes("#!/bin/false\nprogram image stand-in\n");
   const std::string path = dir.PathOf("mod-" + mod + ".run");
@@ -80,7 +80,7 @@ std::string StackedModsFixture::Installer(const std::string &mod) {
   return path;
 }
 
-int StackedModsFixture::Run(const std::string &program) {
+int InstalledModsFixture::Run(const std::string &program) {
   PosixProcesses processes;
   UnattendedRun::Options options;
   options.gameDir = dir.PathOf("game");

@@ -18,7 +18,7 @@ namespace kindrel {
 //           data/b.dat and retunes LANDSTAL again.
 // "Mod D", not installed, replaces data/a.dat, adds data/d.txt, replaces
 // oceanic.dff and retunes OCEANIC once more.
-class StackedModsFixture : public GameFolderFixture {
+class InstalledModsFixture : public GameFolderFixture {
 protected:
   void SetUp() override;
   void TearDown() override;
