@@ -59,9 +59,8 @@ std::vector<std::string_view> Fields(std::string_view line) {
 }
 
 template <typename T> bool Number(std::string_view text, T &value) {
-  return !text.empty() &&
-         std::from_chars(text.data(), text.data() + text.size(), value).ptr ==
-             text.data() + text.size();
+  return !text.empty() && std::from_chars(text.data(), text.data() + text.size(), value).ptr ==
+                              text.data() + text.size();
 }
 
 } // namespace
@@ -198,7 +197,8 @@ void ModLedger::Remove(uint64_t id) {
 }
 
 bool ModLedger::Forget(uint64_t id) {
-  const auto mod = std::find_if(mods_.begin(), mods_.end(), [id](const Mod &m) { return m.id == id; });
+  const auto mod =
+      std::find_if(mods_.begin(), mods_.end(), [id](const Mod &m) { return m.id == id; });
   if (mod == mods_.end())
     return true;
   const std::vector<Handed> handed = mod->handed;

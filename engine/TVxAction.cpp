@@ -103,7 +103,15 @@ bool TVxAction::UndoCondition() const {
 }
 
 bool TVxAction::FailureIsReported() const {
+  // Asked where a step failed: an uninstaller's step is not reported, but
+  // its removal is not whole.
+  NoteUndoFailure();
   return UndoCondition() && !actionManager_->RollbackStarted;
+}
+
+void TVxAction::NoteUndoFailure() const {
+  if (!actionManager_->Installator && actionManager_->AutoInstall)
+    actionManager_->UndoStepFailed = true;
 }
 
 void TVxAction::ReportFailure(const std::string &caption, const std::string &text) {

@@ -113,6 +113,9 @@ protected:
   // True while undo records are written: installer, automatic, new uninstaller.
   bool UndoCondition() const;
   // True when a failure now must be shown and answered by a rollback.
+  // An uninstaller's step that could not put back all it holds says so:
+  // the removal is then not whole.
+  void NoteUndoFailure() const;
   bool FailureIsReported() const;
   // Shows the action's error box, fires OnError and sets the rollback flags.
   void ReportFailure(const std::string &caption, const std::string &text);

@@ -169,6 +169,7 @@ void TVxActionManager::DropUninstaller() {
 }
 
 bool TVxActionManager::Start() {
+  UndoStepFailed = false;
   for (;;) {
     const bool rollback = RollbackStarted && ActionFailed;
     if (rollback) {

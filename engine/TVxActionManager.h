@@ -85,6 +85,8 @@ public:
   File *UninstallerHandle() const { return journal_.Handle(); }
   uint32_t UninstallRecordCount = 0;
   bool RollbackStarted = false;
+  // An uninstaller's step could not put back all it holds (its last Start).
+  bool UndoStepFailed = false;
   bool ActionFailed = false;
   bool SelfDelete = true;
   // A reinstall's temporary uninstaller goes once the reinstall succeeded,

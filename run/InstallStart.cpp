@@ -2,9 +2,11 @@
 
 #include "actions/archives/ImgArchiveSA.h"
 #include "engine/GameFolder.h"
+#include "engine/ModLedger.h"
 #include "engine/PackagePath.h"
-#include "run/ModStack.h"
+#include "platform/SystemError.h"
 #include "records/RegistryRecords.h"
+#include "run/ModStack.h"
 
 #include <optional>
 
@@ -13,8 +15,7 @@ namespace kindrel {
 InstallStart::InstallStart(FileSystem &files, Dialogs &dialogs, Processes &processes,
                            std::FILE *log)
     : files_(files), dialogs_(dialogs), processes_(processes), log_(log),
-      guard_(files, dialogs, log),
-      manager_(files, dialogs), actions_(manager_) {}
+      guard_(files, dialogs, log), manager_(files, dialogs), actions_(manager_) {}
 
 bool InstallStart::RecoverOwnJournal(const std::string &programPath, const std::string &language) {
   return guard_.RecoverOwnJournal(programPath, language);
@@ -74,8 +75,8 @@ InstallStart::Outcome InstallStart::Run() {
   manager_.UninstallerPath =
       stack && installer ? stack->UninstallerFor(wanted, manager_.ModIdentity(), kind) : wanted;
   if (!stack || !installer)
-    kind = files_.FileExists(wanted) ? ModStack::Uninstaller::Unlisted
-                                     : ModStack::Uninstaller::Fresh;
+    kind =
+        files_.FileExists(wanted) ? ModStack::Uninstaller::Unlisted : ModStack::Uninstaller::Fresh;
   // A reinstall writes beside the uninstaller of the earlier install; an
   // unlisted one is kept as it is and the new records only serve the
   // rollback.
@@ -85,13 +86,21 @@ InstallStart::Outcome InstallStart::Run() {
     guard_.Unlock();
     return Outcome::Refused;
   }
-  if (stack && installer && kind != ModStack::Uninstaller::Unlisted)
-    stack->BeginInstall(manager_.JournalPath(),
-                        kind == ModStack::Uninstaller::Reinstall ? manager_.UninstallerPath : "",
-                        manager_.ModIdentity());
+  if (stack && installer && kind != ModStack::Uninstaller::Unlisted &&
+      !stack->BeginInstall(manager_.JournalPath(),
+                           kind == ModStack::Uninstaller::Reinstall ? manager_.UninstallerPath : "",
+                           manager_.ModIdentity())) {
+    dialogs_.MessageBox("",
+                        GameFolder::OwnFolder(game) + ModLedger::FileName +
+                            ": cannot be written (error " + std::to_string(LastSystemError()) + ")",
+                        MessageIcon::Error, MessageButtons::Ok, true);
+    guard_.AfterStart(manager_);
+    return Outcome::Refused;
+  }
   // An uninstaller whose removal a crashed run completed has nothing left
   // to do but go.
-  const bool removedAlready = stack && !installer && !stack->BeginRemoval(manager_, manager_.FileName);
+  const bool removedAlready =
+      stack && !installer && !stack->BeginRemoval(manager_, manager_.FileName);
   if (removedAlready)
     manager_.OnUndoRecord = [](const PackageReader::FoundRecord &) { return false; };
 
@@ -107,14 +116,17 @@ InstallStart::Outcome InstallStart::Run() {
   const bool complete = manager_.Start();
   manager_.OnFinish = onFinish;
   manager_.OnUndoRecord = nullptr;
+  // A removal that could not put everything back keeps its uninstaller,
+  // to be run again.
+  const bool removalFailed = !installer && manager_.UndoStepFailed;
   if (stack && installer)
     stack->EndInstall(finished && !manager_.RollbackStarted);
   else if (stack)
-    stack->EndRemoval(finished && complete);
+    stack->EndRemoval(finished && complete && !removalFailed);
   guard_.AfterStart(manager_);
   if (!finished)
     return Outcome::NotBegun;
-  if (manager_.RollbackStarted)
+  if (manager_.RollbackStarted || removalFailed)
     return Outcome::RolledBack;
   // Without undo records nothing could be rolled back.
   if (!complete)

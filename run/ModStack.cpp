@@ -5,6 +5,8 @@
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
 
+#include "platform/SystemError.h"
+
 #include <algorithm>
 
 namespace kindrel {
@@ -26,8 +28,8 @@ std::string Numbered(const std::string &path, int number) {
 
 } // namespace
 
-ModStack::ModStack(FileSystem &files, Dialogs &dialogs, std::string gamePath,
-                   std::string language, std::FILE *log)
+ModStack::ModStack(FileSystem &files, Dialogs &dialogs, std::string gamePath, std::string language,
+                   std::FILE *log)
     : files_(files), dialogs_(dialogs), gamePath_(std::move(gamePath)),
       language_(std::move(language)), log_(log), ledger_(files, gamePath_) {}
 
@@ -130,17 +132,20 @@ std::string ModStack::UninstallerFor(const std::string &wanted, const std::strin
   return wanted;
 }
 
-void ModStack::BeginInstall(const std::string &journal, const std::string &home,
+bool ModStack::BeginInstall(const std::string &journal, const std::string &home,
                             const std::string &identity) {
   if (!usable_)
-    return;
+    return true;
   installing_ = ledger_.Add(NameOf(journal), home.empty() ? "" : NameOf(home), identity).id;
-  if (!ledger_.Save()) {
-    std::fprintf(log_, "kindrel: %s cannot be written; this mod comes off by its own records\n",
-                 ledger_.PathOf(ModLedger::FileName).c_str());
-    ledger_.Remove(installing_);
-    installing_ = 0;
-  }
+  if (ledger_.Save())
+    return true;
+  // Nothing has changed yet: an install the ledger cannot list does not
+  // begin.
+  const uint32_t code = LastSystemError();
+  ledger_.Remove(installing_);
+  installing_ = 0;
+  SetLastSystemError(code);
+  return false;
 }
 
 void ModStack::EndInstall(bool kept) {
@@ -158,7 +163,13 @@ void ModStack::EndInstall(bool kept) {
 void ModStack::TakeHome(uint64_t id) {
   ModLedger::Mod *mod = ById(id);
   const ModLedger::Mod *former = ledger_.Find(mod->home);
-  if (former && former->id != id && !Remove(former->id)) {
+  // A removal decides the same when run again, so a failure that passes
+  // (a write refused once) costs one more try, not a reinstall left half.
+  const auto removed = [&] {
+    const uint64_t formerId = former->id;
+    return Remove(formerId) || Remove(formerId);
+  };
+  if (former && former->id != id && !removed()) {
     std::fprintf(log_, "kindrel: %s: the mod's earlier install could not be removed\n",
                  mod->home.c_str());
     return;
@@ -198,7 +209,7 @@ bool ModStack::Remove(uint64_t id) {
   manager.OnUndoRecord = [&removal](const PackageReader::FoundRecord &record) {
     return removal.BeforeRecord(record);
   };
-  if (!manager.Start()) {
+  if (!manager.Start() || manager.UndoStepFailed) {
     removal.Abandon();
     return false;
   }

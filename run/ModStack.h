@@ -44,8 +44,10 @@ public:
   std::string UninstallerFor(const std::string &wanted, const std::string &identity,
                              Uninstaller &kind);
   // Lists the install before its first change; journal is the file its
-  // undo records go to, home the name it takes after a reinstall.
-  void BeginInstall(const std::string &journal, const std::string &home,
+  // undo records go to, home the name it takes after a reinstall. False,
+  // with the system error set, when the ledger cannot be written: the
+  // install must not begin.
+  bool BeginInstall(const std::string &journal, const std::string &home,
                     const std::string &identity);
   // kept: the install left an uninstaller (it finished, or stopped where
   // nothing could roll it back). A kept reinstall takes the old install's

@@ -160,7 +160,12 @@ bool StackedRemoval::RunHanded(const std::string &file) {
   manager.CurrentLanguage(language_);
   manager.AutoInstall = true;
   manager.GamePath(gamePath_);
-  return manager.Start();
+  // A handed record that could not put all back leaves the removal not
+  // whole, as the mod's own record would.
+  if (manager.Start() && !manager.UndoStepFailed)
+    return true;
+  failed_ = true;
+  return false;
 }
 
 StackedRemoval::LinesRecord *StackedRemoval::LinesOf(const Place &place) {
@@ -313,8 +318,7 @@ bool StackedRemoval::Finish() {
   std::vector<std::string> obsolete;
   if (self != mods.end())
     for (const ModLedger::Handed &handed : self->handed)
-      if (std::find(extras.begin(), extras.end(), handed.file) == extras.end() ||
-          above_.empty())
+      if (std::find(extras.begin(), extras.end(), handed.file) == extras.end() || above_.empty())
         obsolete.push_back(handed.file);
   const std::string selfFile = self != mods.end() ? self->file : std::string();
   ledger_.Remove(mod_.id);
@@ -324,10 +328,10 @@ bool StackedRemoval::Finish() {
                                [&](const ModLedger::Mod &mod) { return mod.id == handUp.mod; });
     if (target == all.end())
       continue;
-    auto same = std::find_if(target->handed.begin(), target->handed.end(),
-                             [&](const ModLedger::Handed &h) {
-                               return h.at != ModLedger::Handed::Extra && h.at == handUp.at;
-                             });
+    auto same =
+        std::find_if(target->handed.begin(), target->handed.end(), [&](const ModLedger::Handed &h) {
+          return h.at != ModLedger::Handed::Extra && h.at == handUp.at;
+        });
     if (same != target->handed.end()) {
       obsolete.push_back(same->file);
       same->file = handUp.file;

@@ -84,6 +84,8 @@ private:
   // Writes a record as a file the manager can run; its name, or empty.
   std::string WriteHanded(const std::vector<uint8_t> &record);
   std::string CopyHanded(const Source &source);
+  // Runs a record kept apart; false (and the removal not whole) when it
+  // could not put back all it holds.
   bool RunHanded(const std::string &file);
   // The lines record of a later mod as this removal has left it so far.
   LinesRecord *LinesOf(const Place &place);

@@ -97,10 +97,11 @@ void TVxActionRestoreImg::Restore(const ArchiveRestoreHeader &header,
   if (Unchanged(header, path, dirPath, ranges)) {
     // The archive is now as it was before the change; if entries that were
     // there then have gone since, what held them at the end goes too.
-    if (PutBytesBack(header, path, dirPath, ranges, chunksAt) && header.Undo != RestoreUndo::None) {
+    if (!PutBytesBack(header, path, dirPath, ranges, chunksAt))
+      NoteUndoFailure();
+    else if (header.Undo != RestoreUndo::None)
       if (auto archive = OpenArchive(header, path); archive && archive->Load())
         Shrink(header, *archive);
-    }
   } else if (auto archive = OpenArchive(header, path); archive && archive->Load()) {
     PutEntryBack(header, *archive, ranges, chunksAt);
   }

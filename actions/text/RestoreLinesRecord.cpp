@@ -57,8 +57,7 @@ bool RestoreLinesRecord::Parse(const uint8_t *body, size_t size, std::string &pa
   uint32_t files = 0;
   uint32_t count = 0;
   const uint8_t *header = nullptr;
-  if (!cursor.U32(files) || files != 1 || !cursor.Bytes(PathSize + 1, header) ||
-      !cursor.U32(count))
+  if (!cursor.U32(files) || files != 1 || !cursor.Bytes(PathSize + 1, header) || !cursor.U32(count))
     return false;
   path = LittleEndian::ReadFixedText(header, PathSize);
   encoding = TextEncoding(header[PathSize]);

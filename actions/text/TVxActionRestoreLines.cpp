@@ -75,8 +75,8 @@ void TVxActionRestoreLines::RestoreFile(const std::string &path, uint8_t encodin
   bool changed = false;
   for (auto hunk = hunks.rbegin(); hunk != hunks.rend(); ++hunk)
     changed = LoadedFile.Restore(*hunk) || changed;
-  if (changed)
-    SaveFile(full);
+  if (changed && !SaveFile(full))
+    NoteUndoFailure();
 }
 
 bool TVxActionRestoreLines::ReadPastBody() {

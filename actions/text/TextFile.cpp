@@ -218,7 +218,8 @@ std::vector<TextFile::Hunk> TextFile::Apply(const std::vector<LineEdit> &edits, 
   for (const Stretch &stretch : stretches)
     if (stretch.recorded && stretch.before.size() == 1 && stretch.outEnd == stretch.outStart + 1 &&
         out[stretch.outStart] == stretch.before.front())
-      same.push_back({uint32_t(stretch.outStart), {std::string(stretch.before.front())},
+      same.push_back({uint32_t(stretch.outStart),
+                      {std::string(stretch.before.front())},
                       {std::string(stretch.before.front())}});
   TrimKeptLines(out, stretches);
   changed = !stretches.empty();

@@ -207,8 +207,8 @@ TEST_F(CopyAction, ManualModeUnpacksIntoAFolderNamedAfterTheInstaller) {
         "\xEF\xBB\xBF"
         "Manual mod\r\n" +
         sep + "\r\nA test mod.\r\nTwo lines.\r\n" + sep + "\r\n" + c.heading + "\r\n" + sep +
-        "\r\n" + c.title + "\r\n" + c.instruction + "\r\n" + sep + "\r\n" + c.deletion +
-        "\r\n" + sep + "\r\n" + sep + "\r\n" + sep + "\r\n" +
+        "\r\n" + c.title + "\r\n" + c.instruction + "\r\n" + sep + "\r\n" + c.deletion + "\r\n" +
+        sep + "\r\n" + sep + "\r\n" + sep + "\r\n" +
         (c.language == "EN" ? "This modification was downloaded from Fennwick website"
                             : "Diese Modifikation wurde von der Website Fennwick "
                               "heruntergeladen") +

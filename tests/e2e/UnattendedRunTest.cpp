@@ -168,9 +168,10 @@ TEST_F(UnattendedRun, ManualModeUnpacksBesideTheGameAndTouchesNothing) {
   const std::string readme = dir.ReadFile("out/e2e/readme.txt");
   const size_t deleting = readme.find(") Deleting files\r\n");
   ASSERT_NE(deleting, std::string::npos) << readme;
-  EXPECT_NE(readme.find("Remove the following files from the game folder:\r\n  data\\carmods.dat\r\n",
-                        deleting),
-            std::string::npos)
+  EXPECT_NE(
+      readme.find("Remove the following files from the game folder:\r\n  data\\carmods.dat\r\n",
+                  deleting),
+      std::string::npos)
       << readme;
   EXPECT_TRUE(dir.Exists("out/e2e/Fennwick.url"));
   EXPECT_EQ(GameFiles(), before);
@@ -230,8 +231,7 @@ TEST_F(UnattendedRun, OneRunAtATimePerGameFolder) {
     ChildProcess running = ChildProcess::Start(first, env1);
     ASSERT_TRUE(running.WaitStopped());
     const auto refused = Run(second, 2);
-    EXPECT_EQ(refused.err, "Another installation is running in this folder.\n")
-        << refused.out;
+    EXPECT_EQ(refused.err, "Another installation is running in this folder.\n") << refused.out;
     EXPECT_FALSE(dir.Exists("game/data/other.txt"));
     EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall other.run"));
     running.Continue();

@@ -70,7 +70,7 @@ TEST_F(ModLedgerTest, ADamagedLedgerLoadsAsNothing) {
   ASSERT_TRUE(ledger.Save());
   const std::string whole = dir.ReadFile("game/Fennwick/kindrel.ledger");
   const std::string damaged[] = {
-      whole.substr(0, whole.size() - 4),                // cut before its end line
+      whole.substr(0, whole.size() - 4),                         // cut before its end line
       "kindrel ledger 2\n" + whole.substr(whole.find('\n') + 1), // another format
       whole.substr(0, whole.find("mod\t")) + "mod\tx\tUninstall a.run\t\t1\tinstalled\nend\n",
       whole.substr(0, whole.find("mod\t")) + "handed\t7\t0\tkindrel-1.undo\nend\n", // no mod 7

@@ -126,8 +126,8 @@ TEST_F(Plan, ThePlanChangesNothingAndIsWhatTheInstallThenDoes) {
     EXPECT_FALSE(dir.Exists("game/Fennwick")) << context;
 
     dialogs.boxes.clear();
-    const int code =
-        UnattendedRun(files, dialogs, processes, Settings{}, log, log).Execute(installer, Options());
+    const int code = UnattendedRun(files, dialogs, processes, Settings{}, log, log)
+                         .Execute(installer, Options());
     EXPECT_EQ(planned, code) << context;
     ASSERT_EQ(plan.problems.size(), dialogs.boxes.size()) << context;
     for (size_t i = 0; i < plan.problems.size(); ++i)

@@ -6,6 +6,8 @@
 #include "tests/support/FaultFileSystem.h"
 #include "tests/support/TestBodies.h"
 
+#include "platform/SystemError.h"
+
 #include <cstdio>
 
 namespace kindrel {
@@ -82,8 +84,8 @@ TEST_F(ModStack, AReinstallCutShortAnywhereIsCompletedOrUndoneByTheNextRun) {
   int deaths = 0;
   for (const FaultOp op : {FaultOp::Write, FaultOp::Replace}) {
     for (int k = 1; k <= (op == FaultOp::Write ? writes : replaces); ++k) {
-      const std::string context = std::string(op == FaultOp::Write ? "write " : "replace ") +
-                                  std::to_string(k);
+      const std::string context =
+          std::string(op == FaultOp::Write ? "write " : "replace ") + std::to_string(k);
       WriteGame({{"gta_sa.exe", "exe"}, {"data\\x.txt", "original"}});
       ASSERT_EQ(Run(a), 0) << context;
       ASSERT_EQ(Run(b), 0) << context;
@@ -115,6 +117,19 @@ TEST_F(ModStack, ADamagedLedgerFallsBackToEachModsOwnRecordsWithAWarning) {
   EXPECT_EQ(Run(Uninstaller("a.run")), 0);
   EXPECT_EQ(X(), "original");
   EXPECT_NE(Log().find("is not in the folder's ledger"), std::string::npos) << Log();
+  EXPECT_FALSE(dir.Exists("game/Fennwick"));
+}
+
+TEST_F(ModStack, ARemovalThatCannotPutAFileBackKeepsItsUninstaller) {
+  ASSERT_EQ(Run(a), 0);
+  FaultFileSystem refusing(files);
+  refusing.OnlyFiles("x.txt");
+  refusing.FailAt(FaultOp::Write, 1, SystemError::DiskFull);
+  EXPECT_EQ(Run(Uninstaller("a.run"), refusing), UnattendedRun::RolledBack);
+  EXPECT_NE(Log().find("Uninstalling failed!"), std::string::npos) << Log();
+  EXPECT_TRUE(dir.Exists("game/Fennwick/Uninstall a.run")) << "to be run again";
+  EXPECT_EQ(Run(Uninstaller("a.run")), 0);
+  EXPECT_EQ(X(), "original");
   EXPECT_FALSE(dir.Exists("game/Fennwick"));
 }
 
