@@ -124,7 +124,7 @@ TEST_F(TextEditUnattended, StringAndSettingsEditsInstallUninstallAndExplainThems
                             "2) Replacement options for transport(Make changes to text files)\r\n"
                             "\r\n"
                             "In the file - [Game folder]\\data\\carcols.dat\r\n"
-                            "Replace the line with the settingswith:\r\n"
+                            "Replace the line with the settings with:\r\n"
                             "greenwoo, 1,1, 2,2\r\n";
   EXPECT_NE(readme.find(steps), std::string::npos) << readme;
   Files manual = GameFiles();
