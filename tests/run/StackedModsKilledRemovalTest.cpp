@@ -12,9 +12,10 @@ namespace {
 // else as installed where it was, and the folder shows just that.
 class StackedModsKilledRemoval : public StackedModsFixture {};
 
-// Off until an archive entry half put back by a killed removal can be put
-// back again: 19 of 200 cases still end with an entry twice or data past
-// the archive's end (the first: "i2 f0@29 i4 r2 i1 i0 i3 k0@5w r3 r1").
+// Off until its remaining cases are mended (19 of 200 when it was turned
+// off). The first, "i2 f0@29 i4 r2 i1 i0 i3 k0@5w r3 r1", ends with an
+// archive entry twice and data past the archive's end: an entry half put
+// back by a killed removal is put back again by name.
 TEST_F(StackedModsKilledRemoval, DISABLED_TheNextRunSettlesAKilledRemoval) {
   constexpr uint32_t Cases = 200;
   int failing = 0;
