@@ -206,6 +206,19 @@ bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
   return true;
 }
 
+bool TVxAction::WriteNewFileUndoRecord(const uint8_t *pathField) {
+  uint8_t count[4];
+  LittleEndian::WriteU32(count, 1);
+  if (BeginUndoRecord(1) && WriteUndo(count, 4) && WriteUndo(pathField, RecordLayout::PathSize)) {
+    CommitUndoRecord();
+    return true;
+  }
+  const uint32_t code = LastSystemError();
+  AbandonUndoRecord();
+  SetLastSystemError(code);
+  return false;
+}
+
 void TVxAction::Notice(const std::string &text) const {
   actionManager_->Notice(ComponentID(), text);
 }

@@ -139,6 +139,9 @@ protected:
   // bytes under the given 1024-byte path field; the file is opened with
   // `share`. False with the system error set, the uninstaller left whole.
   bool WriteFileUndoRecord(const std::string &target, ShareMode share, const uint8_t *pathField);
+  // Writes a one-file delete record (Links[1]) for a file that was not
+  // there before: the undo deletes it again. Same failure contract.
+  bool WriteNewFileUndoRecord(const uint8_t *pathField);
 
   // Where the uninstaller stood before a change's undo records.
   struct UndoMark {

@@ -6,6 +6,7 @@
 #include "TVxAction.h"
 
 #include <cstdio>
+#include <functional>
 
 namespace kindrel {
 
@@ -21,6 +22,26 @@ bool WriteU32(File &handle, uint32_t value) {
   return WriteAll(handle, bytes, 4);
 }
 
+// Calls visit with the header and body of each info record an uninstaller
+// keeps (those of actions that keep a body), in order; stops at false.
+bool ForEachKeptRecord(
+    const std::vector<TVxAction *> &infoActions,
+    const std::function<bool(const uint8_t *header, const std::vector<uint8_t> &body)> &visit) {
+  for (TVxAction *action : infoActions) {
+    const uint32_t size = action->GetDataSize();
+    if (size == 0)
+      continue;
+    std::vector<uint8_t> body(size);
+    action->GetData(body.data());
+    uint8_t header[RecordLayout::RecordHeaderSize];
+    header[0] = action->IdSimbo();
+    LittleEndian::WriteU32(header + 1, action->IdNum());
+    if (!visit(header, body))
+      return false;
+  }
+  return true;
+}
+
 } // namespace
 
 std::string UninstallerJournal::InfoIdentity(const std::vector<TVxAction *> &infoActions) {
@@ -30,19 +51,11 @@ std::string UninstallerJournal::InfoIdentity(const std::vector<TVxAction *> &inf
     for (size_t i = 0; i < n; ++i)
       hash = (hash ^ data[i]) * 0x100000001b3ull;
   };
-  for (TVxAction *action : infoActions) {
-    const uint32_t size = action->GetDataSize();
-    if (size == 0)
-      continue;
-    std::vector<uint8_t> body(size);
-    action->GetData(body.data());
-    const uint8_t kind = action->IdSimbo();
-    uint8_t number[4];
-    LittleEndian::WriteU32(number, action->IdNum());
-    add(&kind, 1);
-    add(number, 4);
+  ForEachKeptRecord(infoActions, [&add](const uint8_t *header, const std::vector<uint8_t> &body) {
+    add(header, RecordLayout::RecordHeaderSize);
     add(body.data(), body.size());
-  }
+    return true;
+  });
   char text[17];
   std::snprintf(text, sizeof text, "%016llx", static_cast<unsigned long long>(hash));
   return text;
@@ -73,18 +86,13 @@ bool UninstallerJournal::WriteDataHeader(File &handle,
     written += action->GetDataSize() != 0 ? 1 : 0;
   if (!WriteU32(handle, written))
     return false;
-  for (TVxAction *action : infoActions) {
-    const uint32_t size = action->GetDataSize();
-    if (size == 0)
-      continue;
-    std::vector<uint8_t> body(size);
-    action->GetData(body.data());
-    uint8_t header[RecordLayout::RecordHeaderSize];
-    header[0] = action->IdSimbo();
-    LittleEndian::WriteU32(header + 1, action->IdNum());
-    if (!WriteAll(handle, header, sizeof header) || !WriteAll(handle, body.data(), body.size()))
-      return false;
-  }
+  const bool kept = ForEachKeptRecord(
+      infoActions, [&handle](const uint8_t *header, const std::vector<uint8_t> &body) {
+        return WriteAll(handle, header, RecordLayout::RecordHeaderSize) &&
+               WriteAll(handle, body.data(), body.size());
+      });
+  if (!kept)
+    return false;
   stepCountPos_ = handle.Position();
   return true;
 }

@@ -127,22 +127,6 @@ void TVxActionDelete::WriteToReadme() {
   manualPaths_.clear();
 }
 
-bool TVxActionDelete::NoteAbsent(const uint8_t *pathField) {
-  // Nothing to put back, but the uninstaller says the file was not there:
-  // a mod installed earlier that made it must not bring it back while this
-  // one is installed.
-  uint8_t count[4];
-  LittleEndian::WriteU32(count, 1);
-  if (BeginUndoRecord(1) && WriteUndo(count, 4) && WriteUndo(pathField, RecordLayout::PathSize)) {
-    CommitUndoRecord();
-    return true;
-  }
-  const uint32_t code = LastSystemError();
-  AbandonUndoRecord();
-  SetLastSystemError(code);
-  return false;
-}
-
 bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::string &detail, uint32_t index) {
   TVxActionManager &manager = *ActionManager();
   FileSystem &files = manager.Files();
@@ -157,7 +141,10 @@ bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::string &detail, 
     files.SetAttributes(target, FileAttributes::Normal);
     if (!WriteFileUndoRecord(target, ShareMode::ReadWrite, pathField) || !JournalBeforeChange())
       return false; // an original that could not be saved is not deleted
-  } else if (UndoCondition() && !NoteAbsent(pathField)) {
+  } else if (UndoCondition() && !WriteNewFileUndoRecord(pathField)) {
+    // Nothing to put back, but the uninstaller says the file was not
+    // there: a mod installed earlier that made it must not bring it back
+    // while this one is installed.
     return false;
   }
   if (!manager.AutoInstall) {

@@ -28,9 +28,6 @@ private:
   // index: the path's place in the record, for the notice of a missing file.
   bool DeletePath(const uint8_t *pathField, std::string &detail, uint32_t index);
 
-  // Writes the undo record of a file that is not there: delete it again.
-  bool NoteAbsent(const uint8_t *pathField);
-
   std::vector<std::string> manualPaths_; // for the readme, in package order
 };
 

@@ -175,7 +175,7 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, uint32_t &copied, Failur
     const bool saved =
         NoteNewFolders(path) &&
         (files.FileExists(target) ? WriteFileUndoRecord(target, ShareMode::None, header)
-                                  : NoteNewFile(header)) &&
+                                  : WriteNewFileUndoRecord(header)) &&
         JournalBeforeChange();
     if (!saved)
       return fail(LastSystemError());
@@ -225,19 +225,6 @@ bool TVxCopyAction::ReadPastBody() {
       return false;
   }
   return true;
-}
-
-bool TVxCopyAction::NoteNewFile(const uint8_t *pathField) {
-  uint8_t count[4];
-  LittleEndian::WriteU32(count, 1);
-  if (BeginUndoRecord(1) && WriteUndo(count, 4) && WriteUndo(pathField, RecordLayout::PathSize)) {
-    CommitUndoRecord();
-    return true;
-  }
-  const uint32_t code = LastSystemError();
-  AbandonUndoRecord();
-  SetLastSystemError(code);
-  return false;
 }
 
 bool TVxCopyAction::CopyData(File &target, uint32_t size, uint32_t &copied) {

@@ -34,7 +34,6 @@ private:
   // Carries out one entry whose header was read; false with the cause when
   // it failed. copied counts the entry's data bytes read from the package.
   bool InstallEntry(const uint8_t *header, uint32_t &copied, Failure &failure);
-  bool NoteNewFile(const uint8_t *pathField);
   // Notes the folders of the path that the copy will create (an N7 record).
   bool NoteNewFolders(const std::string &path);
   bool CopyData(File &target, uint32_t size, uint32_t &copied);
