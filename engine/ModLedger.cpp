@@ -207,7 +207,12 @@ bool ModLedger::Forget(uint64_t id) {
     return false;
   for (const Handed &h : handed)
     files_.DeleteFile(PathOf(h.file));
+  files_.DeleteFile(PathOf(ProgressName(id)));
   return true;
+}
+
+std::string ModLedger::ProgressName(uint64_t id) {
+  return "kindrel-" + std::to_string(id) + ".progress";
 }
 
 std::string ModLedger::NewFileName(const std::string &kind) {

@@ -57,6 +57,8 @@ public:
   // a mod whose uninstaller is gone. False when the ledger could not be
   // written.
   bool Forget(uint64_t id);
+  // The file in which a removal of the mod notes how far it came.
+  static std::string ProgressName(uint64_t id);
   // A fresh name for a file of the ledger's own in the "Fennwick" folder.
   std::string NewFileName(const std::string &kind);
 

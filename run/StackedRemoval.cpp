@@ -59,6 +59,8 @@ bool StackedRemoval::Prepare(uint64_t modId, const std::string &path) {
   mod_.path = path;
   if (self == mods.end() || !ReadMod(*self, mod_))
     return false;
+  progress_ = std::make_unique<RemovalProgress>(files_,
+                                                ledger_.PathOf(ModLedger::ProgressName(modId)));
   for (auto later = self + 1; later != mods.end(); ++later) {
     Mod mod;
     mod.path = ledger_.PathOf(later->file);
@@ -229,6 +231,9 @@ bool StackedRemoval::BeforeRecord(const PackageReader::FoundRecord &found) {
                                    [&](const Record &r) { return r.at == found.at; });
   if (record == mod_.records.end())
     return true;
+  // The record before this one ran: a removal run again must not run it twice.
+  if (!progress_->End())
+    failed_ = true;
   const Source source = SourceOf(mod_, *record);
   const UndoResource::Resource resource = ResourceOf(source);
   // The manager runs the mod's own record; one handed to it runs apart.
@@ -258,12 +263,21 @@ bool StackedRemoval::BeforeRecord(const PackageReader::FoundRecord &found) {
                                    bytes.size() - RecordLayout::RecordHeaderSize, lines.path,
                                    lines.encoding, lines.hunks))
       return runEffective();
+    // What goes up is decided anew by every run of the removal and reaches
+    // the ledger at its end; only the lines put back now change the file.
     std::vector<TextFile::Hunk> rest;
-    if (!HandUpLines(lines, rest))
-      return runEffective();
+    const bool handed = HandUpLines(lines, rest);
     if (rest.empty())
       return false;
-    // What no later edit covers is put back now, without what was handed up.
+    const std::string target = gamePath_ + lines.path;
+    if (progress_->Done(record->at, target))
+      return false;
+    if (!progress_->Begin(record->at, target)) {
+      failed_ = true;
+      return false;
+    }
+    if (!handed)
+      return runEffective();
     lines.hunks = std::move(rest);
     const std::string file = WriteHanded(LinesBytes(lines));
     if (!file.empty()) {
@@ -288,6 +302,8 @@ bool StackedRemoval::BeforeRecord(const PackageReader::FoundRecord &found) {
 }
 
 bool StackedRemoval::Finish() {
+  if (!progress_->End())
+    failed_ = true;
   // Records handed to this mod that stand apart from its own run last.
   const auto &mods = ledger_.Mods();
   const auto self = std::find_if(mods.begin(), mods.end(),
@@ -351,6 +367,7 @@ bool StackedRemoval::Finish() {
     ledger_.Gone.push_back(selfFile);
   if (!ledger_.Save())
     return false;
+  progress_->Drop();
   for (const std::string &file : obsolete)
     files_.DeleteFile(ledger_.PathOf(file));
   // The note stays until the next save: a later install of that name
@@ -361,6 +378,8 @@ bool StackedRemoval::Finish() {
 }
 
 void StackedRemoval::Abandon() {
+  if (progress_)
+    progress_->End();
   for (const std::string &file : written_)
     files_.DeleteFile(ledger_.PathOf(file));
   written_.clear();

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "RemovalProgress.h"
+
 #include "engine/ModLedger.h"
 #include "engine/PackageReader.h"
 #include "engine/UndoResource.h"
@@ -10,6 +12,7 @@
 #include "platform/FileSystem.h"
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -107,6 +110,7 @@ private:
   std::map<std::pair<size_t, int64_t>, LinesRecord> changedLines_;
   std::vector<HandUp> handUps_;
   std::vector<std::string> written_; // files this removal wrote
+  std::unique_ptr<RemovalProgress> progress_;
   bool failed_ = false;
 };
 

@@ -152,8 +152,9 @@ bool StackedModsFixture::Apply(const Op &op) {
     }
     if (code != UnattendedRun::Installed)
       return Fail("the installer exited with " + std::to_string(code));
-    // A failure that came too late or was got round leaves an install.
-    faultMissed += op.kind == 'f' ? 1 : 0;
+    // A failure that came too late leaves an install; one that struck was
+    // got round (a removal of the mod's earlier install tried again).
+    faultMissed += op.kind == 'f' && fs.Count(FaultOp::Write) < op.at ? 1 : 0;
     if (mods->Installed(k))
       mods->Reinstall(k);
     else

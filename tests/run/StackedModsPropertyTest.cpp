@@ -12,9 +12,11 @@ namespace {
 // is gone the folder is the game's again.
 class StackedModsProperty : public StackedModsFixture {};
 
-// Off until the 13 of 300 cases that still go wrong are mended. The first,
-// "i2 r2 i0 i1 i3 i2 r3 r0": mod0's line, inserted after a last line
-// without a line end, stays once mod2 inserted after the same line.
+// Off until the 8 of 300 cases that still go wrong are mended. One,
+// "i2 r2 i0 i1 i3 i2 r0": mod0's line, inserted after a last line without a
+// line end, stays once mod2 inserted after the same line. Seven leave
+// archive entries twice or past the archive's end, after failed installs
+// and reinstalls; the first is seed 31.
 TEST_F(StackedModsProperty, DISABLED_EachThingShowsTheLastInstalledModThatChangesIt) {
   constexpr uint32_t Cases = 300;
   int failing = 0;
@@ -51,6 +53,15 @@ const StackedModsFixture::Sequence Sequences[] = {
     {"a failed install on top of two mods", 4, 3, true, "i0 i1 f2@9 r0 r1"},
     {"a failed reinstall of the lower of two mods", 4, 2, true, "i0 i1 f0@9 r1 r0"},
     {"a mod removed and installed again on top", 5, 2, true, "i0 i1 r0 i0 r1 r0"},
+    // A reinstall whose removal of the earlier install fails once and is
+    // tried again: what the first try did is not done twice, and what it
+    // handed up is handed up again.
+    {"a retried removal under a reinstall: a line both inserted stays once", 82, 2, false,
+     "i0 i1 i1 i1 i0 f1@64"},
+    {"a retried removal under a reinstall: its settings lines go up", 151, 5, false,
+     "i3 f0@17 f0@15 f2@40 f3@51 r3"},
+    {"a retried removal under a reinstall whose write failed: its line goes", 197, 3, false,
+     "i2 i2 i2 f2@42"},
 };
 
 TEST_F(StackedModsProperty, HandWrittenSequences) {
