@@ -237,18 +237,21 @@ bool ImgArchiveSA::RemoveFile(int64_t, const std::string &name) {
   current_ = false;
   lowestKnown_ = false;
   // Header and records go out in one write, so the count never disagrees
-  // with the records; the slot after the new last record keeps its bytes.
-  std::vector<uint8_t> original(ImgHeaderV2Size + directory_.size() - ImgDirEntrySize);
+  // with the records. The slot freed at the end is cleared: left as it
+  // was, it would hold a copy of the last record, and an undo that checks
+  // the bytes a change wrote there would take the archive for unchanged.
+  std::vector<uint8_t> original(ImgHeaderV2Size + directory_.size());
   header_.Write(original.data());
-  std::memcpy(original.data() + ImgHeaderV2Size, directory_.data(),
-              original.size() - ImgHeaderV2Size);
+  std::memcpy(original.data() + ImgHeaderV2Size, directory_.data(), directory_.size());
   std::vector<uint8_t> changed = original;
   ImgHeaderV2 header = header_;
   --header.EntryCount;
   header.Write(changed.data());
   const size_t at = size_t(last) * ImgDirEntrySize;
-  std::memcpy(changed.data() + ImgHeaderV2Size + at, directory_.data() + at + ImgDirEntrySize,
-              directory_.size() - at - ImgDirEntrySize);
+  std::memmove(changed.data() + ImgHeaderV2Size + at,
+               changed.data() + ImgHeaderV2Size + at + ImgDirEntrySize,
+               directory_.size() - at - ImgDirEntrySize);
+  std::memset(changed.data() + changed.size() - ImgDirEntrySize, 0, ImgDirEntrySize);
   if (!file_.Rewrite(0, changed, original))
     return false;
   header_ = header;

@@ -46,9 +46,10 @@ TEST_F(DeleteSA, KeepsTheOrderOfTheOtherEntries) {
   WriteArchive(ImgVersion::SA, {{"a.dff", "a"}, {"b.dff", "b"}, {"c.dff", "c"}, {"d.dff", "d"}});
   ASSERT_TRUE(DeleteItems({"b.dff"}).complete);
   EXPECT_EQ(ReadSA().Names(), (std::vector<std::string>{"a.dff", "c.dff", "d.dff"}));
-  // The slot after the new last record keeps its bytes.
+  // The slot after the new last record is cleared: a copy of the last
+  // record there would let an undo take a changed archive for unchanged.
   const std::string file = ReadGame("models/gta3.img");
-  EXPECT_EQ(file.substr(8 + 3 * 32 + 8, 5), std::string("d.dff"));
+  EXPECT_EQ(file.substr(8 + 3 * 32, 32), std::string(32, '\0'));
 }
 
 TEST_F(DeleteSA, OfTwoEntriesOfOneNameTheLastIsRemovedAndComesBackInItsPlace) {

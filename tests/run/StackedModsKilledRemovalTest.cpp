@@ -12,10 +12,9 @@ namespace {
 // else as installed where it was, and the folder shows just that.
 class StackedModsKilledRemoval : public StackedModsFixture {};
 
-// Off until its remaining cases are mended (19 of 200 when it was turned
-// off). The first, "i2 f0@29 i4 r2 i1 i0 i3 k0@5w r3 r1", ends with an
-// archive entry twice and data past the archive's end: an entry half put
-// back by a killed removal is put back again by name.
+// Off until its remaining cases are mended (4 of 200; 19 when it was
+// turned off). The first, "i2 f0@29 i4 r2 i1 i0 i3 k0@6w r3", leaves an
+// archive entry without a name.
 TEST_F(StackedModsKilledRemoval, DISABLED_TheNextRunSettlesAKilledRemoval) {
   constexpr uint32_t Cases = 200;
   int failing = 0;

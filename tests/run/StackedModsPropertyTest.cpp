@@ -12,11 +12,9 @@ namespace {
 // is gone the folder is the game's again.
 class StackedModsProperty : public StackedModsFixture {};
 
-// Off until the 8 of 300 cases that still go wrong are mended. One,
-// "i2 r2 i0 i1 i3 i2 r0": mod0's line, inserted after a last line without a
-// line end, stays once mod2 inserted after the same line. Seven leave
-// archive entries twice or past the archive's end, after failed installs
-// and reinstalls; the first is seed 31.
+// Off until the last of 300 cases is mended: "i2 r2 i0 i1 i3 i2 r0",
+// mod0's line, inserted after a last line without a line end, stays once
+// mod2 inserted after the same line.
 TEST_F(StackedModsProperty, DISABLED_EachThingShowsTheLastInstalledModThatChangesIt) {
   constexpr uint32_t Cases = 300;
   int failing = 0;
@@ -56,6 +54,11 @@ const StackedModsFixture::Sequence Sequences[] = {
     // A reinstall whose removal of the earlier install fails once and is
     // tried again: what the first try did is not done twice, and what it
     // handed up is handed up again.
+    // An entry removed from under a replaced one: the replace's undo must not
+    // take the archive for unchanged and put its bytes back where rows moved.
+    {"an entry removed under a replaced one", 152, 3, false, "i2 r2 i0 i0 r0 i1 i0 i0 i2 i0 r1 r0"},
+    {"an entry removed under a replaced one, after a failed install", 146, 4, false,
+     "i1 i2 i1 r1 i1 f3@19 r2 r1"},
     {"a retried removal under a reinstall: a line both inserted stays once", 82, 2, false,
      "i0 i1 i1 i1 i0 f1@64"},
     {"a retried removal under a reinstall: its settings lines go up", 151, 5, false,
