@@ -443,7 +443,9 @@ bool TextFile::Matches(size_t at, const std::vector<std::string> &lines) const {
          have.substr(0, have.size() - haveEnd) == want.substr(0, want.size() - wantEnd);
 }
 
-bool TextFile::Restore(const Hunk &hunk) {
+bool TextFile::Restore(const Hunk &hunk) { return Restore(hunk, false); }
+
+bool TextFile::Restore(const Hunk &hunk, bool trimmed) {
   size_t at = std::min<size_t>(hunk.position, lines_.size());
   if (!hunk.after.empty()) {
     if (hunk.after.size() > lines_.size())
@@ -461,15 +463,21 @@ bool TextFile::Restore(const Hunk &hunk) {
         found = true;
       }
     }
-    if (!found)
-      return false;
+    if (!found) {
+      const Hunk trimmed = WithoutEndOnlyChanges(hunk);
+      return !trimmed.after.empty() && trimmed.after.size() < hunk.after.size() &&
+             Restore(trimmed, true);
+    }
   }
   // Another edit may have added lines after the file's last line, or taken
   // them away, since the hunk was written: the end its lines' last line
-  // gained or lost goes to the lines that take their place.
+  // gained or lost goes to the lines that take their place. Without the
+  // lines whose end changed, the line that comes to stand last takes the
+  // end the last line has now.
   const size_t stop = at + hunk.after.size();
-  const bool mendLast = !hunk.after.empty() && stop == lines_.size() &&
-                        (EndSize(lines_[stop - 1]) > 0) != (EndSize(hunk.after.back()) > 0);
+  const bool mendLast =
+      !hunk.after.empty() && stop == lines_.size() &&
+      (trimmed || (EndSize(lines_[stop - 1]) > 0) != (EndSize(hunk.after.back()) > 0));
   const bool lastHasEnd = !lines_.empty() && EndSize(lines_.back()) > 0;
   lines_.erase(lines_.begin() + std::ptrdiff_t(at), lines_.begin() + std::ptrdiff_t(stop));
   std::vector<std::string_view> before;
@@ -484,6 +492,28 @@ bool TextFile::Restore(const Hunk &hunk) {
   if (at > 0)
     JoinAt(at - 1);
   return true;
+}
+
+TextFile::Hunk TextFile::WithoutEndOnlyChanges(const Hunk &hunk) const {
+  const auto stem = [this](std::string_view line) {
+    return line.substr(0, line.size() - EndSize(line));
+  };
+  size_t head = 0;
+  while (head < hunk.before.size() && head < hunk.after.size() &&
+         stem(hunk.before[head]) == stem(hunk.after[head]))
+    ++head;
+  size_t tail = 0;
+  while (tail < hunk.before.size() - head && tail < hunk.after.size() - head &&
+         stem(hunk.before[hunk.before.size() - 1 - tail]) ==
+             stem(hunk.after[hunk.after.size() - 1 - tail]))
+    ++tail;
+  Hunk trimmed;
+  trimmed.position = hunk.position + uint32_t(head);
+  trimmed.before.assign(hunk.before.begin() + std::ptrdiff_t(head),
+                        hunk.before.end() - std::ptrdiff_t(tail));
+  trimmed.after.assign(hunk.after.begin() + std::ptrdiff_t(head),
+                       hunk.after.end() - std::ptrdiff_t(tail));
+  return trimmed;
 }
 
 void TextFile::MendEnds(size_t from, size_t to, bool mendLast, bool lastHasEnd) {

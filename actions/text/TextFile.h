@@ -143,6 +143,13 @@ private:
   // LF, read as one line; JoinAt makes them one.
   bool JoinsNext(std::string_view line, std::string_view next) const;
   void JoinAt(size_t at);
+  // trimmed: the hunk is one without the lines whose end only changed.
+  bool Restore(const Hunk &hunk, bool trimmed);
+  // The hunk without the lines at its edges that only gained or lost their
+  // line end: a line inserted after a last line without an end gave that
+  // line one, and an equal line another edit inserted there since stands
+  // between them.
+  Hunk WithoutEndOnlyChanges(const Hunk &hunk) const;
   // Gives every line of the stretch from `from` to `to`, and the line
   // before it, a line end unless it is the file's last line; with mendLast,
   // the last line gets an end or loses it as lastHasEnd says.

@@ -324,6 +324,12 @@ TEST(TextFile, RestoreKeepsTheEndOfTheFileAsOtherEditsLeftIt) {
       // Ours replaced a line; theirs deleted the last line, so ours became
       // last and lost its end.
       {"our line became last", "a\r\nx\r\nq", {{1, {"y"}}}, {{2, {}}}, "a\r\nx"},
+      // Ours appended a line after a last line without an end, which gave
+      // that line one; theirs inserted a line between the two.
+      {"a line inserted between ours and the line we appended after", "a\r\nx",
+       {{1, {"x", "y"}, 0}}, {{1, {"x", "z"}, 0}}, "a\r\nx\r\nz"},
+      {"the same with a line of theirs after ours", "a\r\nx", {{1, {"x", "y"}, 0}},
+       {{1, {"x", "z"}, 0}, {2, {"y", "w"}, 0}}, "a\r\nx\r\nz\r\nw"},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);

@@ -12,10 +12,7 @@ namespace {
 // is gone the folder is the game's again.
 class StackedModsProperty : public StackedModsFixture {};
 
-// Off until the last of 300 cases is mended: "i2 r2 i0 i1 i3 i2 r0",
-// mod0's line, inserted after a last line without a line end, stays once
-// mod2 inserted after the same line.
-TEST_F(StackedModsProperty, DISABLED_EachThingShowsTheLastInstalledModThatChangesIt) {
+TEST_F(StackedModsProperty, EachThingShowsTheLastInstalledModThatChangesIt) {
   constexpr uint32_t Cases = 300;
   int failing = 0;
   std::string first;
@@ -54,6 +51,8 @@ const StackedModsFixture::Sequence Sequences[] = {
     // A reinstall whose removal of the earlier install fails once and is
     // tried again: what the first try did is not done twice, and what it
     // handed up is handed up again.
+    {"a line inserted after a last line without an end, then another after it", 28, 4, false,
+     "i2 r2 i0 i1 i3 i2 r0"},
     // An entry removed from under a replaced one: the replace's undo must not
     // take the archive for unchanged and put its bytes back where rows moved.
     {"an entry removed under a replaced one", 152, 3, false, "i2 r2 i0 i0 r0 i1 i0 i0 i2 i0 r1 r0"},
