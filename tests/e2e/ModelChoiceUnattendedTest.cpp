@@ -124,6 +124,24 @@ TEST_F(ModelChoiceUnattended, WithModelTheChosenVehicleChangesAndTheUninstallGiv
     EXPECT_TRUE(after.count(path) && after.at(path) == bytes) << path << " differs";
 }
 
+TEST_F(ModelChoiceUnattended, InstalledForTwoVehiclesAndRemovedInInstallOrderTheFolderComesBack) {
+  Run({installer, "--unattended", "--game-dir", game}, 0);
+  Run({installer, "--unattended", "--game-dir", game, "--model", "445"}, 0);
+  ASSERT_TRUE(std::filesystem::exists(Uninstaller("Oceanic")));
+  ASSERT_TRUE(std::filesystem::exists(Uninstaller("Admiral")));
+
+  // The first install lies under the second: what both changed stays
+  // the second's until that one is removed too.
+  Run({Uninstaller("Oceanic"), "--unattended"}, 0);
+  EXPECT_NE(Line(Handling(), "ADMIRAL"), Line(before["data/handling.cfg"], "ADMIRAL"));
+  EXPECT_EQ(Line(Handling(), "OCEANIC"), Line(before["data/handling.cfg"], "OCEANIC"));
+  Run({Uninstaller("Admiral"), "--unattended"}, 0);
+  const Tree after = Snapshot(game);
+  EXPECT_EQ(after.size(), before.size());
+  for (const auto &[path, bytes] : before)
+    EXPECT_TRUE(after.count(path) && after.at(path) == bytes) << path << " differs";
+}
+
 TEST_F(ModelChoiceUnattended, AnUnknownModelIsRefusedBeforeAnythingChanges) {
   const auto run = Run({installer, "--unattended", "--game-dir", game, "--model", "9999"}, 2);
   EXPECT_NE(run.err.find("--model 9999: no such vehicle; this installer offers 426, 445, 467, "
