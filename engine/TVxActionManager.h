@@ -63,6 +63,14 @@ public:
   // the file; false passes it over (the caller has put back or handed on
   // what it holds).
   std::function<bool(const PackageReader::FoundRecord &)> OnUndoRecord;
+  // Asked before an uninstaller's archive record puts the bytes of the
+  // archive back as they were (rather than its entry by name); false stops
+  // it. A run that dies half-way must do the same again: the archive then
+  // no longer shows what the change left.
+  std::function<bool()> OnBytesBack;
+  // The record about to run was putting bytes back when a run died: it
+  // does so again without asking whether the archive is as the change left it.
+  bool ResumeBytesBack = false;
 
   // State ----------------------------------------------------------------
   bool Installator = true;

@@ -116,6 +116,8 @@ InstallStart::Outcome InstallStart::Run() {
   const bool complete = manager_.Start();
   manager_.OnFinish = onFinish;
   manager_.OnUndoRecord = nullptr;
+  manager_.OnBytesBack = nullptr;
+  manager_.ResumeBytesBack = false;
   // A removal that could not put everything back keeps its uninstaller,
   // to be run again.
   const bool removalFailed = !installer && manager_.UndoStepFailed;

@@ -206,9 +206,7 @@ bool ModStack::Remove(uint64_t id) {
   StackedRemoval removal(files_, dialogs_, ledger_, gamePath_, language_);
   if (!removal.Prepare(id, path))
     return false;
-  manager.OnUndoRecord = [&removal](const PackageReader::FoundRecord &record) {
-    return removal.BeforeRecord(record);
-  };
+  removal.Attach(manager);
   if (!manager.Start() || manager.UndoStepFailed) {
     removal.Abandon();
     return false;
@@ -237,9 +235,7 @@ bool ModStack::BeginRemoval(TVxActionManager &manager, const std::string &uninst
     removal_.reset();
     return true;
   }
-  manager.OnUndoRecord = [this](const PackageReader::FoundRecord &record) {
-    return removal_->BeforeRecord(record);
-  };
+  removal_->Attach(manager);
   return true;
 }
 

@@ -42,6 +42,8 @@ RemovalProgress::RemovalProgress(FileSystem &files, std::string path)
       begun_[at] = std::strtoull(digest, nullptr, 16);
     else if (std::sscanf(line.c_str(), "done %lld;%n", &at, &used) == 1 && whole())
       done_.insert(at);
+    else if (std::sscanf(line.c_str(), "bytes %lld;%n", &at, &used) == 1 && whole())
+      bytes_.insert(at);
     else if (std::sscanf(line.c_str(), "again %lld;%n", &at, &used) == 1 && whole())
       begun_.erase(at);
   }
@@ -93,14 +95,35 @@ bool RemovalProgress::Begin(int64_t at, const std::string &file) {
   return true;
 }
 
-bool RemovalProgress::End() {
+bool RemovalProgress::BeginArchive(int64_t at) {
+  if (!End() || !Append("start " + std::to_string(at) + ";\n"))
+    return false;
+  running_ = at;
+  runningFile_.clear();
+  return true;
+}
+
+bool RemovalProgress::NoteBytesBack() {
+  if (!running_ || bytes_.contains(*running_))
+    return true;
+  if (!Append("bytes " + std::to_string(*running_) + ";\n"))
+    return false;
+  bytes_.insert(*running_);
+  return true;
+}
+
+bool RemovalProgress::PuttingBytesBack(int64_t at) const {
+  return bytes_.contains(at) && !done_.contains(at);
+}
+
+bool RemovalProgress::End(bool failed) {
   if (!running_)
     return true;
   const int64_t at = *running_;
-  // Unchanged, it did not run (it failed, or found nothing to do): other
-  // runs may change the file before it runs again, and the digest noted
-  // must then not say that it ran.
-  const bool ran = Digest(runningFile_) != begun_[at];
+  // Unchanged, a file's record did not run (it failed, or found nothing to
+  // do): other runs may change the file before it runs again, and the
+  // digest noted must then not say that it ran.
+  const bool ran = runningFile_.empty() ? !failed : Digest(runningFile_) != begun_[at];
   if (!Append((ran ? "done " : "again ") + std::to_string(at) + ";\n"))
     return false;
   if (ran)
@@ -114,6 +137,7 @@ void RemovalProgress::Drop() {
   files_.DeleteFile(path_);
   begun_.clear();
   done_.clear();
+  bytes_.clear();
   running_.reset();
 }
 

@@ -162,9 +162,38 @@ bool StackedRemoval::RunHanded(const std::string &file) {
   manager.CurrentLanguage(language_);
   manager.AutoInstall = true;
   manager.GamePath(gamePath_);
+  Watch(manager);
   // A handed record that could not put all back leaves the removal not
   // whole, as the mod's own record would.
   if (manager.Start() && !manager.UndoStepFailed)
+    return true;
+  failed_ = true;
+  recordFailed_ = true;
+  return false;
+}
+
+void StackedRemoval::Attach(TVxActionManager &manager) {
+  manager_ = &manager;
+  manager.OnUndoRecord = [this](const PackageReader::FoundRecord &record) {
+    return BeforeRecord(record);
+  };
+  Watch(manager);
+}
+
+void StackedRemoval::Watch(TVxActionManager &manager) {
+  manager.OnBytesBack = [this] { return progress_->NoteBytesBack(); };
+  manager.ResumeBytesBack = resumeBytesBack_;
+}
+
+bool StackedRemoval::EndRecord() {
+  // A failure of the mod's own records stays noted for the rest of the run:
+  // once one failed, later ones count as failed too, and run again.
+  const bool failed = recordFailed_ || (manager_ && manager_->UndoStepFailed);
+  recordFailed_ = false;
+  resumeBytesBack_ = false;
+  if (manager_)
+    manager_->ResumeBytesBack = false;
+  if (progress_->End(failed))
     return true;
   failed_ = true;
   return false;
@@ -232,8 +261,7 @@ bool StackedRemoval::BeforeRecord(const PackageReader::FoundRecord &found) {
   if (record == mod_.records.end())
     return true;
   // The record before this one ran: a removal run again must not run it twice.
-  if (!progress_->End())
-    failed_ = true;
+  EndRecord();
   const Source source = SourceOf(mod_, *record);
   const UndoResource::Resource resource = ResourceOf(source);
   // The manager runs the mod's own record; one handed to it runs apart.
@@ -248,6 +276,17 @@ bool StackedRemoval::BeforeRecord(const PackageReader::FoundRecord &found) {
   case UndoResource::Kind::File:
   case UndoResource::Kind::Entry: {
     const auto above = firstAbove_.find(resource.key);
+    if (above == firstAbove_.end() && resource.kind == UndoResource::Kind::Entry) {
+      if (progress_->Done(record->at))
+        return false;
+      if (!progress_->BeginArchive(record->at)) {
+        failed_ = true;
+        return false;
+      }
+      resumeBytesBack_ = progress_->PuttingBytesBack(record->at);
+      if (manager_)
+        manager_->ResumeBytesBack = resumeBytesBack_;
+    }
     if (above == firstAbove_.end())
       return runEffective();
     const std::string file = CopyHanded(source);
@@ -302,8 +341,7 @@ bool StackedRemoval::BeforeRecord(const PackageReader::FoundRecord &found) {
 }
 
 bool StackedRemoval::Finish() {
-  if (!progress_->End())
-    failed_ = true;
+  EndRecord();
   // Records handed to this mod that stand apart from its own run last.
   const auto &mods = ledger_.Mods();
   const auto self = std::find_if(mods.begin(), mods.end(),

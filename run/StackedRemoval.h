@@ -18,6 +18,8 @@
 
 namespace kindrel {
 
+class TVxActionManager;
+
 // The removal of one mod of the ledger, with others installed after it.
 // Each of its records either puts back what it holds — when no later mod
 // changed that file, archive entry or line since — or hands it up to the
@@ -34,6 +36,8 @@ public:
   // it) and of every later mod's. False when the uninstaller cannot be
   // read; the removal then cannot be stacked.
   bool Prepare(uint64_t modId, const std::string &path);
+  // Sends the records the manager runs through the removal.
+  void Attach(TVxActionManager &manager);
   // The manager's OnUndoRecord: true lets the manager carry the record out.
   bool BeforeRecord(const PackageReader::FoundRecord &record);
   // Once the uninstaller's records ran to their end: the records handed to
@@ -97,6 +101,10 @@ private:
   bool HandUpLines(const LinesRecord &record, std::vector<TextFile::Hunk> &rest);
   static std::vector<uint8_t> LinesBytes(const LinesRecord &record);
   bool Fail(const std::string &file);
+  // Lets the removal's progress follow the archive records a manager runs.
+  void Watch(TVxActionManager &manager);
+  // Notes how the record last begun ended.
+  bool EndRecord();
 
   FileSystem &files_;
   Dialogs &dialogs_;
@@ -111,6 +119,9 @@ private:
   std::vector<HandUp> handUps_;
   std::vector<std::string> written_; // files this removal wrote
   std::unique_ptr<RemovalProgress> progress_;
+  TVxActionManager *manager_ = nullptr;
+  bool recordFailed_ = false;    // a record run apart could not put all back
+  bool resumeBytesBack_ = false; // the record begun was cut short putting bytes back
   bool failed_ = false;
 };
 

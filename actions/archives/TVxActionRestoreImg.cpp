@@ -90,11 +90,16 @@ void TVxActionRestoreImg::InstallMod() {
 
 void TVxActionRestoreImg::Restore(const ArchiveRestoreHeader &header,
                                   const std::vector<Range> &ranges, int64_t chunksAt) {
-  const std::string path = ActionManager()->GamePath() + header.ArchivePath;
+  TVxActionManager &manager = *ActionManager();
+  const std::string path = manager.GamePath() + header.ArchivePath;
   const std::string dirPath =
       header.Layout == RestoreLayout::VC ? ImgArchiveVC::DirPath(path) : std::string();
-  ActionManager()->Files().SetAttributes(path, FileAttributes::Normal);
-  if (Unchanged(header, path, dirPath, ranges)) {
+  manager.Files().SetAttributes(path, FileAttributes::Normal);
+  if (manager.ResumeBytesBack || Unchanged(header, path, dirPath, ranges)) {
+    if (manager.OnBytesBack && !manager.OnBytesBack()) {
+      NoteUndoFailure();
+      return;
+    }
     // The archive is now as it was before the change; if entries that were
     // there then have gone since, what held them at the end goes too.
     if (!PutBytesBack(header, path, dirPath, ranges, chunksAt))

@@ -80,6 +80,39 @@ TEST_F(RemovalProgressTest, ALineCutShortIsNoNoteAndTheNextOneStandsApart) {
   EXPECT_TRUE(DoneNow(120));
 }
 
+TEST_F(RemovalProgressTest, AnArchiveRecordCutShortPuttingBytesBackDoesSoAgain) {
+  struct Case {
+    const char *name;
+    bool bytesBack; // it chose to put bytes back rather than its entry by name
+    int ending;     // 0: died, 1: failed, 2: ran
+    bool done, puttingBytesBack;
+  };
+  const Case cases[] = {
+      {"died putting bytes back", true, 0, false, true},
+      {"failed putting bytes back", true, 1, false, true},
+      {"put bytes back", true, 2, true, false},
+      {"died putting its entry back by name", false, 0, false, false},
+      {"put its entry back by name", false, 2, true, false},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    files.DeleteFile(Notes());
+    {
+      RemovalProgress progress(files, Notes());
+      ASSERT_TRUE(progress.BeginArchive(4096));
+      if (c.bytesBack) {
+        ASSERT_TRUE(progress.NoteBytesBack());
+      }
+      if (c.ending > 0) {
+        ASSERT_TRUE(progress.End(c.ending == 1));
+      }
+    }
+    RemovalProgress next(files, Notes());
+    EXPECT_EQ(next.Done(4096), c.done);
+    EXPECT_EQ(next.PuttingBytesBack(4096), c.puttingBytesBack);
+  }
+}
+
 TEST_F(RemovalProgressTest, DropTakesTheNotesAway) {
   RemovalProgress progress(files, Notes());
   ASSERT_TRUE(progress.Begin(120, Target()));

@@ -12,10 +12,7 @@ namespace {
 // else as installed where it was, and the folder shows just that.
 class StackedModsKilledRemoval : public StackedModsFixture {};
 
-// Off until its remaining cases are mended (4 of 200; 19 when it was
-// turned off). The first, "i2 f0@29 i4 r2 i1 i0 i3 k0@6w r3", leaves an
-// archive entry without a name.
-TEST_F(StackedModsKilledRemoval, DISABLED_TheNextRunSettlesAKilledRemoval) {
+TEST_F(StackedModsKilledRemoval, TheNextRunSettlesAKilledRemoval) {
   constexpr uint32_t Cases = 200;
   int failing = 0;
   std::string first;
@@ -42,6 +39,8 @@ TEST_F(StackedModsKilledRemoval, DISABLED_TheNextRunSettlesAKilledRemoval) {
 }
 
 const StackedModsFixture::Sequence Killings[] = {
+    {"a removal killed while putting archive bytes back puts them back again", 70002, 5, false,
+     "i2 f0@29 i4 r2 i1 i0 i3 k0@6w r3"},
     {"the lower mod's removal killed, then run again", 6, 3, true, "i0 i1 k0@4w r0"},
     {"the lower mod's removal killed, then another mod installed", 6, 3, true, "i0 i1 k0@4w i2"},
     {"the lower mod's removal killed, then the upper one removed", 6, 3, true, "i0 i1 k0@4w r1"},
