@@ -242,6 +242,13 @@ void TfrmMainController::btnInstallClick() {
     view_.CloseWindow();
     return;
   }
+  // The window opens without reading the whole file; each press checks it
+  // before the run's first change. A short wait: the file was just read.
+  if (start_.CheckDigest() == InstallerCheck::Result::Differs) {
+    dialogs_.MessageBox("", InstallerCheck::DamagedText(manager_.CurrentLanguage(), ProgramPath),
+                        MessageIcon::Error, MessageButtons::Ok, true);
+    return;
+  }
   start_.OnStarting = [this] {
     if (manager_.FileSize(manager_.FileName) > SmallestInstaller) {
       for (ControlView *row : {&btnOpen, &imgPodlojkaEdt, &edtPath, &lblSelectFolder})
