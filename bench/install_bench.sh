@@ -3,8 +3,10 @@
 # files exist (so their originals go into the uninstaller), and copies the
 # same bytes with cp in the same run: the mod's bytes into the game folder and
 # the originals aside; and the install again with fdatasync made a no-op (a
-# preloaded shim), which tells what syncing the uninstaller costs. Prints the
-# times, the installer's peak memory and, last, the ratios.
+# preloaded shim), which tells what syncing the uninstaller costs. It also
+# times the check of the installer's digest alone (kindrel-pack verify, the
+# same reading and hashing that each install does before its first change).
+# Prints the times, the installer's peak memory and, last, the ratios.
 # Usage: bench/install_bench.sh [BUILD_DIR] [WORK_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -47,7 +49,7 @@ export KINDREL_REGISTRY=$work/registry.sqlite3
 make_game "$work/game"
 /usr/bin/time -f %M -o "$work/rss" "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
 peak_kib=$(cat "$work/rss")
-install_times=() nosync_times=() copy_times=()
+install_times=() nosync_times=() copy_times=() verify_times=()
 for round in $(seq 1 $rounds); do
   make_game "$work/game"
   sync
@@ -55,6 +57,10 @@ for round in $(seq 1 $rounds); do
   "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
   sync
   install_times+=("$(echo "$(now) - $start" | bc)")
+
+  start=$(now)
+  "$bin/kindrel-pack" verify "$work/bench.run" >/dev/null
+  verify_times+=("$(echo "$(now) - $start" | bc)")
 
   make_game "$work/game"
   sync
@@ -77,7 +83,9 @@ echo "mod: $files files, $((files * size_kib / 1024)) MiB; half of them replace 
 echo "install s: ${install_times[*]}"
 echo "install without fdatasync s: ${nosync_times[*]}"
 echo "cp s: ${copy_times[*]}"
+echo "digest check s: ${verify_times[*]}"
 echo "installer peak memory: $((peak_kib / 1024)) MiB ($peak_kib KiB)"
 summary "install / install without fdatasync" install_times nosync_times
 summary "ratio install / cp" install_times copy_times
+summary "digest check / install" verify_times install_times
 rm -rf "$work"
