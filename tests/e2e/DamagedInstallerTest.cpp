@@ -183,6 +183,7 @@ TEST_F(DamagedInstaller, APackageWithoutADigestInstallsWithAWarningInThePlan) {
   PackageWriter writer;
   writer.AddInfoRecord(1, TestBodies::ModDescription(1, "No digest"));
   writer.AddStepRecord(1, TestBodies::Copy({{"data\\nodigest.txt", "plain\r\n"}}));
+  dir.MakeFolder("damaged");
   ASSERT_EQ(writer.Write(dir.PathOf("damaged/plain.run"), image), "");
 
   const auto plan =
