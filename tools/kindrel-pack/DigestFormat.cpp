@@ -1,6 +1,7 @@
 #include "DigestFormat.h"
 
 #include "BodyReader.h"
+#include "PackageReport.h"
 
 #include "run/InstallerCheck.h"
 
@@ -31,6 +32,27 @@ void DigestFormat::Judge(std::FILE *file, nlohmann::ordered_json &report) {
   report["digest"] = {{"value", stored},
                       {"value_offset", valueAt},
                       {"holds", read && InstallerDigest::Hex(value) == stored}};
+}
+
+bool DigestFormat::Verify(const std::string &path, std::ostream &out) {
+  const nlohmann::ordered_json report = PackageReport::Inspect(path);
+  if (!report.contains("digest")) {
+    const std::string reason =
+        report.contains("stopped") ? report["stopped"].value("reason", "") : "no package";
+    out << path << ": holds no package that can be checked: " << reason << "\n";
+    return false;
+  }
+  const nlohmann::ordered_json &digest = report["digest"];
+  if (digest.is_null()) {
+    out << path << ": " << InstallerCheck::NoDigest << "\n";
+    return false;
+  }
+  if (!digest.value("holds", false)) {
+    out << path << ": the digest does not hold: the file is damaged\n";
+    return false;
+  }
+  out << path << ": the digest holds (XXH3-128 " << digest.value("value", "") << ")\n";
+  return true;
 }
 
 } // namespace kindrel

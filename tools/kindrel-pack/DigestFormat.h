@@ -5,6 +5,8 @@
 #include <nlohmann/json.hpp>
 
 #include <cstdio>
+#include <ostream>
+#include <string>
 
 namespace kindrel {
 
@@ -19,6 +21,9 @@ public:
   // from its V9 record, or null when it has none; an installer without one
   // gets a warning.
   static void Judge(std::FILE *file, nlohmann::ordered_json &report);
+  // Says on out, in one line naming the file, whether its digest holds;
+  // false when it does not, when the file carries none or holds no package.
+  static bool Verify(const std::string &path, std::ostream &out);
 };
 
 } // namespace kindrel

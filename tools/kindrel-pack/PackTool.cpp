@@ -2,6 +2,8 @@
 
 #include "ModCheck.h"
 
+#include "DigestFormat.h"
+
 #include "ImgList.h"
 #include "InstalledListing.h"
 #include "Manifest.h"
@@ -14,7 +16,6 @@
 #include "engine/PackageWriter.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixRegistry.h"
-#include "run/InstallerCheck.h"
 #include "run/StderrDialogs.h"
 
 #include <algorithm>
@@ -223,25 +224,7 @@ int PackTool::Verify(const std::vector<std::string> &args, std::ostream &out,
                      std::ostream &err) const {
   if (const int status = CheckOneOperand(args, "file", "verify", err); status != Success)
     return status;
-  const std::string &path = args.front();
-  const nlohmann::ordered_json report = PackageReport::Inspect(path);
-  if (!report.contains("digest")) {
-    const std::string reason =
-        report.contains("stopped") ? report["stopped"].value("reason", "") : "no package";
-    out << path << ": holds no package that can be checked: " << reason << "\n";
-    return Failure;
-  }
-  const nlohmann::ordered_json &digest = report["digest"];
-  if (digest.is_null()) {
-    out << path << ": " << InstallerCheck::NoDigest << "\n";
-    return Failure;
-  }
-  if (!digest.value("holds", false)) {
-    out << path << ": the digest does not hold: the file is damaged\n";
-    return Failure;
-  }
-  out << path << ": the digest holds (XXH3-128 " << digest.value("value", "") << ")\n";
-  return Success;
+  return DigestFormat::Verify(args.front(), out) ? Success : Failure;
 }
 
 int PackTool::Pack(const std::vector<std::string> &args, std::ostream &out,
