@@ -242,6 +242,14 @@ void TfrmMainController::btnInstallClick() {
     view_.CloseWindow();
     return;
   }
+  // The window opens without reading the whole file; each press checks it
+  // before the run's first change. A short wait on this thread: some 25 ms
+  // for 200 MiB in the page cache.
+  if (start_.CheckDigest() == InstallerCheck::Result::Differs) {
+    dialogs_.MessageBox("", InstallerCheck::DamagedText(manager_.CurrentLanguage(), ProgramPath),
+                        MessageIcon::Error, MessageButtons::Ok, true);
+    return;
+  }
   start_.OnStarting = [this] {
     if (manager_.FileSize(manager_.FileName) > SmallestInstaller) {
       for (ControlView *row : {&btnOpen, &imgPodlojkaEdt, &edtPath, &lblSelectFolder})

@@ -3,8 +3,10 @@
 # files exist (so their originals go into the uninstaller), and copies the
 # same bytes with cp in the same run: the mod's bytes into the game folder and
 # the originals aside; and the install again with fdatasync made a no-op (a
-# preloaded shim), which tells what syncing the uninstaller costs. Prints the
-# times, the installer's peak memory and, last, the ratios.
+# preloaded shim), which tells what syncing the uninstaller costs; and the
+# same installer without its digest record (cut out of a copy), which tells
+# what checking the digest before the first change costs. Prints the times,
+# the installer's peak memory and, last, the ratios.
 # Usage: bench/install_bench.sh [BUILD_DIR] [WORK_DIR]
 set -euo pipefail
 build=${1:-build}
@@ -28,6 +30,18 @@ manifest="$work/mod/manifest.json"
   echo ']}]}'
 } > "$manifest"
 "$bin/kindrel-pack" pack "$manifest" -o "$work/bench.run" >/dev/null
+# The digest is the first of the two info records (5 + 16 bytes); without it
+# the info count is 1 and the package begins where it did.
+offset=$("$bin/kindrel-pack" inspect --json "$work/bench.run" | grep -m1 '"package_offset"' |
+  tr -dc '0-9')
+{
+  head -c "$offset" "$work/bench.run"
+  printf '\x01\x00\x00\x00'
+  tail -c +$((offset + 4 + 21 + 1)) "$work/bench.run"
+} >"$work/plain.run"
+chmod +x "$work/plain.run"
+said=$("$bin/kindrel-pack" verify "$work/plain.run" || true)
+[[ $said == *"no digest"* ]] || { echo "plain.run: $said" >&2; exit 1; }
 
 make_game() {
   rm -rf "$1" && "$bin/kindrel-pack" sample-game "$1" >/dev/null
@@ -47,7 +61,7 @@ export KINDREL_REGISTRY=$work/registry.sqlite3
 make_game "$work/game"
 /usr/bin/time -f %M -o "$work/rss" "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
 peak_kib=$(cat "$work/rss")
-install_times=() nosync_times=() copy_times=()
+install_times=() nosync_times=() copy_times=() plain_times=()
 for round in $(seq 1 $rounds); do
   make_game "$work/game"
   sync
@@ -55,6 +69,13 @@ for round in $(seq 1 $rounds); do
   "$work/bench.run" --unattended --game-dir "$work/game" >/dev/null
   sync
   install_times+=("$(echo "$(now) - $start" | bc)")
+
+  make_game "$work/game"
+  sync
+  start=$(now)
+  "$work/plain.run" --unattended --game-dir "$work/game" >/dev/null
+  sync
+  plain_times+=("$(echo "$(now) - $start" | bc)")
 
   make_game "$work/game"
   sync
@@ -77,7 +98,9 @@ echo "mod: $files files, $((files * size_kib / 1024)) MiB; half of them replace 
 echo "install s: ${install_times[*]}"
 echo "install without fdatasync s: ${nosync_times[*]}"
 echo "cp s: ${copy_times[*]}"
+echo "install without digest s: ${plain_times[*]}"
 echo "installer peak memory: $((peak_kib / 1024)) MiB ($peak_kib KiB)"
 summary "install / install without fdatasync" install_times nosync_times
 summary "ratio install / cp" install_times copy_times
+summary "install / install without digest" install_times plain_times
 rm -rf "$work"

@@ -1,5 +1,8 @@
 #include "PackageWriter.h"
 
+#include "InstallerDigest.h"
+#include "RecordLayout.h"
+
 #include <cerrno>
 #include <cstdio>
 #include <cstring>
@@ -19,6 +22,17 @@ void PackageWriter::AddStepRecord(uint32_t number, PackageBody body) {
 
 void PackageWriter::AddRecord(bool info, char kind, uint32_t number, PackageBody body) {
   (info ? info_ : steps_).push_back(Record{kind, number, std::move(body)});
+}
+
+void PackageWriter::AddDigest() {
+  if (digest_)
+    return;
+  PackageBody zeros;
+  zeros.Bytes(std::string(InstallerDigest::Size, '\0'));
+  // First, so that no damage to the records after it can hide it.
+  info_.insert(info_.begin(),
+               Record{InstallerDigest::RecordKind, InstallerDigest::RecordNumber, zeros});
+  digest_ = true;
 }
 
 PackageBody PackageWriter::Package() const {
@@ -62,7 +76,7 @@ std::string PackageWriter::Write(const std::string &outPath, const PackageBody &
   const uint64_t imageSize = image.Size();
   if (imageSize == 0 || imageSize > UINT32_MAX)
     return "program image size " + std::to_string(imageSize) + " cannot be addressed by a trailer";
-  std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(std::fopen(outPath.c_str(), "wb"),
+  std::unique_ptr<std::FILE, int (*)(std::FILE *)> out(std::fopen(outPath.c_str(), "w+b"),
                                                        std::fclose);
   if (!out)
     return outPath + ": " + std::strerror(errno);
@@ -75,6 +89,19 @@ std::string PackageWriter::Write(const std::string &outPath, const PackageBody &
   }
   if (std::fflush(out.get()) != 0)
     return outPath + ": " + std::strerror(errno);
+  if (digest_) {
+    // The digest is taken over the file as written, its own field still
+    // zero, and then put into that field.
+    const int64_t valueAt = int64_t(imageSize + RecordLayout::CountSize +
+                                    RecordLayout::RecordHeaderSize);
+    InstallerDigest::Value value;
+    if (!InstallerDigest::OfStream(out.get(), valueAt, value))
+      return outPath + ": cannot be read back for its digest";
+    if (std::fseek(out.get(), long(valueAt), SEEK_SET) != 0 ||
+        std::fwrite(value.data(), 1, value.size(), out.get()) != value.size() ||
+        std::fflush(out.get()) != 0)
+      return outPath + ": " + std::strerror(errno);
+  }
   ::chmod(outPath.c_str(), 0755);
   return {};
 }

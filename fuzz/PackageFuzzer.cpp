@@ -30,6 +30,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t *data, size_t size) {
   InstallStart start(files, dialogs, processes, stderr);
   if (!start.Load(program))
     return 0;
+  // The digest check reads the whole file, the value wherever its record
+  // lies; its answer is not acted on, so the steps stay reachable.
+  start.CheckDigest();
   TVxActionManager &manager = start.Manager();
   manager.CurrentLanguage("EN");
   manager.AutoInstall = !manual;

@@ -59,6 +59,8 @@ struct InstallPlan {
   std::string gameDir;
   int exitCode = 0;
   std::string outcome; // the line the run would end with
+  // What the run said when it refused a damaged installer; empty otherwise.
+  std::string damaged;
   std::vector<FileChange> files;
   std::vector<std::string> foldersMade;
   std::vector<ArchiveChange> archives;

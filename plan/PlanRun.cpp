@@ -34,6 +34,7 @@ int PlanRun::Execute(const std::string &programPath, const UnattendedRun::Option
     outcome.pop_back();
   plan.outcome = outcome;
   plan.installer = run.Installer();
+  plan.damaged = run.Damaged();
   plan.gameDir = options.gameDir.empty() ? run.GamePath() : options.gameDir;
   std::replace(plan.gameDir.begin(), plan.gameDir.end(), '\\', '/');
   plan.Collect(dryRun, files_, run.GamePath(), run.UninstallerPath());

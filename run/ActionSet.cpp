@@ -5,7 +5,7 @@
 namespace kindrel {
 
 ActionSet::ActionSet(TVxActionManager &manager) {
-  // N1, N2, V3, V2, V1, V4, V6, N6, N3, N4, N5.
+  // N1, N2, V3, V2, V1, V4, V6, V9, N6, N3, N4, N5.
   copy.ActionManager(&manager);
   remove.ActionManager(&manager);
   customHeader.ActionManager(&manager);
@@ -13,6 +13,7 @@ ActionSet::ActionSet(TVxActionManager &manager) {
   modDescription.ActionManager(&manager);
   uploader.ActionManager(&manager);
   replaseModel.ActionManager(&manager);
+  digest.ActionManager(&manager);
   settings.ActionManager(&manager);
   archiveInstall.ActionManager(&manager);
   archiveDelete.ActionManager(&manager);

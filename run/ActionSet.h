@@ -7,6 +7,7 @@
 #include "actions/files/TVxActionRemoveFolder.h"
 #include "actions/files/TVxCopyAction.h"
 #include "actions/info/TVxCustomHeaderData.h"
+#include "actions/info/TVxInstallerDigest.h"
 #include "actions/info/TVxModDescriptionData.h"
 #include "actions/info/TVxReplaseModel.h"
 #include "actions/info/TVxScrinsReader.h"
@@ -32,6 +33,8 @@ public:
   TVxModDescriptionData modDescription;
   TVxUpploaderDescriptionData uploader;
   TVxReplaseModel replaseModel;
+  // Of our own kind; never kept in an uninstaller.
+  TVxInstallerDigest digest;
   TVxActionGTASettings settings;
   TVxActionGTAInstallSA archiveInstall;
   TVxActionGTADeleteSA archiveDelete;

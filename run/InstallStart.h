@@ -2,6 +2,7 @@
 
 #include "ActionSet.h"
 #include "GuardedStart.h"
+#include "InstallerCheck.h"
 #include "MainWindowPhrases.h"
 
 #include "engine/TVxActionManager.h"
@@ -50,6 +51,12 @@ public:
   // is damaged (the manager's PackageError says why). The file deletes
   // itself only once a removal has run to its end.
   bool Load(const std::string &programPath);
+
+  // After Load, before anything is changed: the loaded file against the
+  // digest it carries. Reads the whole file.
+  InstallerCheck::Result CheckDigest() {
+    return InstallerCheck::Run(files_, actions_.digest, manager_.FileName);
+  }
 
   // Told once the run is sure to begin, just before its first step.
   std::function<void()> OnStarting;

@@ -1,6 +1,7 @@
 #include "UnattendedRun.h"
 
 #include "InstallStart.h"
+#include "InstallerCheck.h"
 #include "MainWindowPhrases.h"
 #include "ModelChoice.h"
 #include "ProgramsMenu.h"
@@ -35,6 +36,7 @@ UnattendedRun::UnattendedRun(FileSystem &files, Dialogs &dialogs, Processes &pro
       log_(log), errors_(errors) {}
 
 int UnattendedRun::Execute(const std::string &programPath, const Options &options) {
+  damaged_.clear();
   InstallStart start(files_, dialogs_, processes_, errors_);
   // A failure is told where errors go.
   const auto say = [&](MainPhrase phrase) {
@@ -61,8 +63,26 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   else if (loaded && actions.modDescription.GetDataSize() == 0)
     damage = "it holds no mod description (V1)";
   if (!damage.empty()) {
-    std::fprintf(errors_, "kindrel: the installer is damaged: %s\n", damage.c_str());
+    damaged_ = InstallerCheck::DamagedText(options.language, programPath);
+    std::fprintf(errors_, "kindrel: %s\nkindrel: the installer is damaged: %s\n", damaged_.c_str(),
+                 damage.c_str());
     return CouldNotStart;
+  }
+  // Before anything is written anywhere, the account included: a damaged
+  // installer would write damaged data into the game.
+  switch (start.CheckDigest()) {
+  case InstallerCheck::Result::Differs:
+    damaged_ = InstallerCheck::DamagedText(options.language, programPath);
+    std::fprintf(errors_, "kindrel: %s\nkindrel: its digest does not match its bytes\n",
+                 damaged_.c_str());
+    return CouldNotStart;
+  case InstallerCheck::Result::Missing:
+    // Uninstallers carry none: the install wrote them.
+    if (manager.Installator && options.notice)
+      options.notice(InstallerCheck::NoDigest);
+    break;
+  case InstallerCheck::Result::Holds:
+    break;
   }
   manager.CurrentLanguage(options.language);
   const bool installer = manager.Installator;

@@ -64,6 +64,9 @@ public:
   bool Installer() const { return installer_; }
   const std::string &GamePath() const { return gamePath_; }
   const std::string &UninstallerPath() const { return uninstallerPath_; }
+  // What the user was told when the last Execute refused a damaged
+  // installer; empty otherwise.
+  const std::string &Damaged() const { return damaged_; }
 
 private:
   FileSystem &files_;
@@ -75,6 +78,7 @@ private:
   bool installer_ = true;
   std::string gamePath_;
   std::string uninstallerPath_;
+  std::string damaged_;
 };
 
 } // namespace kindrel

@@ -20,7 +20,8 @@ pack="$build/bin/kindrel-pack"
 "$pack" pack examples/sample-mod/manifest.json -o "$seeds/sample.run" >/dev/null
 
 # The package seeds: the example installer without its program image and
-# trailer, behind the byte that picks automatic (0) or manual (1) mode.
+# trailer (its digest record, V9, first among the info records), behind the
+# byte that picks automatic (0) or manual (1) mode.
 offset=$("$pack" inspect --json "$seeds/sample.run" | grep -m1 '"package_offset"' | tr -dc '0-9')
 for mode in 0 1; do
   { printf "\\x0$mode"; tail -c +$((offset + 1)) "$seeds/sample.run" | head -c -4; } \

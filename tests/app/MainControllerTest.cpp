@@ -225,6 +225,58 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
   EXPECT_EQ(closed, 1);
 }
 
+// The window opens without reading the whole installer; Install checks it
+// first, every time it is pressed.
+TEST_F(MainController, ADamagedInstallerIsRefusedWhenInstallIsPressedAndChangesNothing) {
+  PackageWriter writer;
+  writer.AddDigest();
+  writer.AddInfoRecord(1, TestBodies::ModDescription(1, "Oceanic", "About it"));
+  writer.AddStepRecord(1, TestBodies::Copy({{"models\\oceanic.dff", "model data"}}));
+  const std::string installer = WriteInstaller(writer);
+  const std::string packed = dir.ReadFile("mod.run");
+  std::string damaged = packed;
+  const size_t data = damaged.find("model data");
+  ASSERT_NE(data, std::string::npos);
+  damaged[data + 2] = 'D';
+  dir.WriteFile("mod.run", damaged);
+
+  window.FormCreate(installer);
+  EXPECT_TRUE(dialogs.boxes.empty()) << "nothing is checked before the window shows";
+  EXPECT_FALSE(window.Terminated);
+  ChooseGameFolder();
+  const auto game = dir.Snapshot("game");
+  const auto folders = dir.Folders("game");
+  const std::string store = dir.ReadFile("registry.sqlite3");
+  for (const char *language : {"EN", "DE", "RU"}) {
+    SCOPED_TRACE(language);
+    dialogs.boxes.clear();
+    manager.CurrentLanguage(language);
+    window.btnInstallClick();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, InstallerCheck::DamagedText(language, installer));
+    EXPECT_FALSE(window.RunFinished);
+    EXPECT_FALSE(window.Running);
+    EXPECT_EQ(dir.Snapshot("game"), game);
+    EXPECT_EQ(dir.Folders("game"), folders);
+    EXPECT_EQ(dir.ReadFile("registry.sqlite3"), store);
+  }
+  EXPECT_EQ(InstallerCheck::DamagedText("EN", installer),
+            installer + ": The installer is damaged. Download it again.");
+  EXPECT_EQ(InstallerCheck::DamagedText("DE", installer),
+            installer + ": Das Installationsprogramm ist beschädigt. Laden Sie es erneut herunter.");
+  EXPECT_EQ(InstallerCheck::DamagedText("RU", installer),
+            installer + ": Установщик повреждён. Скачайте его заново.");
+
+  // Downloaded again, the same window installs it.
+  dir.WriteFile("mod.run", packed);
+  dialogs.boxes.clear();
+  manager.CurrentLanguage("EN");
+  window.btnInstallClick();
+  EXPECT_TRUE(dialogs.boxes.empty());
+  EXPECT_TRUE(window.RunFinished);
+  EXPECT_EQ(dir.ReadFile("game/models/oceanic.dff"), "model data");
+}
+
 TEST_F(MainController, TheOutcomeTextFollowsTheKindOfProgramAndTheRollback) {
   Start();
   const struct {

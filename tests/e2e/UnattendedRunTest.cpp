@@ -1,5 +1,6 @@
 #include "MarkedGameFolder.h"
 
+#include "engine/LittleEndian.h"
 #include "engine/PackageWriter.h"
 
 #include "tests/support/ChildProcess.h"
@@ -139,11 +140,20 @@ TEST_F(UnattendedRun, AnUninstallerRemovesItsModFromTheFolderItSitsIn) {
   EXPECT_FALSE(dir.Exists("moved/Fennwick"));
 }
 
+// An installer that carries its digest is refused before any change (see
+// DamagedInstallerTest); one without, as other tools write them, meets its
+// damage only as the steps run.
 TEST_F(UnattendedRun, ADamagedInstallerIsRolledBack) {
   const Files before = GameFiles();
+  // The digest is the first info record that pack writes: take it out.
+  std::string packed = dir.ReadFile("e2e.run");
+  const size_t package =
+      LittleEndian::ReadU32(reinterpret_cast<const uint8_t *>(packed.data()) + packed.size() - 4);
+  ASSERT_EQ(packed.substr(package, 5), std::string("\x02\x00\x00\x00V", 5));
+  packed.replace(package, 4 + 21, std::string("\x01\x00\x00\x00", 4));
   // Cut the installer inside the data of its second file, keeping a trailer
   // that still points at the package.
-  const std::string whole = dir.ReadFile("e2e.run");
+  const std::string whole = packed;
   const size_t cut = whole.find("col\r\n0,0,0") + 4;
   dir.WriteFile("cut/e2e.run", whole.substr(0, cut) + whole.substr(whole.size() - 4));
   ::chmod(dir.PathOf("cut/e2e.run").c_str(), 0755);

@@ -59,7 +59,7 @@ TEST(ManifestGuide, TheManifestToStartFromPacksIntoAWholeInstaller) {
   ASSERT_EQ(result.status, 0) << result.err;
 
   int status = -1;
-  const json report = folder.InspectJson(folder.Path("MyFirstMod.run"), &status);
+  const json report = PackTestFolder::Authored(folder.InspectJson(folder.Path("MyFirstMod.run"), &status));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(report["kind"], "installer");
   ASSERT_EQ(report["info"].size(), manifest["info"].size());

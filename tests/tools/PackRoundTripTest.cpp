@@ -174,7 +174,7 @@ TEST(PackRoundTrip, InspectShowsEveryFieldOfEveryRecordKindAsWritten) {
   const std::string installer = folder.Pack(manifest);
 
   int status = -1;
-  const json report = folder.InspectJson(installer, &status);
+  const json report = PackTestFolder::Authored(folder.InspectJson(installer, &status));
   EXPECT_EQ(status, 0) << report.dump(2);
   EXPECT_EQ(report["complete"], true);
   EXPECT_EQ(report["warnings"], json::array());
@@ -213,7 +213,7 @@ TEST(PackRoundTrip, UninstallerShapeWithTheDefaultModelForm) {
   WriteSources(folder);
   const json manifest = UninstallerManifest();
   int status = -1;
-  const json report = folder.InspectJson(folder.Pack(manifest), &status);
+  const json report = PackTestFolder::Authored(folder.InspectJson(folder.Pack(manifest), &status));
   EXPECT_EQ(status, 0);
   EXPECT_EQ(report["kind"], "uninstaller");
   EXPECT_EQ(WithoutOffsets(report["info"]), Expected(manifest["info"]));
@@ -238,7 +238,7 @@ TEST(PackRoundTrip, SlashesBecomeBackslashesAndPictureTypesFollowTheExtension) {
         "path": "data/x.txt", "search_text": "s", "replace_text": "r", "inserting": true}]},
       {"id": "N6", "records": [{"path": "data/handling.cfg", "model_link": 0,
         "search_key": "k", "replace_value": "v"}]}]})");
-  const json report = folder.InspectJson(folder.Pack(manifest));
+  const json report = PackTestFolder::Authored(folder.InspectJson(folder.Pack(manifest)));
   ASSERT_EQ(report["complete"], true) << report.dump(2);
   const json &info = report["info"];
   const json &steps = report["steps"];

@@ -47,6 +47,14 @@ nlohmann::json PackTestFolder::InspectJson(const std::string &path, int *status)
   return nlohmann::json::parse(result.out);
 }
 
+nlohmann::json PackTestFolder::Authored(nlohmann::json report) {
+  nlohmann::json &info = report["info"];
+  EXPECT_TRUE(info.is_array() && !info.empty() && info[0]["id"] == "V9") << info.dump();
+  if (info.is_array() && !info.empty() && info[0]["id"] == "V9")
+    info.erase(info.begin());
+  return report;
+}
+
 std::string PackTestFolder::Flatten(const PackageBody &body) {
   std::string bytes;
   for (const PackageBody::Part &part : body.Parts()) {

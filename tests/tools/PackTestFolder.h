@@ -41,6 +41,10 @@ public:
   // "inspect --json" of a file, parsed; status receives the exit status.
   nlohmann::json InspectJson(const std::string &path, int *status = nullptr) const;
 
+  // A report with its info records as the manifest gave them: without the
+  // digest, which pack writes first (the test fails when it is not there).
+  static nlohmann::json Authored(nlohmann::json report);
+
   // The bytes a body stands for, file parts read in.
   static std::string Flatten(const PackageBody &body);
   // A uint32 in little-endian byte order.

@@ -30,8 +30,8 @@ TEST(PackTool, PackWritesImagePackageAndTrailerAsAnExecutable) {
   EXPECT_EQ(bytes.substr(0, image.size()), image);
   const auto *tail = reinterpret_cast<const uint8_t *>(bytes.data()) + bytes.size() - 4;
   EXPECT_EQ(LittleEndian::ReadU32(tail), image.size());
-  // Image, counts, one V1, one N1 with its file, trailer.
-  EXPECT_EQ(bytes.size(), image.size() + 4 + 5 + 2066 + 4 + 5 + 4 + 1028 + 9 + 4);
+  // Image, counts, the digest, one V1, one N1 with its file, trailer.
+  EXPECT_EQ(bytes.size(), image.size() + 4 + 5 + 16 + 5 + 2066 + 4 + 5 + 4 + 1028 + 9 + 4);
   struct stat info {};
   ASSERT_EQ(::stat(folder.Path("one.run").c_str(), &info), 0);
   EXPECT_EQ(info.st_mode & 0111, 0111u);
@@ -114,7 +114,8 @@ TEST(PackTool, InspectTextShowsSummaryRecordsAndCompletion) {
   const auto result = folder.Run({"inspect", installer});
   EXPECT_EQ(result.status, 0);
   const std::string image = folder.Read("image.bin");
-  const std::string n1At = std::to_string(image.size() + 4 + 5 + 2066 + 4);
+  // Past the counts, the digest and V1.
+  const std::string n1At = std::to_string(image.size() + 4 + 5 + 16 + 5 + 2066 + 4);
   for (const std::string &text :
        {"Package offset:  " + std::to_string(image.size()),
         std::string("Kind:            installer"), std::string("Title:           \"One\""),

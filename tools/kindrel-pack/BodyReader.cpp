@@ -68,6 +68,18 @@ uint32_t BodyReader::Count(size_t width, uint64_t minEach, std::string_view what
   return count;
 }
 
+std::string BodyReader::Hex(size_t size, std::string_view what) {
+  static constexpr char Digits[] = "0123456789abcdef";
+  std::vector<uint8_t> bytes(size);
+  ReadExact(bytes.data(), size, what);
+  std::string text;
+  for (const uint8_t byte : bytes) {
+    text += Digits[byte >> 4];
+    text += Digits[byte & 15];
+  }
+  return text;
+}
+
 std::string BodyReader::FixedText(size_t width, std::string_view what) {
   const uint64_t at = offset_;
   std::vector<uint8_t> field(width);

@@ -45,6 +45,8 @@ public:
   // Text of a given size. Only the first TextLimit bytes are kept; cut is set
   // when the text was longer.
   std::string Text(uint64_t size, std::string_view what, bool &cut);
+  // Bytes of a given size, as lowercase hexadecimal.
+  std::string Hex(size_t size, std::string_view what);
   // Passes over data; returns the offset where it begins.
   uint64_t Skip(uint64_t size, std::string_view what);
   // Counts one listed record or entry against MaxItems.

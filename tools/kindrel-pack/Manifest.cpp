@@ -55,6 +55,7 @@ std::string Manifest::Build(const nlohmann::json &manifest, const std::string &b
         const RecordFormat *format = RecordFormats::Find(id);
         if (format == nullptr || format->build == nullptr)
           idNode.Fail((format == nullptr ? "unknown record ID \"" + id + "\"; "
+                          : format->info ? "\"" + id + "\" is written by pack itself; "
                                          : "\"" + id + "\" is written into uninstallers only; ") +
                       section + " takes " + RecordFormats::Ids(info));
         if (format->info != info)

@@ -1,6 +1,7 @@
 #include "ModCheck.h"
 
 #include "Manifest.h"
+#include "PackageReport.h"
 
 #include "engine/PackageWriter.h"
 #include "plan/PlanReport.h"
@@ -60,6 +61,8 @@ void Judge(ModCheck::Result &result) {
 bool ModCheck::Run(const std::string &manifestPath, const PackageBody &image,
                    const std::string &gameDir, Result &result, std::string &error) {
   PackageWriter writer;
+  // Checked as pack would write it.
+  writer.AddDigest();
   error = Manifest::Load(manifestPath, writer);
   if (!error.empty())
     return false;
@@ -72,22 +75,39 @@ bool ModCheck::Run(const std::string &manifestPath, const PackageBody &image,
   }
   const std::string installer = folder + "/" + InstallerName(manifestPath);
   error = writer.Write(installer, image);
-  if (error.empty()) {
-    PosixFileSystem files;
-    PosixProcesses processes;
-    PosixRegistry registry(PosixRegistry::DefaultPath());
-    UnattendedRun::Options options;
-    options.gameDir = std::filesystem::absolute(gameDir).string();
-    PlanRun(files, processes, Settings::Load(registry)).Execute(installer, options, result.plan);
-    Judge(result);
-  }
+  if (error.empty())
+    RunInstaller(installer, gameDir, result, error);
   std::error_code ignored;
   std::filesystem::remove_all(folder, ignored);
   return error.empty();
 }
 
+bool ModCheck::RunInstaller(const std::string &installerPath, const std::string &gameDir,
+                            Result &result, std::string &error) {
+  if (!std::filesystem::is_regular_file(installerPath)) {
+    error = installerPath + ": no such file";
+    return false;
+  }
+  PosixFileSystem files;
+  PosixProcesses processes;
+  PosixRegistry registry(PosixRegistry::DefaultPath());
+  UnattendedRun::Options options;
+  options.gameDir = std::filesystem::absolute(gameDir).string();
+  const std::string absolute = std::filesystem::absolute(installerPath).string();
+  PlanRun(files, processes, Settings::Load(registry)).Execute(absolute, options, result.plan);
+  const nlohmann::ordered_json report = PackageReport::Inspect(absolute);
+  result.digest = report.contains("digest") ? report["digest"] : nlohmann::ordered_json();
+  Judge(result);
+  return true;
+}
+
 std::string ModCheck::Text(const Result &result) {
   std::string out = PlanReport::Text(result.plan);
+  const auto &digest = result.digest;
+  out += "\nDigest: " + (digest.is_null() ? std::string("none")
+                         : digest.value("value", "") +
+                               (digest.value("holds", false) ? " (holds)" : " (does not hold)")) +
+         "\n";
   out += "\nCheck: " + std::to_string(result.errors.size()) + " error(s), " +
          std::to_string(result.warnings.size()) + " warning(s)\n";
   for (const auto &line : result.errors)
@@ -101,6 +121,7 @@ std::string ModCheck::Json(const Result &result) {
   using nlohmann::json;
   const json root = {{"errors", result.errors},
                      {"warnings", result.warnings},
+                     {"digest", json::parse(result.digest.dump())},
                      {"plan", json::parse(PlanReport::Json(result.plan))}};
   return root.dump(2, ' ', false, json::error_handler_t::replace) + "\n";
 }

@@ -15,11 +15,12 @@ game archives hold.
 Commands:
   pack MANIFEST.json -o NAME.run [--image PROGRAM]
                     build an installer from a manifest (see MANIFEST.md)
-  check MANIFEST.json --game-dir DIR [--json] [--image PROGRAM]
+  check MANIFEST.json|FILE --game-dir DIR [--json] [--image PROGRAM]
                     what the mod would do to a game folder, and what in
                     it would fail or be passed over; changes nothing
   inspect FILE [--json]
                     show what an installer or uninstaller holds
+  verify FILE       check an installer against the digest it carries
   sample-game DIR   write a small sample game folder
   img-list FILE     list the entries of a game archive
   installed --game-dir DIR [--json]
@@ -54,6 +55,9 @@ uninstaller is written as "Fennwick/Uninstall NAME.run" there (with the
 replaced vehicle's name, "Fennwick/Uninstall(VEHICLE)NAME.run"), and a manual
 install writes into the folder NAME (the file name without its extension).
 
+The installer carries a digest of itself (see MANIFEST.md), which it checks
+before it changes anything.
+
 Options:
   -o, --output NAME.run  the installer to write (required)
   --image PROGRAM        the program image; by default the "kindrel" program
@@ -65,26 +69,43 @@ file it names, no program image, or a failed write; 2 a usage error.
 )";
 
 constexpr const char *CheckText =
-    R"help(Usage: kindrel-pack check MANIFEST.json --game-dir DIR [--json] [--image PROGRAM]
+    R"help(Usage: kindrel-pack check MANIFEST.json|FILE --game-dir DIR [--json] [--image PROGRAM]
 
-Packs the manifest as pack does, into a temporary installer, and runs its
+Packs the manifest as pack does, into a temporary installer (or takes an
+installer FILE as it is: a file that does not begin with "{"), and runs its
 install over the game folder without changing anything there. Prints the
-plan (files, archive entries, text lines, the uninstaller) and then:
+plan (files, archive entries, text lines, the uninstaller), the installer's
+digest and whether it holds, and then:
   errors    what would stop the install and roll it back (the boxes it
             would show, each with its step, "steps[K] (ID)")
   warnings  what the install would quietly pass over: a search text that
             matches no line, a file or archive entry to remove that is not
-            there, an archive entry name that is not plain ASCII
+            there, an archive entry name that is not plain ASCII, an
+            installer without a digest
 
 Options:
   --game-dir DIR    the game folder to check against (required)
-  --json            the result as JSON: {"errors", "warnings", "plan"}
+  --json            the result as JSON: {"errors", "warnings", "digest", "plan"}
   --image PROGRAM   the program image, as for pack
   -h, --help        show this help and exit
 
 Exit status: 0 no errors (warnings allowed); 1 errors, or a manifest that
 cannot be packed; 2 a usage error.
 )help";
+
+constexpr const char *VerifyText = R"(Usage: kindrel-pack verify FILE
+
+Checks an installer against the digest it carries (XXH3-128 of the whole
+file, its own 16 bytes read as zeros), as the installer does before it
+changes anything, and says whether it holds. The digest finds damage, not
+tampering.
+
+Options:
+  -h, --help  show this help and exit
+
+Exit status: 0 the digest holds; 1 it does not, the file carries none, or
+it holds no package; 2 a usage error.
+)";
 
 constexpr const char *InspectText = R"(Usage: kindrel-pack inspect FILE [--json]
 
@@ -97,8 +118,8 @@ Options:
   --json      print the report as JSON, with the manifest's field names
   -h, --help  show this help and exit
 
-Exit status: 0 the file was read whole; 1 it is damaged or cannot be read;
-2 a usage error.
+Exit status: 0 the file was read whole (and its digest, if any, holds); 1 it
+is damaged or cannot be read; 2 a usage error.
 )";
 
 constexpr const char *SampleGameText = R"(Usage: kindrel-pack sample-game DIR
@@ -194,10 +215,11 @@ Exit status: 0 the database was written and registered; 1 it could not be;
 2 a usage error.
 )";
 
-constexpr std::array<std::pair<std::string_view, const char *>, 8> Commands = {{
+constexpr std::array<std::pair<std::string_view, const char *>, 9> Commands = {{
     {"pack", PackText},
     {"check", CheckText},
     {"inspect", InspectText},
+    {"verify", VerifyText},
     {"sample-game", SampleGameText},
     {"img-list", ImgListText},
     {"installed", InstalledText},

@@ -2,6 +2,8 @@
 
 #include "ModCheck.h"
 
+#include "DigestFormat.h"
+
 #include "ImgList.h"
 #include "InstalledListing.h"
 #include "Manifest.h"
@@ -17,7 +19,9 @@
 #include "run/StderrDialogs.h"
 
 #include <algorithm>
+#include <cctype>
 #include <filesystem>
+#include <fstream>
 #include <sys/stat.h>
 
 namespace kindrel {
@@ -54,6 +58,16 @@ int CheckOneOperand(const std::vector<std::string> &args, const std::string &wha
   if (args.size() != 1 || args.front().empty())
     return Usage(err, "give exactly one " + what, command);
   return Success;
+}
+
+// A manifest is JSON text; anything else given to check is taken as an
+// installer.
+bool IsManifest(const std::string &path) {
+  std::ifstream in(path, std::ios::binary);
+  char c = 0;
+  while (in.get(c) && std::isspace(static_cast<unsigned char>(c))) {
+  }
+  return !in || c == '{';
 }
 
 bool SameFile(const std::string &a, const std::string &b) {
@@ -124,6 +138,8 @@ int PackTool::Run(const std::vector<std::string> &args, std::ostream &out,
     return Pack(rest, out, err);
   if (command == "inspect")
     return Inspect(rest, out, err);
+  if (command == "verify")
+    return Verify(rest, out, err);
   if (command == "check")
     return Check(rest, out, err);
   if (command == "sample-game")
@@ -186,17 +202,29 @@ int PackTool::Check(const std::vector<std::string> &args, std::ostream &out,
     return Usage(err, "no manifest given", "check");
   if (gameDir.empty())
     return Usage(err, "no game folder given (--game-dir DIR)", "check");
-  PackageBody image;
-  if (!LoadImage(imagePath, image, err))
-    return Failure;
   ModCheck::Result result;
   std::string error;
-  if (!ModCheck::Run(manifestPath, image, gameDir, result, error)) {
+  PackageBody image;
+  if (!IsManifest(manifestPath)) {
+    if (!ModCheck::RunInstaller(manifestPath, gameDir, result, error)) {
+      err << "kindrel-pack: " << error << "\n";
+      return Failure;
+    }
+  } else if (!LoadImage(imagePath, image, err)) {
+    return Failure;
+  } else if (!ModCheck::Run(manifestPath, image, gameDir, result, error)) {
     err << "kindrel-pack: " << error << "\n";
     return Failure;
   }
   out << (json ? ModCheck::Json(result) : ModCheck::Text(result));
   return result.errors.empty() ? Success : Failure;
+}
+
+int PackTool::Verify(const std::vector<std::string> &args, std::ostream &out,
+                     std::ostream &err) const {
+  if (const int status = CheckOneOperand(args, "file", "verify", err); status != Success)
+    return status;
+  return DigestFormat::Verify(args.front(), out) ? Success : Failure;
 }
 
 int PackTool::Pack(const std::vector<std::string> &args, std::ostream &out,
@@ -225,6 +253,7 @@ int PackTool::Pack(const std::vector<std::string> &args, std::ostream &out,
     return Failure;
 
   PackageWriter writer;
+  writer.AddDigest();
   if (std::string error = Manifest::Load(manifestPath, writer); !error.empty()) {
     err << "kindrel-pack: " << error << "\n";
     return Failure;
@@ -269,7 +298,8 @@ int PackTool::Inspect(const std::vector<std::string> &args, std::ostream &out,
     out << report.dump(2, ' ', false, nlohmann::ordered_json::error_handler_t::replace) << "\n";
   else
     ReportPrinter::Print(report, out);
-  return report.value("complete", false) ? Success : Failure;
+  const bool damaged = report["digest"].is_object() && !report["digest"].value("holds", false);
+  return report.value("complete", false) && !damaged ? Success : Failure;
 }
 
 int PackTool::WriteSampleGame(const std::vector<std::string> &args, std::ostream &out,

@@ -8,7 +8,7 @@
 
 namespace kindrel {
 
-// The kindrel-pack command line: pack, check, inspect, sample-game, img-list,
+// The kindrel-pack command line: pack, check, inspect, verify, sample-game, img-list,
 // installed, registry, sample-records, and
 // help for the tool and for each command (see PackHelp).
 // Results go to out, faults to err; Run returns the exit status: 0 for
@@ -28,6 +28,7 @@ private:
   int Pack(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
   int Inspect(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
   int Check(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
+  int Verify(const std::vector<std::string> &args, std::ostream &out, std::ostream &err) const;
   // The program image from imagePath, or by default from beside the tool;
   // false with the reason on err.
   bool LoadImage(std::string imagePath, PackageBody &image, std::ostream &err) const;

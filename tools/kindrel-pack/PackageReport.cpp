@@ -1,6 +1,7 @@
 #include "PackageReport.h"
 
 #include "BodyReader.h"
+#include "DigestFormat.h"
 #include "RecordFormats.h"
 #include "engine/LittleEndian.h"
 #include "engine/RecordLayout.h"
@@ -101,9 +102,9 @@ Json PackageReport::Inspect(const std::string &path) {
   Json warnings = Json::array();
   bool complete = false;
   Json stopped;
+  std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"),
+                                                        std::fclose);
   try {
-    std::unique_ptr<std::FILE, int (*)(std::FILE *)> file(std::fopen(path.c_str(), "rb"),
-                                                          std::fclose);
     if (!file)
       throw ReadStop(0, path + ": " + std::strerror(errno));
     struct stat info {};
@@ -157,6 +158,8 @@ Json PackageReport::Inspect(const std::string &path) {
       report[key] = std::move(records[key]);
   }
   report["warnings"] = std::move(warnings);
+  if (file && report.contains("info_count"))
+    DigestFormat::Judge(file.get(), report);
   report["complete"] = complete;
   if (!complete)
     report["stopped"] = stopped;

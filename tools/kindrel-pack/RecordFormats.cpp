@@ -1,6 +1,7 @@
 #include "RecordFormats.h"
 
 #include "ArchiveStepFormat.h"
+#include "DigestFormat.h"
 #include "FileStepFormat.h"
 #include "ModInfoFormat.h"
 #include "ModelChoiceFormat.h"
@@ -15,6 +16,8 @@ const std::vector<RecordFormat> &RecordFormats::All() {
       {"V3", 3, true, ModInfoFormat::BuildAuthor, ModInfoFormat::ReadAuthor},
       {"V4", 4, true, ModInfoFormat::BuildUploader, ModInfoFormat::ReadUploader},
       {"V6", 6, true, ModelChoiceFormat::Build, ModelChoiceFormat::Read},
+      // Written by pack itself, never from a manifest.
+      {"V9", InstallerDigest::RecordNumber, true, nullptr, DigestFormat::Read},
       {"N1", 1, false, FileStepFormat::BuildCopy, FileStepFormat::ReadCopy},
       {"N2", 2, false, FileStepFormat::BuildDelete, FileStepFormat::ReadDelete},
       {"N3", 3, false, ArchiveStepFormat::BuildInstall, ArchiveStepFormat::ReadInstall},

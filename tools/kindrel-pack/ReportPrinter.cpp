@@ -158,6 +158,16 @@ void ReportPrinter::Print(const Json &report, std::ostream &out) {
   if (report.contains("uploader"))
     out << "Uploader:        " << Scalar("uploader", report["uploader"]) << "\n";
 
+  if (report.contains("digest")) {
+    const Json &digest = report["digest"];
+    out << "Digest:          "
+        << (digest.is_null() ? std::string("none: damage cannot be detected")
+            : digest.value("holds", false)
+                ? digest.value("value", "") + " (XXH3-128), holds"
+                : digest.value("value", "") + " (XXH3-128), DOES NOT HOLD: the file is damaged")
+        << "\n";
+  }
+
   PrintRecords(out, report, "info", "info_count", "Info records");
   PrintRecords(out, report, "steps", "step_count", "Step records");
 

@@ -1,0 +1,24 @@
+#include "TVxInstallerDigest.h"
+
+#include "engine/TVxActionManager.h"
+
+namespace kindrel {
+
+TVxInstallerDigest::TVxInstallerDigest() {
+  SetComponentID(std::string(1, InstallerDigest::RecordKind) +
+                 std::to_string(InstallerDigest::RecordNumber));
+}
+
+void TVxInstallerDigest::ReadData() {
+  value_.fill(0);
+  valueAt_ = PackagePosition();
+  file_ = ActionManager()->FileName;
+  // A short read is noted by the manager, which then refuses the package.
+  ReadInfo(value_.data(), value_.size());
+}
+
+bool TVxInstallerDigest::Found() const {
+  return valueAt_ >= 0 && ActionManager() && file_ == ActionManager()->FileName;
+}
+
+} // namespace kindrel

@@ -1,0 +1,204 @@
+// A damaged installer is refused before anything changes: the real programs
+// pack a mod, the test damages a copy of the installer in one place at a
+// time and runs it unattended and as a plan over a game folder that already
+// holds another mod and its records.
+#include "MarkedGameFolder.h"
+
+#include "engine/PackageWriter.h"
+#include "engine/RecordLayout.h"
+
+#include "tests/support/ChildProcess.h"
+#include "tests/support/TempDir.h"
+#include "tests/support/TestBodies.h"
+
+#include <gtest/gtest.h>
+#include <nlohmann/json.hpp>
+
+#include <elf.h>
+#include <sys/stat.h>
+
+#include <cstring>
+#include <fstream>
+#include <functional>
+
+namespace kindrel {
+namespace {
+
+using Files = std::map<std::string, std::string>;
+using nlohmann::json;
+
+constexpr const char *Damaged = "The installer is damaged. Download it again.";
+
+class DamagedInstaller : public testing::Test {
+protected:
+  void SetUp() override {
+    Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, 0);
+    MarkGameFolder(dir.PathOf("game"));
+    Run({KINDREL_PACK_PROGRAM, "sample-records", dir.PathOf("db")}, 0);
+    // One mod installed already, so the ledger, an uninstaller and the
+    // records hold something a damaged run could disturb.
+    dir.WriteFile("base/files/base.txt", "base mod\r\n");
+    dir.WriteFile("base/manifest.json", R"({
+      "info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 7, "id_game": 2,
+                "default_path": "", "publish": 1, "title": "Base mod"}],
+      "steps": [{"id": "N1", "files": [{"path": "data\\base.txt", "source": "files/base.txt"}]}]})");
+    Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("base/manifest.json"), "-o",
+         dir.PathOf("base/base.run")},
+        0);
+    Run({dir.PathOf("base/base.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
+
+    // One record of each kind whose body a flipped byte can land in.
+    dir.WriteFile("mod/files/oceanic.dff", "model bytes of the oceanic\r\n");
+    dir.WriteFile("mod/files/entry.dff", std::string(3000, 'e'));
+    dir.WriteFile("mod/manifest.json", R"({
+      "info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1, "id_game": 2,
+                "default_path": "", "publish": 1, "title": "Damaged mod"},
+               {"id": "V3", "name": "An Author", "mail": "a@example.org"}],
+      "steps": [
+        {"id": "N1", "files": [{"path": "models\\oceanic.dff", "source": "files/oceanic.dff"}]},
+        {"id": "N3", "items": [{"archive": "models/gta3.img", "entry": "damaged.dff",
+                                "source": "files/entry.dff"}]},
+        {"id": "N5", "records": [{"search_type": 2, "replace_type": 0,
+          "path": "data/handling.cfg", "search_text": "OCEANIC", "replace_text": "X",
+          "inserting": 1}]}]})");
+    Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("mod/manifest.json"), "-o",
+         dir.PathOf("mod/mod.run")},
+        0);
+    packed = dir.ReadFile("mod/mod.run");
+    report = json::parse(Run({KINDREL_PACK_PROGRAM, "inspect", "--json", dir.PathOf("mod/mod.run")},
+                             0)
+                             .out);
+  }
+
+  ChildProcess Run(const std::vector<std::string> &argv, int expectedExit) {
+    ChildProcess child = ChildProcess::Run(argv, {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
+                                                  {"LANG", "C"},
+                                                  {"XDG_DATA_HOME", dir.PathOf("data")}});
+    EXPECT_EQ(child.exitCode, expectedExit) << argv[0] << "\n" << child.out << child.err;
+    return child;
+  }
+
+  // Everything a run may touch: the game folder with its ledger and
+  // uninstallers, the records database, the registry store, launchers.
+  Files State() const {
+    Files state = dir.Snapshot();
+    std::erase_if(state, [](const auto &entry) {
+      return entry.first.starts_with("mod/") || entry.first.starts_with("base/") ||
+             entry.first.starts_with("damaged/");
+    });
+    return state;
+  }
+
+  const json &Record(const char *section, const std::string &id) const {
+    for (const json &record : report[section])
+      if (record["id"] == id)
+        return record;
+    throw std::runtime_error(std::string("no record ") + id);
+  }
+  // The middle of a record's body.
+  size_t BodyMiddle(const char *section, const std::string &id) const {
+    const json &record = Record(section, id);
+    return record["offset"].get<size_t>() + RecordLayout::RecordHeaderSize +
+           record["body_size"].get<size_t>() / 2;
+  }
+
+  TempDir dir;
+  std::string packed;
+  json report;
+};
+
+// A byte that the program never reads when it runs: the name index of the
+// image's first section header (the loader uses the program headers only).
+size_t UnreadImageByte(const std::string &image) {
+  Elf64_Ehdr header{};
+  std::memcpy(&header, image.data(), sizeof header);
+  return size_t(header.e_shoff) + sizeof(Elf64_Shdr);
+}
+
+TEST_F(DamagedInstaller, EveryDamageIsRefusedBeforeAnyChange) {
+  const size_t imageEnd = report["package_offset"].get<size_t>();
+  const json &file = Record("steps", "N1")["files"][0];
+  const size_t fileData = file["offset"].get<size_t>();
+  const size_t digestAt = Record("info", "V9")["value_offset"].get<size_t>();
+  ASSERT_LT(UnreadImageByte(packed), imageEnd);
+
+  const auto flip = [](size_t at) {
+    return [at](std::string &bytes) { bytes[at] = char(bytes[at] ^ 0x20); };
+  };
+  const struct {
+    std::string name;
+    std::function<void(std::string &)> damage;
+  } cases[] = {
+      {"program image", flip(UnreadImageByte(packed))},
+      {"info record", flip(BodyMiddle("info", "V3"))},
+      {"file step's data", flip(fileData + 3)},
+      {"archive step", flip(BodyMiddle("steps", "N3"))},
+      {"text edit step", flip(BodyMiddle("steps", "N5"))},
+      {"digest", flip(digestAt + 7)},
+      {"trailer", flip(packed.size() - 1)},
+      {"trailer's low byte", flip(packed.size() - RecordLayout::TrailerSize)},
+      {"truncated", [](std::string &bytes) { bytes.resize(bytes.size() - 100); }},
+      {"two bytes swapped",
+       [fileData](std::string &bytes) { std::swap(bytes[fileData], bytes[fileData + 1]); }},
+  };
+  const Files before = State();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = packed;
+    c.damage(bytes);
+    ASSERT_NE(bytes, packed);
+    const std::string installer = dir.PathOf("damaged/mod.run");
+    dir.WriteFile("damaged/mod.run", bytes);
+    ::chmod(installer.c_str(), 0755);
+
+    const auto run = Run({installer, "--unattended", "--game-dir", dir.PathOf("game")}, 2);
+    EXPECT_NE(run.err.find(installer + ": " + Damaged), std::string::npos) << run.err;
+    EXPECT_EQ(run.out, "");
+    const auto plan = Run({installer, "--plan", "--game-dir", dir.PathOf("game")}, 2);
+    EXPECT_NE(plan.err.find(installer + ": " + Damaged), std::string::npos) << plan.err;
+    EXPECT_EQ(State(), before) << "the game folder and the records are byte for byte unchanged";
+  }
+
+  // The undamaged installer goes in, and the uninstallers run as ever.
+  Run({dir.PathOf("mod/mod.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
+  EXPECT_NE(State(), before);
+  const json uninstaller =
+      json::parse(Run({KINDREL_PACK_PROGRAM, "inspect", "--json",
+                       dir.PathOf("game/Fennwick/Uninstall mod.run")},
+                      0)
+                      .out);
+  EXPECT_TRUE(uninstaller["digest"].is_null()) << "an uninstaller carries no digest";
+  EXPECT_EQ(uninstaller["warnings"], json::array()) << "and is not warned about";
+  Run({dir.PathOf("game/Fennwick/Uninstall mod.run"), "--unattended"}, 0);
+  Run({dir.PathOf("game/Fennwick/Uninstall base.run"), "--unattended"}, 0);
+  EXPECT_FALSE(dir.Exists("game/Fennwick"));
+  EXPECT_EQ(dir.ReadFile("game/data/handling.cfg"), before.at("game/data/handling.cfg"));
+}
+
+// Packages that other tools write carry no digest: they install as before,
+// and the plan says that damage would go unnoticed.
+TEST_F(DamagedInstaller, APackageWithoutADigestInstallsWithAWarningInThePlan) {
+  PackageBody image;
+  image.Bytes(packed.substr(0, report["package_offset"].get<size_t>()));
+  PackageWriter writer;
+  writer.AddInfoRecord(1, TestBodies::ModDescription(1, "No digest"));
+  writer.AddStepRecord(1, TestBodies::Copy({{"data\\nodigest.txt", "plain\r\n"}}));
+  dir.MakeFolder("damaged");
+  ASSERT_EQ(writer.Write(dir.PathOf("damaged/plain.run"), image), "");
+
+  const auto plan =
+      Run({dir.PathOf("damaged/plain.run"), "--plan", "--game-dir", dir.PathOf("game")}, 0);
+  EXPECT_NE(plan.out.find("Warnings:\n  no digest: damage cannot be detected\n"),
+            std::string::npos)
+      << plan.out;
+  const auto run =
+      Run({dir.PathOf("damaged/plain.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
+  EXPECT_EQ(run.err, "");
+  EXPECT_EQ(dir.ReadFile("game/data/nodigest.txt"), "plain\r\n");
+
+  const auto verified = Run({KINDREL_PACK_PROGRAM, "verify", dir.PathOf("damaged/plain.run")}, 1);
+  EXPECT_EQ(verified.out, dir.PathOf("damaged/plain.run") + ": no digest: damage cannot be detected\n");
+}
+
+} // namespace
+} // namespace kindrel
