@@ -11,7 +11,9 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <csignal>
 #include <filesystem>
+#include <iostream>
 #include <set>
 
 namespace kindrel {
@@ -219,6 +221,66 @@ TEST_F(StackedModsUnattended, AnInstallerRunTwiceInsertsItsLineOnceAndTakesItAwa
   Remove(uninstaller);
   EXPECT_EQ(count(), 0) << "after the removal";
   ExpectOriginal(false);
+}
+
+// The lower mod's removal killed with SIGKILL at each of its writes, syncs,
+// renames, truncations and deletions (strace stops it there). The next run
+// in the folder, whichever it is, finishes or undoes that removal, and each
+// thing shows what the mods still installed say; once both are gone the
+// game is its own again.
+TEST_F(StackedModsUnattended, ARemovalKilledAtAnySystemCallIsSettledByTheNextRun) {
+  // The test command installs strace; a machine that forbids tracing has
+  // no way to stop a program at a system call.
+  const std::string strace = "/usr/bin/strace";
+  ASSERT_TRUE(std::filesystem::exists(strace)) << "strace is not installed";
+  if (ChildProcess::Run({strace, "-qq", "-o", "/dev/null", "/bin/true"}).exitCode != 0)
+    GTEST_SKIP() << "strace cannot trace here";
+  const std::string installerA = Pack(ModA, "a", "a.run");
+  const std::string installerB = Pack(ModB, "b", "b.run");
+  std::string table;
+  int kills = 0;
+  for (const char *call : {"pwrite64", "write", "fdatasync", "ftruncate", "rename", "unlink"}) {
+    for (int at = 1;; ++at) {
+      const std::string point = std::string(call) + "#" + std::to_string(at);
+      SCOPED_TRACE(point);
+      Fresh();
+      const std::string uninstallA = Install(installerA);
+      const std::string uninstallB = Install(installerB);
+      ASSERT_FALSE(uninstallA.empty() || uninstallB.empty());
+      const std::string inject = std::string(call) + ":signal=KILL:when=" + std::to_string(at);
+      const ChildProcess killed =
+          ChildProcess::Run({strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + std::string(call),
+                             "-e", "inject=" + inject, uninstallA, "--unattended"},
+                            {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}});
+      // strace ends as its program did.
+      if (killed.exitCode == 0)
+        break;
+      ASSERT_EQ(killed.signal, SIGKILL) << killed.exitCode << "\n" << killed.out << killed.err;
+      ++kills;
+
+      // The next run: the same uninstaller again, while it is there, or
+      // the upper mod's.
+      const bool again = at % 2 == 1 && std::filesystem::exists(uninstallA);
+      if (again) {
+        Remove(uninstallA);
+        ExpectShows(ModB, "the killed removal run again");
+        Remove(uninstallB);
+      } else {
+        Remove(uninstallB);
+        const bool undone = std::filesystem::exists(uninstallA);
+        if (undone) {
+          ExpectShows(ModA, "the upper mod removed after the killed removal was undone");
+          Remove(uninstallA);
+        }
+        table += "  " + point + (undone ? ": undone\n" : ": finished\n");
+      }
+      ExpectOriginal(false);
+      if (testing::Test::HasFailure())
+        return;
+    }
+  }
+  std::cout << kills << " kills; settled by the upper mod's removal:\n" << table;
+  EXPECT_GT(kills, 30) << "the kills reach the removal";
 }
 
 } // namespace
