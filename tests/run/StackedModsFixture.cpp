@@ -315,6 +315,12 @@ bool StackedModsFixture::Replay(const Sequence &sequence) {
   return RemoveAll(rng);
 }
 
+uint32_t StackedModsFixture::CaseCount(uint32_t fallback) {
+  const char *set = std::getenv("KINDREL_STACK_CASES");
+  const long count = set ? std::strtol(set, nullptr, 10) : 0;
+  return count > 0 ? uint32_t(count) : fallback;
+}
+
 std::string StackedModsFixture::Context() const {
   std::string ops;
   for (const std::string &op : done_)

@@ -60,6 +60,8 @@ protected:
   // Removes every mod left, in random order, and checks that the folder is
   // the game's own again.
   bool RemoveAll(std::mt19937 &rng);
+  // How many random cases to run: KINDREL_STACK_CASES when set, else fallback.
+  static uint32_t CaseCount(uint32_t fallback);
   // The ops so far as a table row, the mods and the last run's output.
   std::string Context() const;
 

@@ -13,7 +13,8 @@ namespace {
 class StackedModsKilledRemoval : public StackedModsFixture {};
 
 TEST_F(StackedModsKilledRemoval, TheNextRunSettlesAKilledRemoval) {
-  constexpr uint32_t Cases = 200;
+  // KINDREL_STACK_CASES runs a longer campaign by hand.
+  const uint32_t Cases = CaseCount(200);
   int failing = 0;
   std::string first;
   for (uint32_t seed = 1; seed <= Cases; ++seed) {

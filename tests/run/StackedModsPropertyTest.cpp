@@ -13,7 +13,8 @@ namespace {
 class StackedModsProperty : public StackedModsFixture {};
 
 TEST_F(StackedModsProperty, EachThingShowsTheLastInstalledModThatChangesIt) {
-  constexpr uint32_t Cases = 300;
+  // KINDREL_STACK_CASES runs a longer campaign by hand.
+  const uint32_t Cases = CaseCount(300);
   int failing = 0;
   std::string first;
   for (uint32_t seed = 1; seed <= Cases; ++seed) {
