@@ -42,8 +42,11 @@ public:
 protected:
   bool eventFilter(QObject *, QEvent *event) override {
     const QEvent::Type type = event->type();
+    // ShowToParent and HideToParent also come while the window is not shown
+    // yet: a frame hidden then must take its art with it.
     if (type == QEvent::Move || type == QEvent::Resize || type == QEvent::Show ||
-        type == QEvent::Hide || type == QEvent::ZOrderChange)
+        type == QEvent::Hide || type == QEvent::ShowToParent || type == QEvent::HideToParent ||
+        type == QEvent::ZOrderChange)
       Follow();
     return false;
   }

@@ -255,6 +255,18 @@ TEST_P(MainWindow, AModWithoutVehicleOrUploaderShowsNoEmptyFrames) {
   EXPECT_FALSE(window.imgSpotlight()->isVisible()) << "no light on an empty place";
   EXPECT_TRUE(window.imgAutorFrame()->isHidden() || window.imgAutorFrame()->height() == 0);
   EXPECT_TRUE(window.imgUploaderFrame()->isHidden());
+  // Nor does the art drawn around a frame stay behind in its place.
+  for (QWidget *frame : {static_cast<QWidget *>(window.imgUploaderFrame()),
+                         static_cast<QWidget *>(window.imgAutorFrame())}) {
+    if (!frame->isHidden())
+      continue;
+    for (const QLabel *label : window.findChildren<QLabel *>()) {
+      if (label != frame && !label->pixmap().isNull() &&
+          label->geometry().intersects(frame->geometry())) {
+        EXPECT_FALSE(label->isVisibleTo(&window)) << "a frame's art shows without its frame";
+      }
+    }
+  }
   Shoot(window, Shot("plain"));
 }
 
