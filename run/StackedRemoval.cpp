@@ -403,8 +403,14 @@ bool StackedRemoval::Finish() {
   const bool deletedFirst = !taken && handUps_.empty() && files_.DeleteFile(mod_.path);
   if (!taken && !deletedFirst && !selfFile.empty())
     ledger_.Gone.push_back(selfFile);
-  if (!ledger_.Save())
+  if (!ledger_.Save()) {
+    // The ledger on disk still says the mod is being removed; the one in
+    // memory must say so too, or a try again in this run finds no mod.
+    for (const std::string &file : written_)
+      files_.DeleteFile(ledger_.PathOf(file));
+    ledger_.Load();
     return false;
+  }
   progress_->Drop();
   for (const std::string &file : obsolete)
     files_.DeleteFile(ledger_.PathOf(file));

@@ -54,6 +54,8 @@ const StackedModsFixture::Sequence Sequences[] = {
     // handed up is handed up again.
     {"a line inserted after a last line without an end, then another after it", 28, 4, false,
      "i2 r2 i0 i1 i3 i2 r0"},
+    {"a reinstall whose removal of the earlier install cannot write the ledger once", 401, 4,
+     false, "i2 i1 i2 i0 i2 r0 f2@42 r2"},
     // An entry removed from under a replaced one: the replace's undo must not
     // take the archive for unchanged and put its bytes back where rows moved.
     {"an entry removed under a replaced one", 152, 3, false, "i2 r2 i0 i0 r0 i1 i0 i0 i2 i0 r1 r0"},
