@@ -423,7 +423,7 @@ bool StackedRemoval::Finish() {
 
 void StackedRemoval::Abandon() {
   if (progress_)
-    progress_->End();
+    EndRecord();
   for (const std::string &file : written_)
     files_.DeleteFile(ledger_.PathOf(file));
   written_.clear();
