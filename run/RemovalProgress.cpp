@@ -96,7 +96,8 @@ bool RemovalProgress::Begin(int64_t at, const std::string &file) {
 }
 
 bool RemovalProgress::BeginArchive(int64_t at) {
-  if (!End() || !Append("start " + std::to_string(at) + ";\n"))
+  // Nothing to note yet: until it puts bytes back, the record may run again.
+  if (!End())
     return false;
   running_ = at;
   runningFile_.clear();
