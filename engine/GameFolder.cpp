@@ -2,6 +2,8 @@
 
 #include <algorithm>
 #include <cctype>
+#include <cstdint>
+#include <cstdio>
 #include <string_view>
 
 namespace kindrel::GameFolder {
@@ -17,6 +19,29 @@ bool SameNameAnyCase(std::string_view a, std::string_view b) {
 
 bool IsSeparator(char c) {
   return c == '\\' || c == '/';
+}
+
+// File systems take names of at most 255 bytes, and the journal and the
+// ledger add to an uninstaller's name (".rollback", " (2)"): a longer name
+// keeps its start and its extension, with a digest of the whole between, so
+// that different long names stay different and the same one stays the same.
+std::string WithinNameLimit(const std::string &name) {
+  constexpr size_t Limit = 200;
+  if (name.size() <= Limit)
+    return name;
+  const size_t dot = name.rfind('.');
+  const std::string extension =
+      dot != std::string::npos && name.size() - dot <= 8 ? name.substr(dot) : std::string();
+  uint32_t digest = 2166136261u; // FNV-1a
+  for (unsigned char c : name)
+    digest = (digest ^ c) * 16777619u;
+  char tag[10];
+  std::snprintf(tag, sizeof tag, "~%08x", digest);
+  size_t keep = Limit - extension.size() - 9;
+  // Never in the middle of a UTF-8 character.
+  while (keep > 0 && (static_cast<unsigned char>(name[keep]) & 0xC0) == 0x80)
+    --keep;
+  return name.substr(0, keep) + tag + extension;
 }
 
 } // namespace
@@ -51,12 +76,12 @@ std::string OfUninstaller(const std::string &uninstallerPath) {
 std::string UninstallerPath(const std::string &gamePath, const std::string &fileName,
                             const std::string &modelName) {
   if (modelName.empty())
-    return OwnFolder(gamePath) + "Uninstall " + fileName;
+    return OwnFolder(gamePath) + WithinNameLimit("Uninstall " + fileName);
   // The vehicle's name comes from the package: it names a file, never a
   // folder.
   std::string model = modelName;
   std::replace_if(model.begin(), model.end(), IsSeparator, '_');
-  return OwnFolder(gamePath) + "Uninstall(" + model + ")" + fileName;
+  return OwnFolder(gamePath) + WithinNameLimit("Uninstall(" + model + ")" + fileName);
 }
 
 } // namespace kindrel::GameFolder
