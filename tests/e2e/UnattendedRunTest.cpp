@@ -336,5 +336,19 @@ TEST_F(UnattendedRun, WithoutArgumentsSaysWhatItHoldsAndHowToRunIt) {
   EXPECT_NE(bare.err.find("no package found"), std::string::npos) << bare.err;
 }
 
+TEST_F(UnattendedRun, AnInstallerWhosePathHoldsABackslashSaysSoAndChangesNothing) {
+  const Files before = GameFiles();
+  const std::string odd = dir.Path() + "/we\\ird.run";
+  std::filesystem::copy_file(dir.PathOf("e2e.run"), odd);
+  for (const char *mode : {"--unattended", "--plan"}) {
+    SCOPED_TRACE(mode);
+    const auto run = Run({odd, mode, "--game-dir", dir.PathOf("game")}, 2);
+    EXPECT_NE(run.err.find("this path holds a \"\\\""), std::string::npos) << run.err;
+    EXPECT_EQ(run.err.find("damaged"), std::string::npos) << run.err;
+  }
+  EXPECT_EQ(GameFiles(), before);
+  EXPECT_FALSE(dir.Exists("game/Fennwick"));
+}
+
 } // namespace
 } // namespace kindrel
