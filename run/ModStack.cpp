@@ -169,12 +169,16 @@ void ModStack::TakeHome(uint64_t id) {
     const uint64_t formerId = former->id;
     return Remove(formerId) || Remove(formerId);
   };
+  // A removal rewrites the ledger's list: nothing found in it before holds.
+  const std::string wanted = mod->home;
   if (former && former->id != id && !removed()) {
     std::fprintf(log_, "kindrel: %s: the mod's earlier install could not be removed\n",
-                 mod->home.c_str());
+                 wanted.c_str());
     return;
   }
   mod = ById(id);
+  if (!mod)
+    return;
   const std::string home = ledger_.PathOf(mod->home);
   const std::string file = ledger_.PathOf(mod->file);
   // The place is taken in one step; a missing file is made to be replaced.
