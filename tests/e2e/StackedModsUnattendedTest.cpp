@@ -251,7 +251,11 @@ TEST_F(StackedModsUnattended, ARemovalKilledAtAnySystemCallIsSettledByTheNextRun
       const ChildProcess killed =
           ChildProcess::Run({strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + std::string(call),
                              "-e", "inject=" + inject, uninstallA, "--unattended"},
-                            {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}});
+                            {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
+                             {"LANG", "C"},
+                             // The leak check at exit traces the process, which
+                             // strace already does.
+                             {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}});
       // strace ends as its program did.
       if (killed.exitCode == 0)
         break;
