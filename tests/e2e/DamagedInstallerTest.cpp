@@ -29,6 +29,7 @@ using nlohmann::json;
 
 constexpr const char *Damaged = "The installer is damaged. Download it again.";
 
+
 class DamagedInstaller : public testing::Test {
 protected:
   void SetUp() override {
@@ -198,6 +199,41 @@ TEST_F(DamagedInstaller, APackageWithoutADigestInstallsWithAWarningInThePlan) {
 
   const auto verified = Run({KINDREL_PACK_PROGRAM, "verify", dir.PathOf("damaged/plain.run")}, 1);
   EXPECT_EQ(verified.out, dir.PathOf("damaged/plain.run") + ": no digest: damage cannot be detected\n");
+}
+
+// Another tool may write an info record twice; the uninstaller written from
+// such a package could not be read, so the program refuses it untouched.
+TEST_F(DamagedInstaller, APackageWithAnInfoRecordTwiceIsRefusedBeforeAnyChange) {
+  PackageBody image;
+  image.Bytes(packed.substr(0, report["package_offset"].get<size_t>()));
+  const struct {
+    const char *name;
+    std::vector<std::string> titles; // one V1 per title
+  } cases[] = {
+      {"two descriptions", {"First", "Second"}},
+      {"three descriptions", {"One", "Two", "Three"}},
+  };
+  const Files before = State();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    PackageWriter writer;
+    for (const std::string &title : c.titles)
+      writer.AddInfoRecord(1, TestBodies::ModDescription(1, title));
+    writer.AddStepRecord(1, TestBodies::Copy({{"data\\twice.txt", "twice\r\n"}}));
+    dir.MakeFolder("damaged");
+    const std::string installer = dir.PathOf("damaged/twice.run");
+    ASSERT_EQ(writer.Write(installer, image), "");
+
+    const auto run = Run({installer, "--unattended", "--game-dir", dir.PathOf("game")}, 2);
+    EXPECT_NE(run.err.find(installer + ": " + Damaged), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("info record V1 at offset"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("repeats"), std::string::npos) << run.err;
+    const auto plan = Run({installer, "--plan", "--game-dir", dir.PathOf("game")}, 2);
+    EXPECT_NE(plan.err.find(installer + ": " + Damaged), std::string::npos) << plan.err;
+    // The plan tells why in its report.
+    EXPECT_NE(plan.out.find("info record V1 at offset"), std::string::npos) << plan.out;
+    EXPECT_EQ(State(), before) << "the game folder and the records are byte for byte unchanged";
+  }
 }
 
 } // namespace
