@@ -135,7 +135,9 @@ bool TVxReplaseModel::ReadModel(uint32_t &id, LazyPicture &picture, std::string 
   id = LittleEndian::ReadU32(header);
   const uint32_t pictureSize = LittleEndian::ReadU32(header + 4);
   const uint32_t dataSize = LittleEndian::ReadU32(header + 8);
-  if (!FitsPackage(uint64_t(pictureSize) + dataSize, "PictureSize " + std::to_string(pictureSize) +
+  if (!FitsInfoText(dataSize, "DataSize " + std::to_string(dataSize) + " of " + where +
+                                  " at offset " + std::to_string(at)) ||
+      !FitsPackage(uint64_t(pictureSize) + dataSize, "PictureSize " + std::to_string(pictureSize) +
                                                          " and DataSize " +
                                                          std::to_string(dataSize) + " of " + where +
                                                          " at offset " + std::to_string(at)))
@@ -192,8 +194,8 @@ void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
     const uint32_t textSize = LittleEndian::ReadU32(header + 6);
     const std::string page = "page " + std::to_string(p);
     std::string text;
-    if (!FitsPackage(textSize, "text size " + std::to_string(textSize) + " of " + page +
-                                   " at offset " + std::to_string(pageAt)) ||
+    if (!FitsInfoText(textSize, "text size " + std::to_string(textSize) + " of " + page +
+                                    " at offset " + std::to_string(pageAt)) ||
         !ReadText(text, textSize) ||
         !FitsPackage(uint64_t(modelCount) * ModelHeaderSize,
                      "ModelCount " + std::to_string(modelCount) + " of " + page + " at offset " +
