@@ -135,12 +135,12 @@ bool TVxReplaseModel::ReadModel(uint32_t &id, LazyPicture &picture, std::string 
   id = LittleEndian::ReadU32(header);
   const uint32_t pictureSize = LittleEndian::ReadU32(header + 4);
   const uint32_t dataSize = LittleEndian::ReadU32(header + 8);
-  if (!FitsInfoText(dataSize, "DataSize " + std::to_string(dataSize) + " of " + where +
-                                  " at offset " + std::to_string(at)) ||
-      !FitsPackage(uint64_t(pictureSize) + dataSize, "PictureSize " + std::to_string(pictureSize) +
+  if (!FitsPackage(uint64_t(pictureSize) + dataSize, "PictureSize " + std::to_string(pictureSize) +
                                                          " and DataSize " +
                                                          std::to_string(dataSize) + " of " + where +
-                                                         " at offset " + std::to_string(at)))
+                                                         " at offset " + std::to_string(at)) ||
+      !FitsInfoText(dataSize, "DataSize " + std::to_string(dataSize) + " of " + where +
+                                  " at offset " + std::to_string(at)))
     return false;
   picture = InPackage(PackagePosition(), pictureSize);
   return PassPackage(pictureSize) && ReadText(data, dataSize);
