@@ -97,6 +97,17 @@ bool PackageReader::Fits(uint64_t n, const std::string &what) {
   return false;
 }
 
+bool PackageReader::FitsText(uint64_t n, uint64_t most, const std::string &what) {
+  if (!Fits(n, what))
+    return false;
+  if (n <= most)
+    return true;
+  if (damage_.empty())
+    damage_ = what + " is longer than the " + std::to_string(most) + " bytes a text may hold";
+  shortRead_ = true;
+  return false;
+}
+
 bool PackageReader::ReadU32(uint32_t &value) {
   uint8_t bytes[4] = {};
   const size_t count = Read(bytes, 4);

@@ -75,6 +75,8 @@ public:
   // was noted before, Damage: `what` (the field, its value, where it was
   // read) and how many bytes remain.
   bool Fits(uint64_t n, const std::string &what);
+  // The same for a text, which may also hold at most `most` bytes.
+  bool FitsText(uint64_t n, uint64_t most, const std::string &what);
 
   bool ReadU32(uint32_t &value);
   // Reads a record header (a kind letter and a 32-bit number) and gives its

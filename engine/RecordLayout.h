@@ -24,6 +24,11 @@ constexpr size_t AuthorRecordSize = PathSize * 3;
 constexpr size_t UploaderRecordSize = PathSize;
 constexpr size_t ScreenshotHeaderSize = 1 + 4;
 
+// The longest text an info record may hold (a description, a page's text):
+// far beyond any text a window shows, and small enough that a damaged size
+// cannot make a load allocate without bound.
+constexpr uint32_t MaxInfoTextSize = 1 << 20;
+
 constexpr uint32_t ReplaceMarker = 216584;
 constexpr size_t PageHeaderSize = 2 + 4 + 4;
 constexpr size_t ModelHeaderSize = 4 + 4 + 4;

@@ -82,6 +82,10 @@ bool TVxAction::FitsPackage(uint64_t n, const std::string &what) {
   return actionManager_->package_.Fits(n, what);
 }
 
+bool TVxAction::FitsInfoText(uint64_t n, const std::string &what) {
+  return actionManager_->package_.FitsText(n, RecordLayout::MaxInfoTextSize, what);
+}
+
 int64_t TVxAction::PackagePosition() const {
   return actionManager_->package_.Position();
 }

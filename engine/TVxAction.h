@@ -98,6 +98,9 @@ protected:
   // (the field, its value and where it was read) goes into the load's
   // error.
   bool FitsPackage(uint64_t n, const std::string &what);
+  // The same for an info text, which also holds at most
+  // RecordLayout::MaxInfoTextSize bytes.
+  bool FitsInfoText(uint64_t n, const std::string &what);
   // The read position, as an offset in the package's file.
   int64_t PackagePosition() const;
   // Moves the read position to an offset in the package's file, from where

@@ -10,6 +10,7 @@
 #include "platform/SystemError.h"
 
 #include <algorithm>
+#include <set>
 
 namespace kindrel {
 
@@ -90,12 +91,20 @@ bool TVxActionManager::LoadData() {
     PackageError = FileName + ": package ends before its info count";
     return false;
   }
+  // Each info record is one action's state: a second one would overwrite the
+  // first, and the uninstaller written from that state could not be read.
+  std::set<std::string> seen;
   for (uint32_t i = 0; i < InfoCount; ++i) {
     const int64_t at = package_.Position();
     std::string id;
     if (package_.ReadRecordHeader(id) != RecordLayout::RecordHeaderSize) {
       PackageError = FileName + ": package ends inside the header of info record " +
                      std::to_string(i + 1) + " at offset " + std::to_string(at);
+      return false;
+    }
+    if (!seen.insert(id).second) {
+      PackageError = FileName + ": info record " + id + " at offset " + std::to_string(at) +
+                     " repeats an earlier " + id;
       return false;
     }
     bool claimed = false;

@@ -245,11 +245,20 @@ void RegistryRecords::koActionManagerSetAccount(TVxLangSource *, std::string &wP
                              : std::nullopt;
     AccountNumber = account ? int(*account) : 0;
     registry_.DeleteKey(Machine, key);
+    // An archive restored from a backup or rebuilt by another tool lacks the
+    // marker too, so its absence is only a guess. The uninstallers are the
+    // one way back to the original files: they stay, and so do the
+    // launchers that start them.
     const std::string own = folder + GameFolder::OwnFolderName;
-    if (manager_.Files().DirectoryExists(own))
-      shell_.DeleteTree(own);
-    if (AccountNumber > 0 && DeleteProgramsFolder)
+    if (manager_.Files().DirectoryExists(own)) {
+      if (OnNote)
+        OnNote(folder +
+               "models\\gta3.img lacks the program's marker: the folder's records "
+               "were dropped, its " +
+               GameFolder::OwnFolderName + " folder and uninstallers are kept");
+    } else if (AccountNumber > 0 && DeleteProgramsFolder) {
       DeleteProgramsFolder();
+    }
   }
   wData = FolderKey(GameName, folder) + "\\models";
   wPath = "name";

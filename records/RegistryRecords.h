@@ -46,6 +46,9 @@ public:
   // Marks a game folder's main archive as met by the program; true when it
   // was not marked before (a fresh game copy). Unset: no folder is fresh.
   std::function<bool(const std::string &archive)> MarkArchive;
+  // Told, in one line, what the program did on its own that the user should
+  // know of; unset: nothing is told.
+  std::function<void(const std::string &text)> OnNote;
 
   // A game folder as it is hashed and stored: an absolute POSIX path with
   // its links resolved and one trailing backslash, however it was typed or

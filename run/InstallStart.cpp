@@ -39,6 +39,10 @@ void InstallStart::Record(RegistryRecords &records) {
   records.MarkArchive = [this](const std::string &archive) {
     return ImgArchiveSA::WriteMetka(files_, archive);
   };
+  records.OnNote = [this](const std::string &text) {
+    if (log_)
+      std::fprintf(log_, "kindrel: %s\n", text.c_str());
+  };
   manager_.OnSetAccount = [&records](TVxLangSource *sender, std::string &wPath,
                                      std::string &wData) {
     records.koActionManagerSetAccount(sender, wPath, wData);

@@ -68,7 +68,7 @@ void TVxModDescriptionData::ReadData() {
 
   const uint32_t size = LittleEndian::ReadU32(record_.data() + DescriptionSizeOffset);
   // A size past the end of the package is damage, not a reason to allocate.
-  if (size != 0 && FitsPackage(size, "DescriptionSize " + std::to_string(size))) {
+  if (size != 0 && FitsInfoText(size, "DescriptionSize " + std::to_string(size))) {
     std::string description(size, '\0');
     description.resize(ReadInfo(description.data(), description.size()));
     DataStream.Write(description.data(), description.size());

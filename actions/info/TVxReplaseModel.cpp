@@ -138,7 +138,9 @@ bool TVxReplaseModel::ReadModel(uint32_t &id, LazyPicture &picture, std::string 
   if (!FitsPackage(uint64_t(pictureSize) + dataSize, "PictureSize " + std::to_string(pictureSize) +
                                                          " and DataSize " +
                                                          std::to_string(dataSize) + " of " + where +
-                                                         " at offset " + std::to_string(at)))
+                                                         " at offset " + std::to_string(at)) ||
+      !FitsInfoText(dataSize, "DataSize " + std::to_string(dataSize) + " of " + where +
+                                  " at offset " + std::to_string(at)))
     return false;
   picture = InPackage(PackagePosition(), pictureSize);
   return PassPackage(pictureSize) && ReadText(data, dataSize);
@@ -192,8 +194,8 @@ void TVxReplaseModel::ReadReplace(uint16_t pageCount) {
     const uint32_t textSize = LittleEndian::ReadU32(header + 6);
     const std::string page = "page " + std::to_string(p);
     std::string text;
-    if (!FitsPackage(textSize, "text size " + std::to_string(textSize) + " of " + page +
-                                   " at offset " + std::to_string(pageAt)) ||
+    if (!FitsInfoText(textSize, "text size " + std::to_string(textSize) + " of " + page +
+                                    " at offset " + std::to_string(pageAt)) ||
         !ReadText(text, textSize) ||
         !FitsPackage(uint64_t(modelCount) * ModelHeaderSize,
                      "ModelCount " + std::to_string(modelCount) + " of " + page + " at offset " +

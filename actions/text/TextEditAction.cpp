@@ -71,7 +71,18 @@ const TVxLangSource &ErrorTable() {
 } // namespace
 
 bool TextEditAction::ReadWhole(const std::string &path, bool &same) {
-  auto file = ActionManager()->Files().OpenRead(path, ShareMode::Read);
+  FileSystem &files = ActionManager()->Files();
+  // A FIFO, a device or a folder is no text file: it fails as a file that
+  // cannot be read, before it is opened (opening a FIFO waits for a writer),
+  // and an undo never writes into it.
+  SetLastSystemError(SystemError::Success);
+  LoadNotRegular = false;
+  if (!files.FileExists(path)) {
+    LoadNotRegular = LastSystemError() == SystemError::Success;
+    LoadError = LoadNotRegular ? SystemError::AccessDenied : LastSystemError();
+    return false;
+  }
+  auto file = files.OpenRead(path, ShareMode::Read);
   const int64_t size = file ? file->Size() : -1;
   if (size < 0) {
     LoadError = LastSystemError();
@@ -267,8 +278,9 @@ TextEditAction::Target TextEditAction::LoadTarget(const std::string &path, uint6
     return Target::SkipRecord;
   }
   if (LoadError != SystemError::Success) {
+    const std::string why = LoadNotRegular ? path + ": not a regular file" : std::string();
     RecordNotice(path, "cannot be read (error " + std::to_string(LoadError) + ")");
-    return Fail(LoadError) ? Target::StopStep : Target::SkipRecord;
+    return Fail(LoadError, why) ? Target::StopStep : Target::SkipRecord;
   }
   ReadPastRecords(recordsLeft, recordSize);
   return Target::StopStep;

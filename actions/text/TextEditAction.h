@@ -38,6 +38,9 @@ public:
   TextEncoding FileEncoding = TextEncoding::None;
   // Why the last LoadFile could not read its file; Success when it could.
   uint32_t LoadError = 0;
+  // Whether that was because the path is no regular file (a FIFO, a
+  // device), which no error code tells apart.
+  bool LoadNotRegular = false;
 
   // Loads FileLines (lines end at CR LF, LF or CR) and LoadedFile. True
   // when the file holds at least one line; false for an empty file

@@ -123,11 +123,13 @@ std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMo
   const std::string native = PosixFileSystem::NativePath(path);
   const int extra = create ? O_CREAT : 0;
   bool writable = access != Access::Read;
-  int fd = OpenRetrying(native, (writable ? O_RDWR : O_RDONLY) | extra);
+  // Without O_NONBLOCK, opening a FIFO for reading waits for a writer that
+  // may never come; the open must return so that the checks below refuse it.
+  int fd = OpenRetrying(native, (writable ? O_RDWR : O_RDONLY) | extra | O_NONBLOCK);
   if (fd < 0 && access == Access::ReadPreferWrite &&
       (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
     writable = false;
-    fd = OpenRetrying(native, O_RDONLY);
+    fd = OpenRetrying(native, O_RDONLY | O_NONBLOCK);
   }
   if (fd < 0) {
     SetLastSystemError(ErrorForPath(errno, native));
@@ -140,8 +142,15 @@ std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMo
     SetLastSystemError(SystemErrorFromErrno(errno));
     return nullptr;
   }
-  if (S_ISDIR(st.st_mode)) {
+  // A pipe or socket has no length and no end to read to: whoever expects
+  // a file there would wait on it for good.
+  if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
     SetLastSystemError(SystemError::AccessDenied);
+    return nullptr;
+  }
+  const int flags = ::fcntl(fd, F_GETFL);
+  if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
+    SetLastSystemError(SystemErrorFromErrno(errno));
     return nullptr;
   }
 

@@ -225,6 +225,25 @@ TEST_F(MainController, InstallRunsOnceThenTheButtonFinishesAndCloses) {
   EXPECT_EQ(closed, 1);
 }
 
+// Two descriptions would give an uninstaller that cannot be read: the window
+// refuses the package as it opens, before anything is written.
+TEST_F(MainController, AnInstallerWithTwoDescriptionsIsRefusedWithABox) {
+  PackageWriter writer;
+  writer.AddInfoRecord(1, TestBodies::ModDescription(1, "Oceanic", "About it"));
+  writer.AddInfoRecord(1, TestBodies::ModDescription(1, "Other", "Another"));
+  writer.AddStepRecord(1, TestBodies::Copy({{"models\\oceanic.dff", "model"}}));
+  const auto game = dir.Snapshot("game");
+  window.FormCreate(WriteInstaller(writer));
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_NE(dialogs.boxes[0].text.find("The installer is damaged: "), std::string::npos)
+      << dialogs.boxes[0].text;
+  EXPECT_NE(dialogs.boxes[0].text.find("info record V1 at offset"), std::string::npos)
+      << dialogs.boxes[0].text;
+  EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
+  EXPECT_TRUE(window.Terminated);
+  EXPECT_EQ(dir.Snapshot("game"), game);
+}
+
 // The window opens without reading the whole installer; Install checks it
 // first, every time it is pressed.
 TEST_F(MainController, ADamagedInstallerIsRefusedWhenInstallIsPressedAndChangesNothing) {

@@ -29,6 +29,19 @@ using nlohmann::json;
 
 constexpr const char *Damaged = "The installer is damaged. Download it again.";
 
+#if defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define KINDREL_TEST_HAS_ASAN 1
+#endif
+#endif
+#ifndef KINDREL_TEST_HAS_ASAN
+#define KINDREL_TEST_HAS_ASAN 0
+#endif
+
+// Room for the program with its libraries, and for a package's bounded texts,
+// but not for the copies a load made of a 20 MiB description.
+constexpr uint64_t BoundedAddressSpace = 1ull << 30;
+
 class DamagedInstaller : public testing::Test {
 protected:
   void SetUp() override {
@@ -198,6 +211,76 @@ TEST_F(DamagedInstaller, APackageWithoutADigestInstallsWithAWarningInThePlan) {
 
   const auto verified = Run({KINDREL_PACK_PROGRAM, "verify", dir.PathOf("damaged/plain.run")}, 1);
   EXPECT_EQ(verified.out, dir.PathOf("damaged/plain.run") + ": no digest: damage cannot be detected\n");
+}
+
+// Another tool may write an info record twice; the uninstaller written from
+// such a package could not be read, so the program refuses it untouched.
+TEST_F(DamagedInstaller, APackageWithAnInfoRecordTwiceIsRefusedBeforeAnyChange) {
+  PackageBody image;
+  image.Bytes(packed.substr(0, report["package_offset"].get<size_t>()));
+  const struct {
+    const char *name;
+    std::vector<std::string> titles; // one V1 per title
+  } cases[] = {
+      {"two descriptions", {"First", "Second"}},
+      {"three descriptions", {"One", "Two", "Three"}},
+  };
+  const Files before = State();
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    PackageWriter writer;
+    for (const std::string &title : c.titles)
+      writer.AddInfoRecord(1, TestBodies::ModDescription(1, title));
+    writer.AddStepRecord(1, TestBodies::Copy({{"data\\twice.txt", "twice\r\n"}}));
+    dir.MakeFolder("damaged");
+    const std::string installer = dir.PathOf("damaged/twice.run");
+    ASSERT_EQ(writer.Write(installer, image), "");
+
+    const auto run = Run({installer, "--unattended", "--game-dir", dir.PathOf("game")}, 2);
+    EXPECT_NE(run.err.find(installer + ": " + Damaged), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("info record V1 at offset"), std::string::npos) << run.err;
+    EXPECT_NE(run.err.find("repeats"), std::string::npos) << run.err;
+    const auto plan = Run({installer, "--plan", "--game-dir", dir.PathOf("game")}, 2);
+    EXPECT_NE(plan.err.find(installer + ": " + Damaged), std::string::npos) << plan.err;
+    // The plan tells why in its report.
+    EXPECT_NE(plan.out.find("info record V1 at offset"), std::string::npos) << plan.out;
+    EXPECT_EQ(State(), before) << "the game folder and the records are byte for byte unchanged";
+  }
+}
+
+// A description the package does hold, but far longer than a text may be, is
+// refused as damage before it is allocated: under a bound on the address
+// space the run ends with that message, not with an abort.
+TEST_F(DamagedInstaller, AnOverlongDescriptionIsRefusedWithinBoundedMemory) {
+  PackageBody image;
+  image.Bytes(packed.substr(0, report["package_offset"].get<size_t>()));
+  PackageWriter writer;
+  writer.AddInfoRecord(1, TestBodies::ModDescription(1, "Long", std::string(20u << 20, 'd')));
+  writer.AddStepRecord(1, TestBodies::Copy({{"data\\long.txt", "long\r\n"}}));
+  dir.MakeFolder("damaged");
+  const std::string installer = dir.PathOf("damaged/long.run");
+  ASSERT_EQ(writer.Write(installer, image), "");
+
+  const Files before = State();
+  for (const char *mode : {"--unattended", "--plan"}) {
+    SCOPED_TRACE(mode);
+    std::vector<std::string> argv = {installer, mode, "--game-dir", dir.PathOf("game")};
+#if !defined(__SANITIZE_ADDRESS__) && !KINDREL_TEST_HAS_ASAN
+    // The sanitizer reserves far more address space than any bound fits.
+    argv.insert(argv.begin(), {"/usr/bin/prlimit", "--as=" + std::to_string(BoundedAddressSpace),
+                               "--"});
+#endif
+    const auto run = Run(argv, 2);
+    EXPECT_NE(run.err.find(installer + ": " + Damaged), std::string::npos) << run.err;
+    // A plan tells why in its report, a run in its error lines.
+    EXPECT_NE((run.out + run.err)
+                  .find("DescriptionSize 20971520 is longer than the 1048576 bytes a text "
+                        "may hold"),
+              std::string::npos)
+        << run.out << run.err;
+  }
+  EXPECT_EQ(State(), before);
+  EXPECT_FALSE(dir.Exists("game/data/long.txt"));
 }
 
 } // namespace

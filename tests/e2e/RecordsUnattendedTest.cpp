@@ -167,5 +167,39 @@ TEST_F(RecordsUnattended, AFreshFolderKeepsOnlyItsMarker) {
   EXPECT_FALSE(dir.Exists("game/models/oceanic.dff"));
 }
 
+// An archive restored from a backup made before the program met the folder
+// lacks the marker; the next install must not take the folder for a fresh
+// copy and throw away the uninstallers of the mods already in it.
+TEST_F(RecordsUnattended, AnArchiveThatLostItsMarkerKeepsTheUninstallers) {
+  const std::string unmarked = dir.ReadFile("game/models/gta3.img");
+  Install();
+  const std::string first = dir.PathOf("game/Fennwick/Uninstall oceanic.run");
+  const std::string uninstaller = dir.ReadFile("game/Fennwick/Uninstall oceanic.run");
+  dir.WriteFile("game/models/gta3.img", unmarked);
+
+  dir.WriteFile("other/files/other.txt", "other mod\r\n");
+  dir.WriteFile("other/manifest.json", R"({
+      "info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 77, "id_game": 2,
+                "default_path": "", "publish": 1, "title": "Other"}],
+      "steps": [{"id": "N1", "files": [{"path": "data\\other.txt", "source": "files/other.txt"}]}]})");
+  Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("other/manifest.json"), "-o",
+       dir.PathOf("other.run")},
+      0);
+  const auto second =
+      Run({dir.PathOf("other.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
+  EXPECT_EQ(second.err,
+            "kindrel: " + dir.PathOf("game") +
+                "\\models\\gta3.img lacks the program's marker: the folder's "
+                "records were dropped, its Fennwick folder and uninstallers are kept\n");
+  EXPECT_NE(dir.ReadFile("game/models/gta3.img"), unmarked) << "marked again";
+  EXPECT_EQ(dir.ReadFile("game/Fennwick/Uninstall oceanic.run"), uninstaller);
+
+  Run({first, "--unattended"}, 0);
+  EXPECT_FALSE(dir.Exists("game/models/oceanic.dff"));
+  EXPECT_EQ(dir.ReadFile("game/data/other.txt"), "other mod\r\n");
+  Run({dir.PathOf("game/Fennwick/Uninstall other.run"), "--unattended"}, 0);
+  EXPECT_FALSE(dir.Exists("game/data/other.txt"));
+}
+
 } // namespace
 } // namespace kindrel

@@ -7,6 +7,9 @@
 
 #include <gtest/gtest.h>
 
+#include <filesystem>
+#include <sys/stat.h>
+
 namespace kindrel {
 namespace {
 
@@ -130,6 +133,54 @@ TEST_F(TextEditUnattended, StringAndSettingsEditsInstallUninstallAndExplainThems
   Files manual = GameFiles();
   std::erase_if(manual, [](const auto &entry) { return entry.first.starts_with("text/"); });
   EXPECT_EQ(manual, before) << "manual mode leaves the game alone";
+}
+
+// A FIFO where a text file should be: opening it for reading waits for a
+// writer for good, so both the edit and its undo must refuse it unopened.
+TEST_F(TextEditUnattended, AFifoInPlaceOfTheTextFileFailsTheStepInsteadOfHanging) {
+  const std::string installer =
+      Pack(std::string(KINDREL_SOURCE_DIR) + "/examples/sample-mod/manifest.json", "oceanic.run");
+  const std::string handling = dir.PathOf("game/data/handling.cfg");
+  const std::string original = dir.ReadFile("game/data/handling.cfg");
+  const auto fifoInPlace = [&] {
+    std::filesystem::remove(handling);
+    ASSERT_EQ(::mkfifo(handling.c_str(), 0644), 0);
+  };
+  const auto runWithin = [this](const std::vector<std::string> &argv) {
+    ChildProcess child = ChildProcess::Start(
+        argv,
+        {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}, {"LC_ALL", "C"}});
+    if (!child.WaitFor(60000)) {
+      child.Kill();
+      child.Wait();
+      ADD_FAILURE() << argv[0] << " still ran after a minute";
+    }
+    return child;
+  };
+
+  fifoInPlace();
+  const Files before = GameFiles();
+  const ChildProcess install =
+      runWithin({installer, "--unattended", "--game-dir", dir.PathOf("game")});
+  EXPECT_NE(install.exitCode, 0) << install.out << install.err;
+  EXPECT_NE(install.err.find("data\\handling.cfg: not a regular file"), std::string::npos)
+      << install.err;
+  EXPECT_EQ(GameFiles(), before);
+  EXPECT_FALSE(std::filesystem::exists(dir.PathOf("game/Fennwick/Uninstall(Oceanic)oceanic.run")));
+  struct stat st {};
+  ASSERT_EQ(::stat(handling.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
+
+  // The undo meets the FIFO: an installed mod whose edited file became one.
+  std::filesystem::remove(handling);
+  dir.WriteFile("game/data/handling.cfg", original);
+  Run({installer, "--unattended", "--game-dir", dir.PathOf("game")}, 0);
+  fifoInPlace();
+  const ChildProcess removal =
+      runWithin({dir.PathOf("game/Fennwick/Uninstall(Oceanic)oceanic.run"), "--unattended"});
+  EXPECT_NE(removal.exitCode, -1) << removal.err;
+  ASSERT_EQ(::stat(handling.c_str(), &st), 0);
+  EXPECT_TRUE(S_ISFIFO(st.st_mode));
 }
 
 } // namespace

@@ -55,17 +55,48 @@ protected:
 
 TEST_F(ManagerLoad, DeliversEachInfoRecordToItsActionInFileOrder) {
   PackageWriter writer;
-  writer.AddInfoRecord(1, Sized("first"));
   writer.AddInfoRecord(2, Sized("screens"));
-  writer.AddInfoRecord(1, Sized("second"));
+  writer.AddInfoRecord(1, Sized("first"));
   manager.FileName = WriteInstaller(writer);
 
   ASSERT_TRUE(manager.LoadData()) << manager.PackageError;
-  EXPECT_EQ(manager.InfoCount, 3u);
+  EXPECT_EQ(manager.InfoCount, 2u);
   EXPECT_EQ(manager.PackageOffset, Image.size());
-  EXPECT_EQ(v1.bodies, (std::vector<std::string>{"first", "second"}));
+  EXPECT_EQ(v1.bodies, (std::vector<std::string>{"first"}));
   EXPECT_EQ(v2.bodies, (std::vector<std::string>{"screens"}));
   EXPECT_EQ(manager.Progress, 0) << "loading counts no progress";
+}
+
+// A second record of one kind would overwrite the first one's state, and the
+// uninstaller written from it could not be read back.
+TEST_F(ManagerLoad, RefusesAnInfoRecordThatRepeats) {
+  struct Case {
+    const char *name;
+    std::vector<std::pair<uint32_t, std::string>> records;
+    const char *named; // what the error names: the program image is 16
+                       // bytes, the info count 4, a record header 5
+  };
+  const Case cases[] = {
+      {"V1 twice in a row", {{1, "a"}, {1, "b"}}, "info record V1 at offset 30"},
+      {"V2 twice apart", {{2, "s"}, {1, "a"}, {2, "t"}}, "info record V2 at offset 40"},
+      {"V1 twice, the second empty", {{1, "a"}, {2, ""}, {1, ""}}, "info record V1 at offset 39"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.name);
+    PackageWriter writer;
+    for (const auto &[number, payload] : c.records)
+      writer.AddInfoRecord(number, Sized(payload));
+    SizedInfoAction a1{"V1"}, a2{"V2"};
+    TVxActionManager fresh{files, dialogs};
+    a1.ActionManager(&fresh);
+    a2.ActionManager(&fresh);
+    fresh.FileName = WriteInstaller(writer);
+    EXPECT_FALSE(fresh.LoadData());
+    EXPECT_NE(fresh.PackageError.find(c.named), std::string::npos) << fresh.PackageError;
+    EXPECT_NE(fresh.PackageError.find("repeats"), std::string::npos) << fresh.PackageError;
+    EXPECT_LE(a1.bodies.size() + a2.bodies.size(), c.records.size() - 1)
+        << "the repeated record is not read";
+  }
 }
 
 TEST_F(ManagerLoad, StepCountFollowsTheLastInfoBodyDirectly) {
@@ -130,7 +161,7 @@ TEST_F(ManagerLoad, ReportsEveryTruncationOfThePackage) {
   PackageWriter writer;
   writer.AddInfoRecord(1, Sized("abc"));
   writer.AddInfoRecord(2, Sized(""));
-  writer.AddInfoRecord(2, Sized("xy"));
+  writer.AddInfoRecord(3, Sized("xy"));
   const PackageBody body = writer.Package();
   std::string package;
   for (const auto &part : body.Parts())
@@ -140,10 +171,11 @@ TEST_F(ManagerLoad, ReportsEveryTruncationOfThePackage) {
     // The trailer still points at the package, which now ends early; the
     // step count of 0 at the end is the last thing cut.
     const std::string truncated = package.substr(0, cut);
-    SizedInfoAction a1{"V1"}, a2{"V2"};
+    SizedInfoAction a1{"V1"}, a2{"V2"}, a3{"V3"};
     TVxActionManager fresh{files, dialogs};
     a1.ActionManager(&fresh);
     a2.ActionManager(&fresh);
+    a3.ActionManager(&fresh);
     fresh.FileName = WriteRaw(truncated, uint32_t(Image.size()));
     const bool loaded = fresh.LoadData();
     // Only the step count may be missing: the info section is then whole.

@@ -2,6 +2,7 @@
 
 #include "actions/info/TVxModDescriptionData.h"
 #include "controls/ControlResources.h"
+#include "engine/RecordLayout.h"
 #include "tests/support/TestBodies.h"
 
 namespace kindrel {
@@ -112,6 +113,44 @@ TEST_F(ModDescription, ADescriptionSizePastThePackageIsALoadErrorNotAnAllocation
                                       "3221225472 needs 3221225472 bytes, only 4 remain"),
             std::string::npos)
       << manager.PackageError;
+}
+
+// A description the package does hold is still refused past the bound on
+// info texts: a load never allocates a text of any size a package names.
+TEST_F(ModDescription, ADescriptionLongerThanAnInfoTextMayBeIsALoadError) {
+  const struct {
+    size_t size;
+    bool loads;
+  } cases[] = {
+      {RecordLayout::MaxInfoTextSize, true},
+      {RecordLayout::MaxInfoTextSize + 1, false},
+      {20u << 20, false},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.size);
+    TVxActionManager fresh{files, dialogs};
+    TVxModDescriptionData read;
+    read.ActionManager(&fresh);
+    PackageWriter writer;
+    writer.AddInfoRecord(1, TestBodies::ModDescription(1, "Long", std::string(c.size, 'd')));
+    PackageBody image;
+    image.Bytes("#!image\n");
+    const std::string path = dir.PathOf("long.run");
+    ASSERT_EQ(writer.Write(path, image), "");
+    fresh.FileName = path;
+    EXPECT_EQ(fresh.LoadData(), c.loads) << fresh.PackageError;
+    if (c.loads) {
+      EXPECT_EQ(read.DataStream.Size(), TVxModDescriptionData::RecordSize + c.size);
+    } else {
+      EXPECT_NE(fresh.PackageError.find("record V1 at offset 12 is damaged: DescriptionSize " +
+                                        std::to_string(c.size) +
+                                        " is longer than the 1048576 bytes a text may hold"),
+                std::string::npos)
+          << fresh.PackageError;
+      EXPECT_EQ(read.DataStream.Size(), TVxModDescriptionData::RecordSize)
+          << "the text was not read";
+    }
+  }
 }
 
 } // namespace

@@ -1,5 +1,7 @@
 #include "InfoFixture.h"
 
+#include "actions/info/TVxUpploaderDescriptionData.h"
+
 #include "actions/info/TVxScrinsReader.h"
 #include "tests/support/InfoBodies.h"
 
@@ -69,11 +71,19 @@ TEST_F(ScrinsReader, ADamagedPictureIsHandedOverAsStoredAndTheLoadGoesOn) {
       InfoBodies::Screenshots({{4, damaged}, {1, "\xFF\xD8 no JPEG"}, {4, Picture("PNG")}});
   PackageWriter writer;
   writer.AddInfoRecord(2, body);
-  writer.AddInfoRecord(2, InfoBodies::Screenshots({{4, Picture("PNG")}}));
+  // A package holds one V2; a V4 after it must still be read from its start.
+  PackageBody uploader;
+  uploader.Text("Uploader", 1024);
+  writer.AddInfoRecord(4, uploader);
+  TVxUpploaderDescriptionData next;
+  next.ActionManager(&manager);
   ASSERT_TRUE(Load(writer)) << manager.PackageError;
+  const std::vector<uint8_t> &nextBytes = next.DataStream.Bytes();
+  EXPECT_EQ(std::string(nextBytes.begin(), nextBytes.begin() + 9), std::string("Uploader\0", 9))
+      << "the next record was read from its start";
   const std::vector<std::pair<int, QSize>> expected = {
-      {0, QSize(0, 0)}, {1, QSize(0, 0)}, {2, QSize(190, 120)}, {0, QSize(190, 120)}};
-  EXPECT_EQ(events, expected) << "the next record was read from its start";
+      {0, QSize(0, 0)}, {1, QSize(0, 0)}, {2, QSize(190, 120)}};
+  EXPECT_EQ(events, expected);
   const std::vector<uint8_t> first = BytesOf(body);
   const std::vector<uint8_t> &kept = action.DataStream.Bytes();
   ASSERT_GE(kept.size(), first.size());

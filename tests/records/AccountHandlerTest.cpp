@@ -4,6 +4,7 @@
 #include "records/PathHash.h"
 #include "tests/support/ImgBuilder.h"
 
+#include <filesystem>
 #include <optional>
 
 namespace kindrel {
@@ -22,6 +23,7 @@ protected:
     records.MarkArchive = [this](const std::string &archive) {
       return ImgArchiveSA::WriteMetka(files, archive);
     };
+    records.OnNote = [this](const std::string &text) { notes.push_back(text); };
   }
 
   // A game folder with its main archive and an uninstaller of an earlier
@@ -39,6 +41,7 @@ protected:
 
   std::pair<std::string, std::string> seen;
   std::vector<int> programsFolders;
+  std::vector<std::string> notes;
 };
 
 TEST_F(AccountHandler, AFolderMarkedNowLosesItsStaleRecordsAndOthersKeepTheirs) {
@@ -49,15 +52,21 @@ TEST_F(AccountHandler, AFolderMarkedNowLosesItsStaleRecordsAndOthersKeepTheirs) 
   manager.GamePath(fresh);
   EXPECT_NE(dir.ReadFile("fresh/models/gta3.img"), archive) << "the marker was added";
   EXPECT_FALSE(registry.KeyExists(Machine, FolderKey(fresh)));
-  EXPECT_FALSE(dir.Exists("fresh/Fennwick"));
-  EXPECT_EQ(programsFolders, std::vector<int>{2}) << "the Start-menu folder of its account";
   EXPECT_TRUE(registry.KeyExists(Machine, FolderKey(other) + "\\5"));
   EXPECT_TRUE(dir.Exists("other/Fennwick/Uninstall old.run"));
   EXPECT_EQ(seen,
             (std::pair<std::string, std::string>{"name", "SOFTWARE\\Fennwick\\GTA San Andreas\\" +
                                                              PathHash(fresh) + "\\models"}));
 
-  EXPECT_EQ(shell.deleted, std::vector<std::string>{fresh + "Fennwick"});
+  // An archive without the marker may as well come from a backup: the
+  // uninstallers, the one way back to the original files, stay, and so do
+  // the launchers that start them; the user is told.
+  EXPECT_EQ(dir.ReadFile("fresh/Fennwick/Uninstall old.run"), "uninstaller");
+  EXPECT_TRUE(shell.deleted.empty());
+  EXPECT_TRUE(programsFolders.empty());
+  ASSERT_EQ(notes.size(), 1u);
+  EXPECT_EQ(notes[0], fresh + "models\\gta3.img lacks the program's marker: the folder's records "
+                              "were dropped, its Fennwick folder and uninstallers are kept");
 
   // Marked once, the folder is known from then on: its new records stay.
   Game("fresh", 3, false);
@@ -67,7 +76,8 @@ TEST_F(AccountHandler, AFolderMarkedNowLosesItsStaleRecordsAndOthersKeepTheirs) 
   EXPECT_EQ(dir.ReadFile("fresh/models/gta3.img"), marked);
   EXPECT_TRUE(registry.KeyExists(Machine, FolderKey(fresh) + "\\5"));
   EXPECT_TRUE(dir.Exists("fresh/Fennwick/Uninstall old.run"));
-  EXPECT_EQ(programsFolders, std::vector<int>{2});
+  EXPECT_TRUE(programsFolders.empty());
+  EXPECT_EQ(notes.size(), 1u) << "a marked folder is not told of again";
 }
 
 TEST_F(AccountHandler, OnlyAFolderRecordedWithAnAccountLosesAStartMenuFolder) {
@@ -84,8 +94,12 @@ TEST_F(AccountHandler, OnlyAFolderRecordedWithAnAccountLosesAStartMenuFolder) {
       {"account zero", 0, false, {}},
   };
   // An earlier folder's account must not be taken for the fresh folder's.
-  manager.GamePath(Game("known", 1));
+  // Without a Fennwick folder its launchers start nothing and go.
+  const std::string known = Game("known", 1);
+  std::filesystem::remove_all(dir.PathOf("known/Fennwick"));
+  manager.GamePath(known);
   ASSERT_EQ(programsFolders, std::vector<int>{1});
+  EXPECT_TRUE(notes.empty());
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     programsFolders.clear();

@@ -76,12 +76,10 @@ TEST_F(PackLayout, InfoBodies) {
       {"id": "V4", "name": "U"},
       {"id": "V6", "form": "replace", "default_model": 77, "pages": [
         {"kind": -2, "text": "[x]", "models": [{"id": 77, "picture_source": "pic.png",
-                                                 "data": "dd"}]}]},
-      {"id": "V6", "form": "default",
-       "model": {"id": 78, "picture_source": "pic.png", "data": "ddd"}}],
+                                                 "data": "dd"}]}]}],
     "steps": []})");
   const PackageWriter writer = Build(manifest);
-  ASSERT_EQ(writer.InfoRecords().size(), 6u);
+  ASSERT_EQ(writer.InfoRecords().size(), 5u);
 
   const std::string v1 = Body(writer.InfoRecords()[0]);
   ASSERT_EQ(v1.size(), 2066u + 4);
@@ -121,7 +119,11 @@ TEST_F(PackLayout, InfoBodies) {
   EXPECT_EQ(U32At(replace, 35), 2u); // data size
   EXPECT_EQ(replace.substr(39), "PNGPNGdd");
 
-  const std::string fallback = Body(writer.InfoRecords()[5]);
+  // A package holds one V6: the default form is built on its own.
+  const PackageWriter defaultForm = Build(json::parse(R"({"info": [{"id": "V6", "form": "default",
+      "model": {"id": 78, "picture_source": "pic.png", "data": "ddd"}}], "steps": []})"));
+  ASSERT_EQ(defaultForm.InfoRecords().size(), 1u);
+  const std::string fallback = Body(defaultForm.InfoRecords()[0]);
   EXPECT_EQ(fallback, PackTestFolder::U32(1) + PackTestFolder::U32(0) + PackTestFolder::U32(78) +
                           PackTestFolder::U32(6) + PackTestFolder::U32(3) + "PNGPNGddd");
 }

@@ -10,6 +10,7 @@
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace kindrel {
 
@@ -47,6 +48,9 @@ std::string Manifest::Build(const nlohmann::json &manifest, const std::string &b
     const ManifestNode root(manifest, "", baseFolder);
     root.AllowKeys({"info", "steps"});
     bool modelChoice = false;
+    // The program reads one record of each info kind and refuses a package
+    // with two.
+    std::set<std::string> infoIds;
     for (const bool info : {true, false}) {
       const char *section = info ? "info" : "steps";
       for (const ManifestNode &record : root.Field(section).Items()) {
@@ -61,6 +65,8 @@ std::string Manifest::Build(const nlohmann::json &manifest, const std::string &b
         if (format->info != info)
           idNode.Fail("\"" + id + "\" is " + (info ? "a step" : "an info") +
                       " record; put it under \"" + (info ? "steps" : "info") + "\"");
+        if (info && !infoIds.insert(id).second)
+          idNode.Fail("\"" + id + "\" is in info twice; an installer holds one of each");
         PackageBody body = format->build(record);
         if (info) {
           modelChoice = modelChoice || id == "V6";

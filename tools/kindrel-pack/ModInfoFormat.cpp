@@ -45,8 +45,9 @@ PackageBody ModInfoFormat::BuildDescription(const ManifestNode &record) {
   const std::string title = record.Field("title").Text(PathSize);
   const auto description = record.OptionalField("description");
   const std::string text = description ? description->String() : std::string();
-  if (text.size() > UINT32_MAX)
-    description->Fail("longer than 4294967295 bytes");
+  if (text.size() > RecordLayout::MaxInfoTextSize)
+    description->Fail(std::to_string(text.size()) + " bytes, at most " +
+                      std::to_string(RecordLayout::MaxInfoTextSize) + " fit");
   PackageBody body;
   body.U8(mode).U32(typeMod).U32(idMod).U32(idGame).Text(defaultPath, PathSize);
   body.U8(publish).Text(title, PathSize).U32(uint32_t(text.size())).Bytes(text);

@@ -18,8 +18,9 @@ PackageBody &U16(PackageBody &body, uint16_t value) {
 }
 
 uint32_t TextSize(const ManifestNode &node, const std::string &text) {
-  if (text.size() > UINT32_MAX)
-    node.Fail("longer than 4294967295 bytes");
+  if (text.size() > RecordLayout::MaxInfoTextSize)
+    node.Fail(std::to_string(text.size()) + " bytes, at most " +
+              std::to_string(RecordLayout::MaxInfoTextSize) + " fit");
   return uint32_t(text.size());
 }
 
