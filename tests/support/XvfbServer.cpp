@@ -1,6 +1,6 @@
 #include "XvfbServer.h"
 
-#include <filesystem>
+#include <csignal>
 #include <stdexcept>
 
 #include <unistd.h>
@@ -8,36 +8,34 @@
 namespace kindrel {
 
 XvfbServer::XvfbServer() {
-  // Tests run side by side: each takes the first display no one holds.
-  for (int number = 90 + getpid() % 500, tries = 0; tries < 50; ++number, ++tries) {
-    const std::string lock = "/tmp/.X" + std::to_string(number) + "-lock";
-    const std::string socket = "/tmp/.X11-unix/X" + std::to_string(number);
-    if (std::filesystem::exists(lock) || std::filesystem::exists(socket))
-      continue;
-    const std::string display = ":" + std::to_string(number);
-    ChildProcess server = ChildProcess::Start(
-        {"/usr/bin/Xvfb", display, "-screen", "0", "1280x800x24", "-nolisten", "tcp"});
-    for (int waited = 0; waited < 10000; waited += 50) {
-      if (server.WaitFor(0))
-        break; // another server took the number first
-      if (std::filesystem::exists(socket)) {
-        server_ = server;
-        display_ = display;
-        return;
-      }
-      ::usleep(50 * 1000);
-    }
-    if (server.pid > 0) {
-      server.Kill();
-      server.Wait();
-    }
+  // Xvfb picks a free display itself and names it on -displayfd only once
+  // it takes connections: guessing a number and waiting for its socket
+  // raced with other servers and with the server's own start.
+  server_ = ChildProcess::Start({"/usr/bin/Xvfb", "-displayfd", "1", "-screen", "0",
+                                 "1280x800x24", "-nolisten", "tcp"});
+  // Its output goes to a file: read it from the start until the line is whole.
+  std::string number;
+  for (int waited = 0; waited < 30000 && number.find('\n') == std::string::npos; waited += 50) {
+    ::usleep(50 * 1000);
+    char buffer[16] = {};
+    const ssize_t got = ::pread(server_.outFd, buffer, sizeof buffer, 0);
+    number.assign(buffer, got > 0 ? static_cast<size_t>(got) : 0);
   }
-  throw std::runtime_error("no Xvfb display could be started");
+  if (number.find('\n') == std::string::npos) {
+    server_.Kill();
+    server_.Wait();
+    throw std::runtime_error("no Xvfb display could be started: " + server_.err);
+  }
+  display_ = ":" + number.substr(0, number.find('\n'));
 }
 
 XvfbServer::~XvfbServer() {
-  server_.Kill();
-  server_.Wait();
+  // SIGTERM lets the server take its lock and socket with it.
+  ::kill(server_.pid, SIGTERM);
+  if (!server_.WaitFor(5000)) {
+    server_.Kill();
+    server_.Wait();
+  }
 }
 
 std::string XvfbServer::Xdotool(const std::vector<std::string> &args) const {
