@@ -182,6 +182,8 @@ bool TVxActionManager::Start() {
   for (;;) {
     const bool rollback = RollbackStarted && ActionFailed;
     if (rollback) {
+      if (OnRollback)
+        OnRollback();
       FileName = JournalPath();
       SelfDelete = false;
       // The rollback is the last chance to put the folder back in this run:

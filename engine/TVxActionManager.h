@@ -68,6 +68,10 @@ public:
   // it. A run that dies half-way must do the same again: the archive then
   // no longer shows what the change left.
   std::function<bool()> OnBytesBack;
+  // Called as a failed install's rollback begins, its uninstaller whole:
+  // from here a run that dies must be undone by the next one, not taken
+  // for a finished install.
+  std::function<void()> OnRollback;
   // The record about to run was putting bytes back when a run died: it
   // does so again without asking whether the archive is as the change left it.
   bool ResumeBytesBack = false;

@@ -49,6 +49,11 @@ bool GuardedStart::BeforeStart(TVxActionManager &manager) {
   return false;
 }
 
+void GuardedStart::RollbackBegins(TVxActionManager &manager) {
+  if (lock_)
+    lock_->NoteJournal(manager.PackageOffset, manager.JournalPath(), true);
+}
+
 void GuardedStart::AfterStart(TVxActionManager &manager) {
   if (!lock_)
     return;

@@ -34,6 +34,9 @@ public:
   // Called with the manager ready to Start: names its uninstaller in the
   // lock file. False, after telling the user, when that cannot be written.
   bool BeforeStart(TVxActionManager &manager);
+  // A failed install's rollback begins: a run that dies from here is to be
+  // undone by the next one, even with its uninstaller whole.
+  void RollbackBegins(TVxActionManager &manager);
   // Called after Start: a rollback that could not run leaves a note for the
   // next run to undo it; otherwise the note goes.
   void AfterStart(TVxActionManager &manager);

@@ -108,6 +108,13 @@ InstallStart::Outcome InstallStart::Run() {
   if (removedAlready)
     manager_.OnUndoRecord = [](const PackageReader::FoundRecord &) { return false; };
 
+  // The rollback of a failed install is a removal of the mod on top: it
+  // notes its progress, so that a rollback cut short is resumed, not redone.
+  manager_.OnRollback = [&] {
+    guard_.RollbackBegins(manager_);
+    if (stack && installer)
+      stack->BeginRollback(manager_);
+  };
   bool finished = false;
   auto onFinish = manager_.OnFinish;
   manager_.OnFinish = [&](TVxLangSource *sender) {
@@ -119,15 +126,21 @@ InstallStart::Outcome InstallStart::Run() {
     OnStarting();
   const bool complete = manager_.Start();
   manager_.OnFinish = onFinish;
+  manager_.OnRollback = nullptr;
   manager_.OnUndoRecord = nullptr;
   manager_.OnBytesBack = nullptr;
   manager_.ResumeBytesBack = false;
   // A removal that could not put everything back keeps its uninstaller,
   // to be run again.
   const bool removalFailed = !installer && manager_.UndoStepFailed;
-  if (stack && installer)
+  // A rollback that could not end keeps its uninstaller, listed, for the
+  // next run to undo.
+  const bool rollbackLeft = manager_.RollbackStarted && files_.FileExists(manager_.JournalPath());
+  if (stack && installer && manager_.RollbackStarted)
+    stack->EndRemoval(!rollbackLeft);
+  if (stack && installer && !rollbackLeft)
     stack->EndInstall(finished && !manager_.RollbackStarted);
-  else if (stack)
+  else if (stack && !installer)
     stack->EndRemoval(finished && complete && !removalFailed);
   guard_.AfterStart(manager_);
   if (!finished)

@@ -1,11 +1,14 @@
 #include "InterruptedRun.h"
 
 #include "ActionSet.h"
+#include "StackedRemoval.h"
 
 #include "engine/GameFolder.h"
 #include "engine/ModLedger.h"
 #include "engine/PackagePath.h"
 #include "engine/TVxActionManager.h"
+
+#include <optional>
 
 namespace kindrel {
 
@@ -45,6 +48,9 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     Forget(journal);
     break;
   case TVxActionManager::JournalState::Repaired:
+    // Whole from now on: a recovery that dies must still be taken for one.
+    if (!lock_.NoteJournal(packageOffset, journal, true))
+      return false;
     return Undone(journal, language, recovered);
   }
   return lock_.ClearJournal();
@@ -56,15 +62,19 @@ bool InterruptedRun::Listed(const std::string &journal) {
          ledger.Find(std::string(PackagePath::FileNameOf(journal)));
 }
 
-void InterruptedRun::Forget(const std::string &journal) {
-  ModLedger ledger(files_, lock_.GamePath());
-  if (ledger.Load() != ModLedger::State::Loaded)
-    return;
+std::string InterruptedRun::ListedName(const std::string &journal) {
   // A repaired journal is run as a copy beside it.
   std::string name(PackagePath::FileNameOf(journal));
   if (name.ends_with(GameFolder::RecoverSuffix))
     name.resize(name.size() - std::string_view(GameFolder::RecoverSuffix).size());
-  if (const ModLedger::Mod *mod = ledger.Find(name))
+  return name;
+}
+
+void InterruptedRun::Forget(const std::string &journal) {
+  ModLedger ledger(files_, lock_.GamePath());
+  if (ledger.Load() != ModLedger::State::Loaded)
+    return;
+  if (const ModLedger::Mod *mod = ledger.Find(ListedName(journal)))
     ledger.Forget(mod->id);
 }
 
@@ -96,7 +106,27 @@ bool InterruptedRun::Undo(const std::string &journal, const std::string &languag
   manager.AutoInstall = true;
   // The folder the lock is in, whatever the uninstaller's own record says.
   manager.GamePath(lock_.GamePath());
-  return manager.Start();
+  // The install is listed on top of the folder's mods: undone as their
+  // removal, it notes its progress, so that a recovery that dies too is
+  // resumed where it stopped rather than run twice.
+  ModLedger ledger(files_, lock_.GamePath());
+  std::optional<StackedRemoval> removal;
+  if (ledger.Load() == ModLedger::State::Loaded)
+    if (const ModLedger::Mod *mod = ledger.Find(ListedName(journal))) {
+      removal.emplace(files_, dialogs_, ledger, lock_.GamePath(), language);
+      if (removal->Prepare(mod->id, journal))
+        removal->Attach(manager);
+      else
+        removal.reset();
+    }
+  const bool undone = manager.Start() && !manager.UndoStepFailed;
+  if (!removal)
+    return undone;
+  if (!undone) {
+    removal->Abandon();
+    return false;
+  }
+  return removal->Finish();
 }
 
 } // namespace kindrel

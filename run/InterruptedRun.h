@@ -33,6 +33,8 @@ private:
   // Whether the ledger lists the journal as a mod's uninstaller: a
   // reinstall's, kept once whole.
   bool Listed(const std::string &journal);
+  // The name the ledger lists the install by.
+  static std::string ListedName(const std::string &journal);
   // The ledger forgets the install whose journal was undone.
   void Forget(const std::string &journal);
   // Runs the repaired uninstaller; true when it ran to its end.

@@ -233,11 +233,21 @@ bool ModStack::BeginRemoval(TVxActionManager &manager, const std::string &uninst
                  name.c_str());
     return true;
   }
-  removal_ = std::make_unique<StackedRemoval>(files_, dialogs_, ledger_, gamePath_, language_);
-  if (!removal_->Prepare(mod->id, uninstallerPath)) {
+  if (!AttachRemoval(manager, mod->id, uninstallerPath))
     std::fprintf(log_, "kindrel: %s: this mod comes off by its own records\n", name.c_str());
+  return true;
+}
+
+void ModStack::BeginRollback(TVxActionManager &manager) {
+  if (const ModLedger::Mod *mod = ById(installing_))
+    AttachRemoval(manager, mod->id, ledger_.PathOf(mod->file));
+}
+
+bool ModStack::AttachRemoval(TVxActionManager &manager, uint64_t id, const std::string &path) {
+  removal_ = std::make_unique<StackedRemoval>(files_, dialogs_, ledger_, gamePath_, language_);
+  if (!removal_->Prepare(id, path)) {
     removal_.reset();
-    return true;
+    return false;
   }
   removal_->Attach(manager);
   return true;

@@ -58,10 +58,16 @@ public:
   // through the stack (manager's OnUndoRecord). False when it was removed
   // already, and nothing of it must run again.
   bool BeginRemoval(TVxActionManager &manager, const std::string &uninstallerPath);
-  // After the run; finished: its records ran to their end.
+  // A failed install's rollback begins: it runs as the removal of the
+  // listed install, so that one cut short is resumed by the next run.
+  void BeginRollback(TVxActionManager &manager);
+  // After the run (or the rollback); finished: its records ran to their end.
   void EndRemoval(bool finished);
 
 private:
+  // Sends the manager's records through the removal of mod id, whose
+  // uninstaller is at path; false when it cannot be stacked.
+  bool AttachRemoval(TVxActionManager &manager, uint64_t id, const std::string &path);
   // Runs the removal of a listed mod with a manager of its own.
   bool Remove(uint64_t id);
   // A reinstall's uninstaller takes the name of the install it replaced.

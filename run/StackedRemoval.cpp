@@ -400,7 +400,9 @@ bool StackedRemoval::Finish() {
   // the file is.
   const bool taken = std::any_of(ledger_.Mods().begin(), ledger_.Mods().end(),
                                  [&](const ModLedger::Mod &mod) { return mod.home == selfFile; });
-  const bool deletedFirst = !taken && handUps_.empty() && files_.DeleteFile(mod_.path);
+  // A rollback that ran to its end has dropped the file already.
+  const bool deletedFirst = !taken && handUps_.empty() &&
+                            (files_.DeleteFile(mod_.path) || !files_.FileExists(mod_.path));
   if (!taken && !deletedFirst && !selfFile.empty())
     ledger_.Gone.push_back(selfFile);
   if (!ledger_.Save()) {

@@ -1,6 +1,7 @@
 #include "MarkedGameFolder.h"
 
 #include "tests/support/ChildProcess.h"
+#include "tests/support/SystemCallKill.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -122,6 +123,66 @@ TEST_F(Kill, AtAnyPointTheNextStartGivesTheFolderBackFirst) {
              (uninstalled.empty() ? "gave it back" : "FAILED") + "\n";
   }
   std::cout << "kill points (bytes of the package read):\n" << table;
+}
+
+// Runs killed again and again: the first at its first call of a system
+// call, each next one, which begins by undoing what the one before it left,
+// one call later, until a run goes to its end. Early kills land in the
+// install or its rollback, later ones in the recoveries of the runs before.
+// Whatever the chain, once a run ends the folder is as before the first
+// (the mod installed, then removed by its uninstaller; or, for an install
+// that fails at its last step, rolled back), with no stray file left.
+TEST_F(Kill, RunsKilledAgainAndAgainAtSystemCallsEndWithTheFolderAsBefore) {
+  // The test command installs strace.
+  if (const std::string why = SystemCallKill::WhyNot(); !why.empty()) {
+    ASSERT_NE(why, "strace is not installed");
+    GTEST_SKIP() << why;
+  }
+  struct Chain {
+    const char *call;
+    bool failing; // a folder where the mod edits data/handling.cfg
+  };
+  const Chain chains[] = {{"pwrite64", false}, {"rename", false}, {"unlink", false},
+                          {"fdatasync", false}, {"pwrite64", true}, {"rename", true}};
+  std::string table;
+  for (const Chain &chain : chains) {
+    const std::string what = std::string(chain.call) + (chain.failing ? ", failing install" : "");
+    SCOPED_TRACE(what);
+    fs::remove_all(dir.PathOf("game"));
+    Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, {}, 0);
+    MarkGameFolder(dir.PathOf("game"));
+    if (chain.failing) {
+      fs::remove(dir.PathOf("game/data/handling.cfg"));
+      fs::create_directory(dir.PathOf("game/data/handling.cfg"));
+    }
+    const auto before = Game("game");
+
+    int kills = 0;
+    ChildProcess last;
+    for (int at = 1; at < 500; ++at) {
+      last = SystemCallKill::Run(
+          {dir.PathOf("oceanic.run"), "--unattended", "--game-dir", dir.PathOf("game")},
+          {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}}, chain.call, at);
+      if (last.signal != SIGKILL)
+        break;
+      ++kills;
+    }
+    // strace ends as its program did.
+    ASSERT_EQ(last.exitCode, chain.failing ? 1 : 0) << last.out << last.err;
+    if (!chain.failing)
+      Run({dir.PathOf("game/Fennwick/Uninstall(Oceanic)oceanic.run"), "--unattended"}, {}, 0);
+    const std::string left = Differences(before, Game("game"));
+    EXPECT_EQ(left, "");
+    std::string stray;
+    for (const auto &[path, bytes] : dir.Snapshot("game"))
+      if (path.starts_with("Fennwick/"))
+        stray += " " + path;
+    EXPECT_EQ(stray, "");
+    EXPECT_GT(kills, 0) << "the kills reach the runs";
+    table += "  " + what + ": " + std::to_string(kills) + " runs killed, " +
+             (left.empty() ? "folder as before" : "FAILED") + "\n";
+  }
+  std::cout << "chains of killed runs:\n" << table;
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ImgReader.h"
 #include "tests/support/StackedState.h"
+#include "tests/support/SystemCallKill.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
@@ -229,12 +230,11 @@ TEST_F(StackedModsUnattended, AnInstallerRunTwiceInsertsItsLineOnceAndTakesItAwa
 // thing shows what the mods still installed say; once both are gone the
 // game is its own again.
 TEST_F(StackedModsUnattended, ARemovalKilledAtAnySystemCallIsSettledByTheNextRun) {
-  // The test command installs strace; a machine that forbids tracing has
-  // no way to stop a program at a system call.
-  const std::string strace = "/usr/bin/strace";
-  ASSERT_TRUE(std::filesystem::exists(strace)) << "strace is not installed";
-  if (ChildProcess::Run({strace, "-qq", "-o", "/dev/null", "/bin/true"}).exitCode != 0)
-    GTEST_SKIP() << "strace cannot trace here";
+  // The test command installs strace.
+  if (const std::string why = SystemCallKill::WhyNot(); !why.empty()) {
+    ASSERT_NE(why, "strace is not installed");
+    GTEST_SKIP() << why;
+  }
   const std::string installerA = Pack(ModA, "a", "a.run");
   const std::string installerB = Pack(ModB, "b", "b.run");
   std::string table;
@@ -247,15 +247,10 @@ TEST_F(StackedModsUnattended, ARemovalKilledAtAnySystemCallIsSettledByTheNextRun
       const std::string uninstallA = Install(installerA);
       const std::string uninstallB = Install(installerB);
       ASSERT_FALSE(uninstallA.empty() || uninstallB.empty());
-      const std::string inject = std::string(call) + ":signal=KILL:when=" + std::to_string(at);
       const ChildProcess killed =
-          ChildProcess::Run({strace, "-f", "-qq", "-o", "/dev/null", "-e", "trace=" + std::string(call),
-                             "-e", "inject=" + inject, uninstallA, "--unattended"},
-                            {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
-                             {"LANG", "C"},
-                             // The leak check at exit traces the process, which
-                             // strace already does.
-                             {"ASAN_OPTIONS", "detect_leaks=0:abort_on_error=1"}});
+          SystemCallKill::Run({uninstallA, "--unattended"},
+                              {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}},
+                              call, at);
       // strace ends as its program did.
       if (killed.exitCode == 0)
         break;
