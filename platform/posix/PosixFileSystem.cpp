@@ -125,14 +125,17 @@ std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMo
   bool writable = access != Access::Read;
   // Without O_NONBLOCK, opening a FIFO for reading waits for a writer that
   // may never come; the open must return so that the checks below refuse it.
-  int fd = OpenRetrying(native, (writable ? O_RDWR : O_RDONLY) | extra | O_NONBLOCK);
+  // Nothing is written through a symbolic link: one planted in the game
+  // folder would carry the write to a file outside it, or create one there.
+  int fd = OpenRetrying(native, (writable ? O_RDWR | O_NOFOLLOW : O_RDONLY) | extra | O_NONBLOCK);
   if (fd < 0 && access == Access::ReadPreferWrite &&
-      (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY)) {
+      (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY ||
+       errno == ELOOP)) {
     writable = false;
     fd = OpenRetrying(native, O_RDONLY | O_NONBLOCK);
   }
   if (fd < 0) {
-    SetLastSystemError(ErrorForPath(errno, native));
+    SetLastSystemError(errno == ELOOP ? SystemError::AccessDenied : ErrorForPath(errno, native));
     return nullptr;
   }
   auto file = std::make_unique<PosixFile>(fd);
@@ -274,8 +277,13 @@ bool PosixFileSystem::ReplaceFile(const std::string &replaced, const std::string
   const std::string target = NativePath(replaced);
   const std::string source = NativePath(replacement);
   struct stat st {};
-  if (::stat(target.c_str(), &st) != 0) {
+  if (::lstat(target.c_str(), &st) != 0) {
     return Fail(ErrorForPath(errno, target));
+  }
+  // Put in place of a link, the file would turn the player's link into a
+  // file of its own.
+  if (S_ISLNK(st.st_mode)) {
+    return Fail(SystemError::AccessDenied);
   }
   if (::chmod(source.c_str(), st.st_mode & 07777) != 0) {
     return Fail(ErrorForPath(errno, source));
@@ -341,8 +349,12 @@ bool PosixFileSystem::ForceDirectories(const std::string &path) {
 bool PosixFileSystem::SetAttributes(const std::string &path, FileAttributes attributes) {
   const std::string native = NativePath(path);
   struct stat st {};
-  if (::stat(native.c_str(), &st) != 0) {
+  if (::lstat(native.c_str(), &st) != 0) {
     return Fail(ErrorForPath(errno, native));
+  }
+  // chmod follows a link: the change would reach a file outside the folder.
+  if (S_ISLNK(st.st_mode)) {
+    return Fail(SystemError::AccessDenied);
   }
   mode_t mode = st.st_mode & 07777;
   if (attributes == FileAttributes::ReadOnly) {
