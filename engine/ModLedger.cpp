@@ -2,6 +2,8 @@
 
 #include "GameFolder.h"
 
+#include "platform/SystemError.h"
+
 #include <algorithm>
 #include <charconv>
 
@@ -161,16 +163,30 @@ bool ModLedger::Save() {
 
   // Written beside it and put in its place in one step.
   const std::string fresh = path + ".new";
-  auto file = files_.Create(fresh, ShareMode::None);
-  if (!file || file->Write(text.data(), text.size()) != text.size() || !file->Sync())
+  // A save that fails leaves the ledger as it was, and nothing beside it.
+  const auto drop = [&] {
+    const uint32_t code = LastSystemError();
+    files_.DeleteFile(fresh);
+    SetLastSystemError(code);
     return false;
-  file.reset();
-  if (!files_.FileExists(path)) {
-    auto empty = files_.Create(path, ShareMode::None);
-    if (!empty)
-      return false;
+  };
+  auto file = files_.Create(fresh, ShareMode::None);
+  if (!file)
+    return drop();
+  if (file->Write(text.data(), text.size()) != text.size() || !file->Sync()) {
+    file.reset();
+    return drop();
   }
-  return files_.ReplaceFile(path, fresh);
+  file.reset();
+  // The place is made to be replaced in one step; made for nothing, it goes.
+  const bool made = !files_.FileExists(path);
+  if (made && !files_.Create(path, ShareMode::None))
+    return drop();
+  if (files_.ReplaceFile(path, fresh))
+    return true;
+  if (made)
+    files_.DeleteFile(path);
+  return drop();
 }
 
 ModLedger::Mod *ModLedger::Find(const std::string &file) {

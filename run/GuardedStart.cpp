@@ -45,6 +45,11 @@ bool GuardedStart::BeforeStart(TVxActionManager &manager) {
   if (!lock_ || !manager.UninstallerCondition() ||
       lock_->NoteJournal(manager.PackageOffset, manager.JournalPath()))
     return true;
+  // Nothing has changed yet: what part of the note reached the file names
+  // nothing for the next run, and the lock file goes with the run.
+  const uint32_t code = LastSystemError();
+  lock_->ClearJournal();
+  SetLastSystemError(code);
   Tell(lock_->LockPath() + ": cannot be written (error " + std::to_string(LastSystemError()) + ")");
   return false;
 }

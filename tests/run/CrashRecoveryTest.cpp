@@ -96,5 +96,42 @@ TEST_F(CrashRecovery, ADeathWhileATextFileIsRewrittenIsUndoneByTheNextRun) {
   EXPECT_GT(DieAtEvery(FaultOp::Replace, TextEditAction::EditSuffix, seeds), 5);
 }
 
+// A write refused for lack of space at any point of an install, the lock
+// file's note included: the run ends with the folder as before and leaves
+// nothing of its own behind, its lock included.
+TEST_F(CrashRecovery, ADiskFullAtAnyWriteLeavesTheFolderAsBefore) {
+  int refusals = 0;
+  for (uint32_t seed : {5u, 17u, 29u}) {
+    RandomMod random(seed);
+    const auto game = random.Game();
+    std::string description;
+    const PackageWriter mod = random.Mod(game, description);
+    WriteGame(game);
+    const Tree before = Snapshot();
+    const std::string installer = WriteInstaller(mod);
+    FaultFileSystem counting(files);
+    Install(installer, counting);
+    const int count = counting.Count(FaultOp::Write);
+    for (int k = 1; k <= count; ++k) {
+      WriteGame(game);
+      FaultFileSystem full(files);
+      full.ShortWriteAt(k);
+      Install(installer, full);
+      ++refusals;
+      const std::string context = "seed " + std::to_string(seed) + ", disk full at write " +
+                                  std::to_string(k) + " of " + std::to_string(count) + "\n" +
+                                  description;
+      std::string left;
+      for (const auto &[path, bytes] : dir.Snapshot("game"))
+        if (path.starts_with("Fennwick/"))
+          left += " " + path;
+      EXPECT_EQ(left, "") << context;
+      if (!ExpectSame(before, context) || !left.empty())
+        return;
+    }
+  }
+  EXPECT_GT(refusals, 20) << "the installs write";
+}
+
 } // namespace
 } // namespace kindrel
