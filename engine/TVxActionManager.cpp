@@ -357,15 +357,16 @@ std::vector<PackageReader::FoundRecord> TVxActionManager::ScanSteps(int64_t &who
       PackageError);
 }
 
-TVxActionManager::JournalState TVxActionManager::RepairJournal(const std::string &path,
-                                                               uint32_t packageOffset) {
+TVxActionManager::JournalState
+TVxActionManager::RepairJournal(const std::string &path, uint32_t packageOffset,
+                                const std::function<bool()> &beforeRepair) {
   const auto load = [this](const std::string &file) {
     FileName = file;
     return LoadData();
   };
   return journal_.Repair(
       path, packageOffset, package_, load, [this](const std::string &id) { return PassBody(id); },
-      PackageError);
+      PackageError, beforeRepair);
 }
 
 bool TVxActionManager::WriteBaseProgramm(File &handle) {

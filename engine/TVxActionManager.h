@@ -180,7 +180,10 @@ public:
   // whole undo record, cuts a torn one off, and writes the step count and
   // the trailer, so the file can be run as an uninstaller. packageOffset is
   // where its program image ends. Loads the file on this manager.
-  JournalState RepairJournal(const std::string &path, uint32_t packageOffset);
+  // beforeRepair runs once the file is known to be torn, before it is
+  // written; refused, the file is left as it was.
+  JournalState RepairJournal(const std::string &path, uint32_t packageOffset,
+                             const std::function<bool()> &beforeRepair = nullptr);
 
   // The parts of an uninstaller, written by Start in this order: the
   // program image (the first PackageOffset bytes of FileName), the info

@@ -170,7 +170,8 @@ void UninstallerJournal::RemoveFolderOf(const std::string &path) {
 UninstallerJournal::State
 UninstallerJournal::Repair(const std::string &path, uint32_t packageOffset, PackageReader &package,
                            const std::function<bool(const std::string &)> &load,
-                           const PackageReader::BodyPasser &pass, std::string &error) {
+                           const PackageReader::BodyPasser &pass, std::string &error,
+                           const std::function<bool()> &beforeRepair) {
   if (!files_.FileExists(path))
     return State::Missing;
   auto journal = files_.OpenReadWrite(path, ShareMode::None);
@@ -195,6 +196,8 @@ UninstallerJournal::Repair(const std::string &path, uint32_t packageOffset, Pack
 
   // Torn: give it a trailer so that it can be read, keep every whole record
   // and cut the rest off.
+  if (beforeRepair && !beforeRepair())
+    return State::Left;
   journal = files_.OpenReadWrite(path, ShareMode::None);
   if (!journal || journal->Seek(length, SeekOrigin::Begin) != length ||
       !WriteTrailer(*journal, packageOffset))

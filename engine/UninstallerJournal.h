@@ -31,6 +31,7 @@ public:
     Complete, // a whole uninstaller: its run had finished
     Repaired, // torn; now an uninstaller of its whole records
     Unusable, // nothing in it to undo (its run had changed nothing)
+    Left,     // torn, and left as it was: beforeRepair refused
   };
 
   explicit UninstallerJournal(FileSystem &files) : files_(files) {}
@@ -94,10 +95,13 @@ public:
   // the trailer, so the file can be run as an uninstaller. packageOffset is
   // where its program image ends. load opens a path as a package in
   // `package` (delivering its info records); pass reads past a step
-  // record's body; error gets why a read stopped.
+  // record's body; error gets why a read stopped. beforeRepair is called
+  // once the file is known to be torn, before its first write: repaired,
+  // it reads as whole, so whoever must undo it notes that first.
   State Repair(const std::string &path, uint32_t packageOffset, PackageReader &package,
                const std::function<bool(const std::string &)> &load,
-               const PackageReader::BodyPasser &pass, std::string &error);
+               const PackageReader::BodyPasser &pass, std::string &error,
+               const std::function<bool()> &beforeRepair);
 
 private:
   FileSystem &files_;

@@ -29,7 +29,10 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     TVxActionManager repair(files_, dialogs_);
     ActionSet actions(repair);
     repair.SelfDelete = false;
-    state = repair.RepairJournal(journal, packageOffset);
+    // Repaired, the file reads as a whole uninstaller: a recovery that
+    // dies from then on must still be taken for one.
+    state = repair.RepairJournal(journal, packageOffset,
+                                 [&] { return lock_.NoteJournal(packageOffset, journal, true); });
   }
   switch (state) {
   case TVxActionManager::JournalState::Missing:
@@ -48,10 +51,9 @@ bool InterruptedRun::Recover(const std::string &language, bool *recovered) {
     Forget(journal);
     break;
   case TVxActionManager::JournalState::Repaired:
-    // Whole from now on: a recovery that dies must still be taken for one.
-    if (!lock_.NoteJournal(packageOffset, journal, true))
-      return false;
     return Undone(journal, language, recovered);
+  case TVxActionManager::JournalState::Left:
+    return false;
   }
   return lock_.ClearJournal();
 }

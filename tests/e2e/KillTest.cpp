@@ -125,6 +125,56 @@ TEST_F(Kill, AtAnyPointTheNextStartGivesTheFolderBackFirst) {
   std::cout << "kill points (bytes of the package read):\n" << table;
 }
 
+// The runs below are killed by strace at exact system calls.
+class KillAtCall : public Kill {
+protected:
+  void SetUp() override {
+    // The test command installs strace.
+    if (const std::string why = SystemCallKill::WhyNot(); !why.empty()) {
+      ASSERT_NE(why, "strace is not installed");
+      GTEST_SKIP() << why;
+    }
+    Kill::SetUp();
+  }
+
+  // A marked sample game; failing: a folder where the mod edits
+  // data/handling.cfg, so that its install fails at its last step.
+  void Fresh(bool failing) {
+    fs::remove_all(dir.PathOf("game"));
+    Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, {}, 0);
+    MarkGameFolder(dir.PathOf("game"));
+    if (failing) {
+      fs::remove(dir.PathOf("game/data/handling.cfg"));
+      fs::create_directory(dir.PathOf("game/data/handling.cfg"));
+    }
+  }
+
+  // The installer, killed at the at-th call; true when the kill came first.
+  bool InstallKilledAt(const std::string &call, int at, ChildProcess *run = nullptr) {
+    ChildProcess ran = SystemCallKill::Run(
+        {dir.PathOf("oceanic.run"), "--unattended", "--game-dir", dir.PathOf("game")},
+        {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}}, call, at);
+    if (run)
+      *run = ran;
+    return ran.signal == SIGKILL;
+  }
+
+  // After a run that went to its end (exit: how it ended): the mod comes
+  // off, and the folder is as before with nothing of the program left.
+  // Empty when so, else what differs.
+  std::string EndsAsBefore(const ChildProcess &last, bool failing,
+                           const std::pair<Files, std::set<std::string>> &before) {
+    EXPECT_EQ(last.exitCode, failing ? 1 : 0) << last.out << last.err;
+    if (!failing)
+      Run({dir.PathOf("game/Fennwick/Uninstall(Oceanic)oceanic.run"), "--unattended"}, {}, 0);
+    std::string left = Differences(before, Game("game"));
+    for (const auto &[path, bytes] : dir.Snapshot("game"))
+      if (path.starts_with("Fennwick/"))
+        left += "  " + path + " was left behind\n";
+    return left;
+  }
+};
+
 // Runs killed again and again: the first at its first call of a system
 // call, each next one, which begins by undoing what the one before it left,
 // one call later, until a run goes to its end. Early kills land in the
@@ -132,15 +182,10 @@ TEST_F(Kill, AtAnyPointTheNextStartGivesTheFolderBackFirst) {
 // Whatever the chain, once a run ends the folder is as before the first
 // (the mod installed, then removed by its uninstaller; or, for an install
 // that fails at its last step, rolled back), with no stray file left.
-TEST_F(Kill, RunsKilledAgainAndAgainAtSystemCallsEndWithTheFolderAsBefore) {
-  // The test command installs strace.
-  if (const std::string why = SystemCallKill::WhyNot(); !why.empty()) {
-    ASSERT_NE(why, "strace is not installed");
-    GTEST_SKIP() << why;
-  }
+TEST_F(KillAtCall, RunsKilledAgainAndAgainEndWithTheFolderAsBefore) {
   struct Chain {
     const char *call;
-    bool failing; // a folder where the mod edits data/handling.cfg
+    bool failing;
   };
   const Chain chains[] = {{"pwrite64", false}, {"rename", false}, {"unlink", false},
                           {"fdatasync", false}, {"pwrite64", true}, {"rename", true}};
@@ -148,41 +193,57 @@ TEST_F(Kill, RunsKilledAgainAndAgainAtSystemCallsEndWithTheFolderAsBefore) {
   for (const Chain &chain : chains) {
     const std::string what = std::string(chain.call) + (chain.failing ? ", failing install" : "");
     SCOPED_TRACE(what);
-    fs::remove_all(dir.PathOf("game"));
-    Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}, {}, 0);
-    MarkGameFolder(dir.PathOf("game"));
-    if (chain.failing) {
-      fs::remove(dir.PathOf("game/data/handling.cfg"));
-      fs::create_directory(dir.PathOf("game/data/handling.cfg"));
-    }
+    Fresh(chain.failing);
     const auto before = Game("game");
-
     int kills = 0;
     ChildProcess last;
-    for (int at = 1; at < 500; ++at) {
-      last = SystemCallKill::Run(
-          {dir.PathOf("oceanic.run"), "--unattended", "--game-dir", dir.PathOf("game")},
-          {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}}, chain.call, at);
-      if (last.signal != SIGKILL)
-        break;
+    while (kills < 500 && InstallKilledAt(chain.call, kills + 1, &last))
       ++kills;
-    }
-    // strace ends as its program did.
-    ASSERT_EQ(last.exitCode, chain.failing ? 1 : 0) << last.out << last.err;
-    if (!chain.failing)
-      Run({dir.PathOf("game/Fennwick/Uninstall(Oceanic)oceanic.run"), "--unattended"}, {}, 0);
-    const std::string left = Differences(before, Game("game"));
+    const std::string left = EndsAsBefore(last, chain.failing, before);
     EXPECT_EQ(left, "");
-    std::string stray;
-    for (const auto &[path, bytes] : dir.Snapshot("game"))
-      if (path.starts_with("Fennwick/"))
-        stray += " " + path;
-    EXPECT_EQ(stray, "");
     EXPECT_GT(kills, 0) << "the kills reach the runs";
     table += "  " + what + ": " + std::to_string(kills) + " runs killed, " +
              (left.empty() ? "folder as before" : "FAILED") + "\n";
   }
   std::cout << "chains of killed runs:\n" << table;
+}
+
+// An install killed at its k-th call, then the run that undoes it killed at
+// one of its own first calls, where it notes what it must undo and repairs
+// the torn uninstaller, then a run to its end: the folder is as before.
+TEST_F(KillAtCall, ARecoveryKilledAsItBeginsIsTakenUpByTheNextRun) {
+  // The second run's kills: its first syncs are the note and the repair;
+  // its first writes are spread over the installs' kill points.
+  const auto then = [](const std::string &call, int k) {
+    return call == "fdatasync" ? std::vector<int>{1, 2} : std::vector<int>{1 + k % 3};
+  };
+  int pairs = 0;
+  for (const char *call : {"fdatasync", "pwrite64"}) {
+    for (int k = 1; k < 500; ++k) {
+      bool reached = true;
+      for (int m : then(call, k)) {
+        SCOPED_TRACE(std::string(call) + " #" + std::to_string(k) + ", then #" +
+                     std::to_string(m));
+        Fresh(false);
+        const auto before = Game("game");
+        reached = InstallKilledAt(call, k);
+        if (!reached)
+          break;
+        InstallKilledAt(call, m);
+        ++pairs;
+        const ChildProcess last =
+            Run({dir.PathOf("oceanic.run"), "--unattended", "--game-dir", dir.PathOf("game")}, {},
+                0);
+        const std::string left = EndsAsBefore(last, false, before);
+        EXPECT_EQ(left, "");
+        if (!left.empty())
+          return;
+      }
+      if (!reached)
+        break;
+    }
+  }
+  EXPECT_GT(pairs, 20) << "the kills reach the runs";
 }
 
 } // namespace
