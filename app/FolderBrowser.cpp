@@ -6,7 +6,10 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QGridLayout>
+#include <QListView>
 #include <QPushButton>
+#include <QSplitter>
+#include <QStyledItemDelegate>
 #include <QUrl>
 
 namespace kindrel {
@@ -21,6 +24,25 @@ FolderRequest Request(const QString &title, const QString &initialFolder,
   request.RequiredFile = requiredFile.toStdString();
   return request;
 }
+
+// Draws the side bar's entries with the labels of the places; the home
+// folder's entry comes first and keeps its own.
+class PlaceDelegate : public QStyledItemDelegate {
+public:
+  PlaceDelegate(const QStringList &labels, QObject *parent)
+      : QStyledItemDelegate(parent), labels_(labels) {}
+
+protected:
+  void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override {
+    QStyledItemDelegate::initStyleOption(option, index);
+    const int place = index.row() - 1;
+    if (place >= 0 && place < labels_.size())
+      option->text = labels_[place];
+  }
+
+private:
+  QStringList labels_;
+};
 
 QString WithoutSeparator(QString folder) {
   while (folder.size() > 1 && (folder.endsWith(QLatin1Char('/')) || folder.endsWith('\\')))
@@ -47,6 +69,17 @@ FolderBrowser::FolderBrowser(QWidget *owner, const FolderRequest &request)
   for (const FolderRequest::Place &place : request_.Places)
     places.append(QUrl::fromLocalFile(WithoutSeparator(QString::fromStdString(place.Folder))));
   setSidebarUrls(places);
+  // Copies of the game are mostly named alike ("GTA San Andreas"): each
+  // side-bar entry also names the folder it sits in. The side bar's model
+  // resets its texts whenever the file system model reports, so the label
+  // is given where the entry is drawn.
+  for (const FolderRequest::Place &place : request_.Places)
+    placeLabels_.append(PlaceLabel(QString::fromStdString(place.Folder)));
+  if (auto *sidebar = findChild<QListView *>(QStringLiteral("sidebar")))
+    sidebar->setItemDelegate(new PlaceDelegate(placeLabels_, sidebar));
+  if (auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter")))
+    splitter->setSizes({SideBarWidth, 600});
+  resize(880, 500);
   reason_->setWordWrap(true);
   if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
     const int row = grid->rowCount();
@@ -62,6 +95,20 @@ FolderBrowser::FolderBrowser(QWidget *owner, const FolderRequest &request)
   const QString start = !initial.isEmpty() && QFileInfo(initial).isDir() ? initial : QDir::homePath();
   setDirectory(start);
   SelectionChanged(start);
+}
+
+QString FolderBrowser::SideBarText(int row) const {
+  if (row >= 1 && row <= placeLabels_.size())
+    return placeLabels_[row - 1];
+  auto *sidebar = findChild<QListView *>(QStringLiteral("sidebar"));
+  return sidebar ? sidebar->model()->index(row, 0).data().toString() : QString();
+}
+
+QString FolderBrowser::PlaceLabel(const QString &folder) {
+  const QStringList parts = WithoutSeparator(folder).split(QLatin1Char('/'), Qt::SkipEmptyParts);
+  if (parts.size() < 2)
+    return parts.isEmpty() ? folder : parts.last();
+  return parts[parts.size() - 2] + QLatin1Char('/') + parts.last();
 }
 
 QString FolderBrowser::StatusLine(const QString &path) {

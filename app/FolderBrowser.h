@@ -21,6 +21,7 @@ namespace kindrel {
 class FolderBrowser : public QFileDialog {
 public:
   static constexpr int StatusLength = 52;
+  static constexpr int SideBarWidth = 260;
 
   FolderBrowser(QWidget *owner, const FolderRequest &request);
   FolderBrowser(QWidget *owner, const QString &title, const QString &initialFolder,
@@ -32,6 +33,9 @@ public:
   // The status line's text: a path longer than StatusLength characters is
   // cut there and followed by "...".
   static QString StatusLine(const QString &path);
+  // A side-bar entry's text: the folder and the one it sits in
+  // ("Heroic/GTA San Andreas").
+  static QString PlaceLabel(const QString &folder);
   // The folder with one trailing separator.
   static QString WithSeparator(const QString &folder);
   // Whether OK may take the folder.
@@ -39,6 +43,8 @@ public:
 
   QString Selected() const { return selected_; }
   QString Status() const { return status_->text(); }
+  // The text a side-bar row shows: the home folder, then the places.
+  QString SideBarText(int row) const;
   // Why OK is greyed; empty while it is not.
   QString Reason() const { return reason_->text(); }
 
@@ -53,6 +59,7 @@ private:
   QString selected_;
   QLabel *status_;
   QLabel *reason_;
+  QStringList placeLabels_;
 };
 
 } // namespace kindrel

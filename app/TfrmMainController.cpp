@@ -169,7 +169,7 @@ std::string TfrmMainController::ProposedAutoPath(const std::string &stored, bool
 }
 
 void TfrmMainController::ShowPathHint() {
-  edtPathHint = Finder && Installer && manager_.AutoInstall && AutoPath.empty()
+  edtPathHint = Finder && Installer && manager_.AutoInstall && edtPath.Caption.empty()
                     ? GameFolderProposal::NothingFoundText(koLangManager.rDefaultLanguage())
                     : "";
 }
@@ -269,6 +269,7 @@ void TfrmMainController::edtPathChange(const std::string &text) {
   if (!Installer)
     return;
   edtPath.Caption = text;
+  ShowPathHint();
   manager_.GamePath(text);
 }
 

@@ -153,6 +153,7 @@ private:
   // The automatic folder to show: with a finder, the one GameFolderProposal
   // picks (nothing that does not hold the game); without one, stored.
   std::string ProposedAutoPath(const std::string &stored, bool wasStored);
+  // The edit's hint while it is empty in the automatic type.
   void ShowPathHint();
   bool gamesSearched_ = false;
 

@@ -52,6 +52,26 @@ TEST_F(FolderBrowserPlaces, TheSideBarListsHomeAndTheFoundFolders) {
                          QUrl::fromLocalFile(Q(dir.PathOf("game"))),
                          QUrl::fromLocalFile(Q(dir.PathOf("steam")))}));
   EXPECT_TRUE(dialog.filter() & QDir::Hidden) << "Wine prefixes and Steam live in hidden folders";
+
+  // Copies named alike are told apart by the folder they sit in.
+  QCoreApplication::processEvents();
+  const QString parent = QDir(Q(dir.Path())).dirName();
+  EXPECT_EQ(dialog.SideBarText(1), parent + "/game");
+  EXPECT_EQ(dialog.SideBarText(2), parent + "/steam");
+}
+
+TEST(FolderBrowserPlaceLabel, NamesTheFolderAndTheOneItSitsIn) {
+  const struct {
+    QString folder, label;
+  } cases[] = {
+      {"/home/p/Games/Heroic/GTA San Andreas/", "Heroic/GTA San Andreas"},
+      {"/home/p/.wine/drive_c/Program Files/Rockstar Games/GTA San Andreas",
+       "Rockstar Games/GTA San Andreas"},
+      {"/GTA/", "GTA"},
+      {"/", "/"},
+  };
+  for (const auto &c : cases)
+    EXPECT_EQ(FolderBrowser::PlaceLabel(c.folder), c.label) << c.folder.toStdString();
 }
 
 TEST_F(FolderBrowserPlaces, ItOpensInTheProposedFolderOrElseAtHome) {

@@ -188,6 +188,7 @@ TEST(PosixGameFinderTest, FindsTheGameInEachPlacePlayersKeepIt) {
          Link(d, "..", "home/Games/real/up");
          Link(d, d.PathOf("home/Games"), "home/Games/real/games");
          Link(d, d.PathOf("home/Games/real/GTA San Andreas"), "home/Games/sa-link");
+         d.MakeFolder("home/.wine/drive_c");
          Link(d, d.PathOf("home"), "home/.wine/drive_c/users-home");
        },
        "",
