@@ -55,8 +55,16 @@ std::vector<Expected> Found(const TempDir &dir, const GameFinder::Result &result
   return found;
 }
 
+// What is found is tested here, not how fast: a loaded machine gets all the
+// time it needs (the benchmark measures the time).
+PosixGameFinder::Limits Unhurried() {
+  PosixGameFinder::Limits limits;
+  limits.Time = std::chrono::seconds(60);
+  return limits;
+}
+
 PosixGameFinder Finder(const TempDir &dir, const std::string &winePrefix,
-                       PosixGameFinder::Limits limits = {}) {
+                       PosixGameFinder::Limits limits = Unhurried()) {
   return PosixGameFinder({dir.PathOf("home"), dir.PathOf("home/.local/share"),
                           winePrefix.empty() ? "" : dir.PathOf(winePrefix)},
                          "gta_sa.exe", {"gta-sa.exe"}, limits);
@@ -228,7 +236,7 @@ TEST(PosixGameFinderTest, TheSearchIsBoundedInDepthAndTime) {
   TempDir dir;
   dir.WriteFile("home/Games/1/2/3/gta_sa.exe", "MZ");
   dir.WriteFile("home/Games/a/b/c/d/gta_sa.exe", "MZ");
-  PosixGameFinder::Limits limits;
+  PosixGameFinder::Limits limits = Unhurried();
   limits.GamesDepth = 3;
   EXPECT_EQ(Found(dir, Finder(dir, "", limits).Find()),
             (std::vector<Expected>{{"home/Games/1/2/3/", "gta_sa.exe", true}}))
