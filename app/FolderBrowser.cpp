@@ -79,7 +79,7 @@ FolderBrowser::FolderBrowser(QWidget *owner, const FolderRequest &request)
     sidebar->setItemDelegate(new PlaceDelegate(placeLabels_, sidebar));
   if (auto *splitter = findChild<QSplitter *>(QStringLiteral("splitter")))
     splitter->setSizes({SideBarWidth, 600});
-  resize(880, 500);
+  resize(960, 500);
   reason_->setWordWrap(true);
   if (auto *grid = qobject_cast<QGridLayout *>(layout())) {
     const int row = grid->rowCount();

@@ -21,7 +21,7 @@ namespace kindrel {
 class FolderBrowser : public QFileDialog {
 public:
   static constexpr int StatusLength = 52;
-  static constexpr int SideBarWidth = 260;
+  static constexpr int SideBarWidth = 330;
 
   FolderBrowser(QWidget *owner, const FolderRequest &request);
   FolderBrowser(QWidget *owner, const QString &title, const QString &initialFolder,
