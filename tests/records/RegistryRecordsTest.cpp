@@ -242,6 +242,7 @@ TEST_F(RegistryRecordsTest, ThePackagesFolderGoesIntoTheWinePrefixAsOnePosixPath
   EXPECT_EQ(records.LoadSettingToRegistry(RegistryRecords::GameName).AutoPath,
             "/home/p/.wine/drive_c/");
 
+  manager.AutoInstall = true;
   records.SavePathToRegistry(RegistryRecords::GameName, "/games/sa/");
   const auto stored = records.LoadSettingToRegistry(RegistryRecords::GameName);
   EXPECT_EQ(stored.AutoPath, "/games/sa/");
