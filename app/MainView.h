@@ -19,6 +19,9 @@ public:
   // The language picker, shown modally; it selects through the
   // controller's language manager.
   virtual void ShowLanguagePicker() = 0;
+  // The window's language changed ("RU", "EN", "DE"): the toolkit's own
+  // dialogs follow it.
+  virtual void UiLanguage(const std::string &language) = 0;
   // The width a label takes for a text (the finish offers are autosized).
   virtual int TextWidth(const std::string &text) = 0;
 

@@ -65,7 +65,15 @@ MessageResult QtDialogs::MessageBox(const std::string &caption, const std::strin
 std::optional<std::string> QtDialogs::BrowseForFolder(const std::string &caption,
                                                       const std::string &initialFolder,
                                                       const std::string &requiredFile) {
-  return FolderBrowser::Browse(owner_, caption, initialFolder, requiredFile);
+  FolderRequest request;
+  request.Caption = caption;
+  request.InitialFolder = initialFolder;
+  request.RequiredFile = requiredFile;
+  return ChooseFolder(request);
+}
+
+std::optional<std::string> QtDialogs::ChooseFolder(const FolderRequest &request) {
+  return FolderBrowser::Browse(owner_, request);
 }
 
 } // namespace kindrel

@@ -18,6 +18,7 @@ public:
   std::optional<std::string> BrowseForFolder(const std::string &caption,
                                              const std::string &initialFolder,
                                              const std::string &requiredFile) override;
+  std::optional<std::string> ChooseFolder(const FolderRequest &request) override;
 
 private:
   QPointer<QWidget> owner_;

@@ -292,6 +292,10 @@ void TfrmMain::ShowLanguagePicker() {
   picker.exec();
 }
 
+void TfrmMain::UiLanguage(const std::string &language) {
+  translations_.Load(language);
+}
+
 int TfrmMain::TextWidth(const std::string &text) {
   return lblToolBar_->fontMetrics().horizontalAdvance(QString::fromStdString(text));
 }
@@ -388,6 +392,8 @@ void TfrmMain::ShowState() {
   if (btnTypeInstall_->ItemIndex() != c.TypeItem)
     btnTypeInstall_->ItemIndex(c.TypeItem);
   btnTypeInstall_->move(203 + (178 - btnTypeInstall_->width()) / 2, btnTypeInstall_->y());
+  // Where no game folder was found, the empty edit says so.
+  edtPath_->setPlaceholderText(QString::fromStdString(c.edtPathHint));
   if (edtPath_->text().toStdString() != c.edtPath.Caption) {
     edtPath_->setText(QString::fromStdString(c.edtPath.Caption));
     // The start of the path tells the folder; its end is the game's name.

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "MainView.h"
+#include "QtTranslations.h"
 #include "TfrmMainController.h"
 
 #include <QLabel>
@@ -67,6 +68,7 @@ public:
   void ProcessMessages() override;
   void SetTaskbarProgress(int64_t completed, int64_t total) override;
   void ShowLanguagePicker() override;
+  void UiLanguage(const std::string &language) override;
   int TextWidth(const std::string &text) override;
   int StripCount() override;
   bool StripFindNext() override;
@@ -141,6 +143,7 @@ private:
   TfrmScrinShot *viewers_[2] = {};
   TkoAlphaShow *koAlphaShow_ = nullptr;
   bool dragging_ = false;
+  QtTranslations translations_;
 };
 
 } // namespace kindrel

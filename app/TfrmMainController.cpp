@@ -3,6 +3,7 @@
 #include "FinishingExtras.h"
 #include "MainView.h"
 
+#include "run/GameFolderProposal.h"
 #include "run/InstallStart.h"
 #include "run/MainWindowPhrases.h"
 
@@ -131,13 +132,15 @@ void TfrmMainController::FormCreate(const std::string &programPath) {
 
 void TfrmMainController::LoadSettingToRegistry() {
   const RegistryRecords::LoadedSettings settings = records_.LoadSettingToRegistry(GameName);
-  AutoPath = settings.AutoPath;
+  AutoPath = ProposedAutoPath(settings.AutoPath, settings.AutoPathStored);
   ManualPath = settings.ManualPath;
   manager_.AutoInstall = settings.AutoInstall;
   lblSelectFolder.Caption =
       Phrase(settings.AutoInstall ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
   TypeItem = settings.AutoInstall ? 0 : 1;
-  edtPath.Caption = Installer ? settings.Path : GameFolder::OfUninstaller(ProgramPath);
+  edtPath.Caption = !Installer              ? GameFolder::OfUninstaller(ProgramPath)
+                    : settings.AutoInstall ? AutoPath
+                                           : settings.Path;
   // A stored language the window does not know is asked for again.
   if (settings.Language.empty() || !koLangManager.ChangeLanguage(settings.Language)) {
     view_.ShowLanguagePicker();
@@ -147,7 +150,28 @@ void TfrmMainController::LoadSettingToRegistry() {
   // folder is its own: no other folder's records are touched before then.
   if (PackageLoaded)
     manager_.GamePath(edtPath.Caption);
+  ShowPathHint();
   Changed();
+}
+
+std::string TfrmMainController::ProposedAutoPath(const std::string &stored, bool wasStored) {
+  // Before the package is read the program may be an uninstaller, which
+  // has its own folder: the search waits for the second reading.
+  if (!Finder || !PackageLoaded || !Installer)
+    return stored;
+  if (!gamesSearched_) {
+    FoundGames = Finder->Find().Games;
+    gamesSearched_ = true;
+  }
+  // The package's default folder is no folder the player used: where it
+  // holds the game, the finder has found it.
+  return GameFolderProposal::Propose(files_, wasStored ? stored : "", FoundGames).Folder;
+}
+
+void TfrmMainController::ShowPathHint() {
+  edtPathHint = Finder && Installer && manager_.AutoInstall && edtPath.Caption.empty()
+                    ? GameFolderProposal::NothingFoundText(koLangManager.rDefaultLanguage())
+                    : "";
 }
 
 void TfrmMainController::koLangManagerLangChange(const std::string &) {
@@ -177,6 +201,8 @@ void TfrmMainController::koLangManagerLangChange(const std::string &) {
   TypeCaptions[1] = Phrase(MainPhrase::Manual);
   TypeItem = manager_.AutoInstall ? 0 : 1;
   imgLangHint = Phrase(MainPhrase::ChangeLanguage);
+  ShowPathHint();
+  view_.UiLanguage(koLangManager.rDefaultLanguage());
   ShowPublishWarning();
   Changed();
 }
@@ -208,6 +234,7 @@ void TfrmMainController::btnTypeInstallClick() {
     manager_.AutoInstall = true;
     edtPath.Caption = AutoPath;
   }
+  ShowPathHint();
   manager_.GamePath(edtPath.Caption);
   chkSaveChecked = true;
   chkSave.Visible = lblSave.Visible = true;
@@ -218,11 +245,22 @@ void TfrmMainController::btnOpenClick() {
   if (!Installer)
     return;
   const bool automatic = manager_.AutoInstall;
-  const auto chosen = dialogs_.BrowseForFolder(
-      Phrase(automatic ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder),
-      automatic ? AutoPath : ManualPath, automatic ? GameExe : "");
+  FolderRequest request;
+  request.Caption =
+      Phrase(automatic ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
+  request.InitialFolder = automatic ? AutoPath : ManualPath;
+  if (automatic) {
+    request.RequiredFile = GameExe;
+    request.LacksRequiredText =
+        GameFolderProposal::LacksProgramText(koLangManager.rDefaultLanguage());
+    for (const FoundGame &game : FoundGames)
+      request.Places.push_back(
+          {game.Folder, GameFolderProposal::Note(game, koLangManager.rDefaultLanguage())});
+  }
+  const auto chosen = dialogs_.ChooseFolder(request);
   if (chosen && !chosen->empty())
     edtPath.Caption = *chosen;
+  ShowPathHint();
   manager_.GamePath(edtPath.Caption);
   Changed();
 }
@@ -231,6 +269,7 @@ void TfrmMainController::edtPathChange(const std::string &text) {
   if (!Installer)
     return;
   edtPath.Caption = text;
+  ShowPathHint();
   manager_.GamePath(text);
 }
 

@@ -6,10 +6,13 @@
 
 #include "run/MainWindowPhrases.h"
 
+#include "platform/GameFinder.h"
+
 #include <QPoint>
 
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace kindrel {
 
@@ -96,6 +99,13 @@ public:
   // The finish screen's offers, the Start-menu shortcut and the links;
   // none without it.
   FinishingExtras *Extras = nullptr;
+  // Looks for the game once, when the settings are first read. Without it
+  // the stored or default folder is shown as it is.
+  GameFinder *Finder = nullptr;
+  // What Finder found: the folder browser lists them beside its tree.
+  std::vector<FoundGame> FoundGames;
+  // What the empty path edit says: no game folder was found.
+  std::string edtPathHint;
 
   // Handlers ----------------------------------------------------------
   void FormCreate(const std::string &programPath);
@@ -140,6 +150,12 @@ private:
   void Finish();
   void StripButtons();
   void Changed();
+  // The automatic folder to show: with a finder, the one GameFolderProposal
+  // picks (nothing that does not hold the game); without one, stored.
+  std::string ProposedAutoPath(const std::string &stored, bool wasStored);
+  // The edit's hint while it is empty in the automatic type.
+  void ShowPathHint();
+  bool gamesSearched_ = false;
 
   TVxActionManager &manager_;
   RegistryRecords &records_;

@@ -108,6 +108,11 @@ void TfrmMain::BuildControls() {
   QPalette texture = edtPath_->palette();
   texture.setBrush(QPalette::Base, QBrush(QPixmap::fromImage(Skin("edit_texture"))));
   texture.setColor(QPalette::Text, KindrelSkins::TextColor);
+  // The hint of an empty edit ("No game found") must read on the dark
+  // texture: the text colour, a little muted.
+  QColor hint = KindrelSkins::TextColor;
+  hint.setAlpha(170);
+  texture.setColor(QPalette::PlaceholderText, hint);
   edtPath_->setPalette(texture);
   btnOpen_ = Button(this, QRect(254, 484, 71, 28));
   Progress_ = new ZephProgressPng(this);

@@ -47,6 +47,21 @@ std::string WithTrailingBackslash(std::string path) {
   return path;
 }
 
+// A folder without a drive put on one, with one separator between and one
+// at the end. A POSIX drive (a Wine prefix's drive_c) gets '/' throughout,
+// so the folder reads as the player sees it in a file manager.
+std::string OnDrive(const std::string &drive, std::string folder) {
+  const char separator = drive.starts_with('/') ? '/' : '\\';
+  if (separator == '/')
+    std::replace(folder.begin(), folder.end(), '\\', '/');
+  while (!folder.empty() && (folder.front() == '/' || folder.front() == '\\'))
+    folder.erase(folder.begin());
+  std::string joined = WithoutTrailingSeparators(drive) + separator + folder;
+  if (joined.back() != '/' && joined.back() != '\\')
+    joined += separator;
+  return joined;
+}
+
 } // namespace
 
 RegistryRecords::RegistryRecords(Registry &registry, Shell &shell, TVxActionManager &manager)
@@ -96,15 +111,13 @@ RegistryRecords::LoadedSettings RegistryRecords::LoadSettingToRegistry(const std
   settings.ManualPath = registry_.ReadString(Machine, key, "ManualPath").value_or("");
   settings.AutoPath = registry_.ReadString(Machine, key, "AutoPath").value_or("");
   const std::string defaultPath = Config("MOD_DESCRIPTION", "DEFAULT_PATH");
+  settings.AutoPathStored = !settings.AutoPath.empty();
   if (settings.AutoPath.empty()) {
     // The package's default folder has no drive: it goes on the one a
     // Windows game usually is installed on.
     if (manager_.Installator)
-      settings.AutoPath = WithTrailingBackslash(
-          WithoutTrailingSeparators(shell_.GetSpecialFolder(SpecialFolder::WindowsDrive)) +
-          (defaultPath.empty() || defaultPath.front() == '\\' || defaultPath.front() == '/'
-               ? defaultPath
-               : "\\" + defaultPath));
+      settings.AutoPath =
+          OnDrive(shell_.GetSpecialFolder(SpecialFolder::WindowsDrive), defaultPath);
     else if (!defaultPath.empty())
       settings.AutoPath = WithTrailingBackslash(defaultPath);
   }

@@ -27,6 +27,9 @@ public:
   // What LoadSettingToRegistry found, for the window to apply.
   struct LoadedSettings {
     std::string AutoPath;
+    // Whether AutoPath is the folder stored when the window last finished,
+    // not the package's default.
+    bool AutoPathStored = false;
     std::string ManualPath;
     bool AutoInstall = true;
     // The folder to show in the path edit (and to give the manager).

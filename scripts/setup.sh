@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   cmake ninja-build g++ pkg-config binutils clang libclang-rt-14-dev
-  qt6-base-dev libsqlite3-dev sqlite3 libssl-dev libxxhash-dev libcurl4-openssl-dev nlohmann-json3-dev
+  qt6-base-dev qt6-translations-l10n libsqlite3-dev sqlite3 libssl-dev libxxhash-dev libcurl4-openssl-dev nlohmann-json3-dev
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xdotool imagemagick
   osslsigncode openssl ca-certificates desktop-file-utils libglib2.0-bin

@@ -30,6 +30,8 @@
 #include <QTest>
 #include <QTimer>
 
+#include <QLineEdit>
+
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -268,6 +270,14 @@ TEST_P(MainWindow, AModWithoutVehicleOrUploaderShowsNoEmptyFrames) {
     }
   }
   Shoot(window, Shot("plain"));
+}
+
+TEST_P(MainWindow, TheHintOfAnEmptyPathReadsOnItsDarkTexture) {
+  auto run = Open(dir.PathOf("oceanic.run"));
+  const QList<QLineEdit *> edits = run->window.findChildren<QLineEdit *>();
+  ASSERT_EQ(edits.size(), 1);
+  const QColor hint = edits[0]->palette().color(QPalette::PlaceholderText);
+  EXPECT_GT(hint.lightness() * hint.alphaF(), 100) << hint.name(QColor::HexArgb).toStdString();
 }
 
 INSTANTIATE_TEST_SUITE_P(Languages, MainWindow, testing::Values("EN", "RU", "DE"));

@@ -40,6 +40,8 @@ public:
     if (languagePicker)
       languagePicker();
   }
+  void UiLanguage(const std::string &language) override { uiLanguage = language; }
+  std::string uiLanguage;
   int TextWidth(const std::string &text) override { return int(text.size()) * 6; }
   int StripCount() override { return stripCount; }
   bool StripFindNext() override { return false; }

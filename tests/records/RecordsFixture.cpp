@@ -10,7 +10,7 @@ namespace kindrel {
 std::string RecordsShell::GetSpecialFolder(SpecialFolder folder) {
   switch (folder) {
   case SpecialFolder::WindowsDrive:
-    return "C:/";
+    return windowsDrive;
   case SpecialFolder::Documents:
     return "/home/user/Documents/";
   default:

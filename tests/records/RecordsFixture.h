@@ -23,6 +23,7 @@ public:
   std::string GetSpecialFolder(SpecialFolder folder) override;
   bool DeleteTree(const std::string &path) override;
   std::vector<std::string> deleted;
+  std::string windowsDrive = "C:/";
 };
 
 // The records of one window: a real registry store and a real database file

@@ -226,6 +226,29 @@ TEST_F(RegistryRecordsTest, SettingsComeBackAsTheWindowLeftThem) {
   EXPECT_EQ(registry.ReadString(RootKey::CurrentUser, "Fennwick", "Language"), "DE");
 }
 
+TEST_F(RegistryRecordsTest, ThePackagesFolderGoesIntoTheWinePrefixAsOnePosixPath) {
+  shell.windowsDrive = "/home/p/.wine/drive_c/";
+  manager.Installator = true;
+  for (const char *defaultPath :
+       {"\\Rockstar Games\\GTA San Andreas", "Rockstar Games\\GTA San Andreas",
+        "Rockstar Games/GTA San Andreas\\"}) {
+    SCOPED_TRACE(defaultPath);
+    manager.DataConfig.WriteString("MOD_DESCRIPTION", "DEFAULT_PATH", defaultPath);
+    const auto loaded = records.LoadSettingToRegistry(RegistryRecords::GameName);
+    EXPECT_EQ(loaded.AutoPath, "/home/p/.wine/drive_c/Rockstar Games/GTA San Andreas/");
+    EXPECT_FALSE(loaded.AutoPathStored);
+  }
+  manager.DataConfig.WriteString("MOD_DESCRIPTION", "DEFAULT_PATH", "");
+  EXPECT_EQ(records.LoadSettingToRegistry(RegistryRecords::GameName).AutoPath,
+            "/home/p/.wine/drive_c/");
+
+  manager.AutoInstall = true;
+  records.SavePathToRegistry(RegistryRecords::GameName, "/games/sa/");
+  const auto stored = records.LoadSettingToRegistry(RegistryRecords::GameName);
+  EXPECT_EQ(stored.AutoPath, "/games/sa/");
+  EXPECT_TRUE(stored.AutoPathStored);
+}
+
 TEST_F(RegistryRecordsTest, TheDatabaseIsUsedOnlyWithBothValuesRegistered) {
   std::string database, library;
   EXPECT_FALSE(records.GetDatabaseLocation(database, library));

@@ -16,7 +16,13 @@ MessageResult FakeDialogs::MessageBox(const std::string &caption, const std::str
 std::optional<std::string> FakeDialogs::BrowseForFolder(const std::string &caption,
                                                         const std::string &initialFolder,
                                                         const std::string &requiredFile) {
-  browsers.push_back({caption, initialFolder, requiredFile});
+  browsers.push_back({caption, initialFolder, requiredFile, {}, {}});
+  return browseAnswer;
+}
+
+std::optional<std::string> FakeDialogs::ChooseFolder(const FolderRequest &request) {
+  browsers.push_back({request.Caption, request.InitialFolder, request.RequiredFile,
+                      request.LacksRequiredText, request.Places});
   return browseAnswer;
 }
 

@@ -21,6 +21,9 @@ struct ShownFolderBrowser {
   std::string caption;
   std::string initialFolder;
   std::string requiredFile;
+  // Given with a FolderRequest only.
+  std::string lacksRequiredText;
+  std::vector<FolderRequest::Place> places;
 };
 
 // Dialogs for tests: records every box and every folder browser in the order
@@ -41,6 +44,7 @@ public:
   std::optional<std::string> BrowseForFolder(const std::string &caption,
                                              const std::string &initialFolder,
                                              const std::string &requiredFile) override;
+  std::optional<std::string> ChooseFolder(const FolderRequest &request) override;
 };
 
 } // namespace kindrel
