@@ -81,7 +81,10 @@ digest and whether it holds, and then:
   warnings  what the install would quietly pass over: a search text that
             matches no line, a file or archive entry to remove that is not
             there, an archive entry name that is not plain ASCII, an
-            installer without a digest
+            entry added beside one whose name differs only in letter
+            case, an archive of another game than the mod's game id
+            (1 Vice City, 2 San Andreas, 3 GTA IV), an installer
+            without a digest
 
 Options:
   --game-dir DIR    the game folder to check against (required)
