@@ -106,8 +106,8 @@ void InstallPlan::Collect(DryRunFileSystem &after, FileSystem &real, const std::
                                    archiveKey);
         for (const ArchiveComparison::Entry &entry : archive.entries)
           if (!entry.caseTwin.empty())
-            warnings.push_back(archive.path + ": entry \"" + entry.name +
-                               "\" is added beside \"" + entry.caseTwin +
+            warnings.push_back(archive.path + ": entry \"" + entry.name + "\" is added beside \"" +
+                               entry.caseTwin +
                                "\", which differs only in letter case; the game finds only one "
                                "of the two");
         archives.push_back(std::move(archive));

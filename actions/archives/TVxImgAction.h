@@ -62,10 +62,9 @@ protected:
   // IV archive for good, journaled); a file of no known version is a
   // damaged archive. version gets what the file showed; decryptFailed
   // whether a decryption failed. Null with failure set.
-  std::unique_ptr<ImgArchive> OpenByVersion(const std::string &path,
-                                            const std::string &archivePath,
-                                            ImgVersionProbe::Version &version,
-                                            bool &decryptFailed, ImgError &failure);
+  std::unique_ptr<ImgArchive> OpenByVersion(const std::string &path, const std::string &archivePath,
+                                            ImgVersionProbe::Version &version, bool &decryptFailed,
+                                            ImgError &failure);
   // Decrypts an IV archive for good; while an uninstaller is written the
   // encrypted bytes go to a restore record first. False with failure set.
   bool DecryptJournaled(const std::string &path, const std::string &archivePath,

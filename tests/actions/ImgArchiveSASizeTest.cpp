@@ -103,9 +103,9 @@ TEST_F(ImgArchiveSASize, ReplacingUsesTheRealSizeAndWritesTheStreamingSizeAlone)
     EXPECT_TRUE(read.problems.empty()) << testing::PrintToString(read.problems);
     EXPECT_EQ(read.entries[r.index].data.substr(0, r.size), data);
     if (r.inPlace) { // the sectors the new data leaves over are cleared
-      EXPECT_EQ(now.substr(size_t(offset) * 2048 + r.size,
-                           SizeCases[r.index].sectors * 2048 - r.size),
-                std::string(SizeCases[r.index].sectors * 2048 - r.size, '\0'));
+      EXPECT_EQ(
+          now.substr(size_t(offset) * 2048 + r.size, SizeCases[r.index].sectors * 2048 - r.size),
+          std::string(SizeCases[r.index].sectors * 2048 - r.size, '\0'));
     }
     for (size_t i = 0; i < std::size(SizeCases); ++i) {
       if (i == r.index)

@@ -65,9 +65,8 @@ protected:
       if (found == actual.end())
         return testing::AssertionFailure() << path << " is missing";
       if (found->second != bytes)
-        return testing::AssertionFailure()
-               << path << " differs: " << found->second.size() << " bytes instead of "
-               << bytes.size();
+        return testing::AssertionFailure() << path << " differs: " << found->second.size()
+                                           << " bytes instead of " << bytes.size();
     }
     for (const auto &[path, bytes] : actual)
       if (!expected.count(path))
@@ -123,7 +122,8 @@ TEST_F(ArchiveVersionsUnattended, AViceCityArchivePairInstallsAndUninstallsByteF
   EXPECT_EQ(archive.Find("admiral.dff")->data, padded(Data('a', 3000)));
   EXPECT_GE(archive.Find("admiral.dff")->offset, 6u) << "larger than its slot: moved to the end";
 
-  const auto listed = Run({KINDREL_PACK_PROGRAM, "img-list", dir.PathOf("game/models/gta3.img")}, 0);
+  const auto listed =
+      Run({KINDREL_PACK_PROGRAM, "img-list", dir.PathOf("game/models/gta3.img")}, 0);
   EXPECT_NE(listed.out.find("Vice City archive, 4 entries"), std::string::npos) << listed.out;
   EXPECT_NE(listed.out.find("flame.ifp"), std::string::npos) << listed.out;
 
@@ -246,7 +246,8 @@ TEST_F(ArchiveVersionsUnattended, SanAndreasEntriesThatFillBothSizeFieldsAreRead
       EXPECT_EQ(is.substr(0, 4), was.substr(0, 4));
     }
   }
-  EXPECT_NE(record(changed, now, "e00.scm").substr(0, 4), record(archive, old, "e00.scm").substr(0, 4))
+  EXPECT_NE(record(changed, now, "e00.scm").substr(0, 4),
+            record(archive, old, "e00.scm").substr(0, 4))
       << "the lowest entry made room for the new record";
 
   Run({dir.PathOf("game/Fennwick/Uninstall mod.run"), "--unattended"}, 0);
@@ -310,8 +311,7 @@ TEST_F(ArchiveVersionsUnattended, GtaIVArchivesPlainAndEncryptedInstallAndUninst
   EXPECT_EQ(installed.out, "Installation successfully completed! Enjoy the game!\n");
   const ImgReader::Archive plain = ImgReader::ReadIV(dir.ReadFile(vehicles));
   EXPECT_TRUE(plain.problems.empty()) << testing::PrintToString(plain.problems);
-  EXPECT_EQ(plain.Names(),
-            (std::vector<std::string>{"admiral.wft", "vehshare.wtd", "new.wdr"}));
+  EXPECT_EQ(plain.Names(), (std::vector<std::string>{"admiral.wft", "vehshare.wtd", "new.wdr"}));
   EXPECT_EQ(plain.Find("new.wdr")->data.substr(0, 300), Data('n', 300));
   EXPECT_EQ(plain.Find("admiral.wft")->data.substr(0, 2000), Data('a', 2000));
   EXPECT_EQ(plain.Find("vehshare.wtd")->data.substr(0, 5000), Data('v', 5000));

@@ -196,23 +196,24 @@ TEST_F(Plan, ThePlanChangesNothingAndIsWhatTheInstallThenDoes) {
 // one whose name differs only in letter case is an addition, with a
 // warning, where the version compares names letter for letter.
 TEST_F(Plan, ListsEntriesOfEveryArchiveVersionAndWarnsOfNamesThatDifferOnlyInCase) {
-  const auto [vcImg, vcDir] =
-      ImgBuilder::VC({{"a.dff", "aa"}, {"b.dff", "bb"}, {"c.dff", "cc"}});
+  const auto [vcImg, vcDir] = ImgBuilder::VC({{"a.dff", "aa"}, {"b.dff", "bb"}, {"c.dff", "cc"}});
   WriteGame({{"gta_sa.exe", "exe"},
              {"models\\gta3.img", ImgBuilder::SA({{"Oceanic.dff", "model"}})},
              {"models\\vc.img", vcImg},
              {"models\\vc.dir", vcDir},
              {"models\\iv.img", ImgBuilder::IV({{"x.wdr", "xx"}, {"y.wdr", "yy"}})},
              {"models\\ivenc.img", ImgEncryption::EncryptIV(ImgBuilder::IV({{"p.wdr", "pp"}}),
-                                                              ImgEncryption::TestKey())}});
+                                                            ImgEncryption::TestKey())}});
   const Tree before = Snapshot();
   PackageWriter mod;
   mod.AddInfoRecord(1, TestBodies::ModDescription(1, "Plan mod", "Archives."));
   using ImgTestBodies::Install;
   mod.AddStepRecord(3, Install({{"models\\gta3.img", "oceanic.dff", "new model"}}));
-  mod.AddStepRecord(3, Install({{"models\\vc.img", "new.dff", "n"}, {"models\\vc.img", "a.dff", "A"}}));
+  mod.AddStepRecord(
+      3, Install({{"models\\vc.img", "new.dff", "n"}, {"models\\vc.img", "a.dff", "A"}}));
   mod.AddStepRecord(4, ImgTestBodies::Delete({{"models\\vc.img", "b.dff", ""}}));
-  mod.AddStepRecord(3, Install({{"models\\iv.img", "X.WDR", "X"}, {"models\\iv.img", "z.wdr", "z"}}));
+  mod.AddStepRecord(3,
+                    Install({{"models\\iv.img", "X.WDR", "X"}, {"models\\iv.img", "z.wdr", "z"}}));
   mod.AddStepRecord(4, ImgTestBodies::Delete({{"models\\iv.img", "y.wdr", ""}}));
   mod.AddStepRecord(3, Install({{"models\\ivenc.img", "q.wdr", "q"}}));
   const std::string installer = WriteInstaller(mod);

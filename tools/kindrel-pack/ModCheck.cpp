@@ -68,16 +68,16 @@ void WarnOfOtherGames(ModCheck::Result &result, FileSystem &files, const std::st
     Version version;
     uint64_t idGame;
     const char *name;
-  } games[] = {{Version::VC, 1, "Vice City"}, {Version::SA, 2, "San Andreas"},
-               {Version::IV, 3, "GTA IV"}};
+  } games[] = {
+      {Version::VC, 1, "Vice City"}, {Version::SA, 2, "San Andreas"}, {Version::IV, 3, "GTA IV"}};
   for (const auto &archive : result.plan.archives) {
     const Version version = ImgVersionProbe::Probe(files, gameDir + "/" + archive.path);
     for (const auto &game : games)
       if (game.version == version && game.idGame != idGame)
-        result.warnings.push_back(archive.path + ": a " + game.name +
-                                  " archive (game id " + std::to_string(game.idGame) +
-                                  "), but the mod names game id " + std::to_string(idGame) +
-                                  "; it is changed as a " + game.name + " archive");
+        result.warnings.push_back(archive.path + ": a " + game.name + " archive (game id " +
+                                  std::to_string(game.idGame) + "), but the mod names game id " +
+                                  std::to_string(idGame) + "; it is changed as a " + game.name +
+                                  " archive");
   }
 }
 

@@ -134,10 +134,11 @@ std::string Stand(const std::string &what, const std::string &name, size_t secto
 }
 
 std::vector<SampleGame::File> ViceCityFiles() {
-  const auto [img, dir] = SampleArchives::ViceCity({{"landstal.dff", Stand("DFF model", "landstal", 1)},
-                                                  {"landstal.txd", Stand("TXD textures", "landstal", 2)},
-                                                  {"admiral.dff", Stand("DFF model", "admiral", 1)},
-                                                  {"admiral.txd", Stand("TXD textures", "admiral", 2)}});
+  const auto [img, dir] =
+      SampleArchives::ViceCity({{"landstal.dff", Stand("DFF model", "landstal", 1)},
+                                {"landstal.txd", Stand("TXD textures", "landstal", 2)},
+                                {"admiral.dff", Stand("DFF model", "admiral", 1)},
+                                {"admiral.txd", Stand("TXD textures", "admiral", 2)}});
   return {
       {"gta-vc.exe", WithCrLf("Kindrel sample game: stands in for Vice City's program file.\n")},
       {"gta_sa.exe", WithCrLf("Kindrel sample game: the file the installer looks for.\n")},
