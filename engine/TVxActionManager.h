@@ -9,8 +9,10 @@
 #include "platform/File.h"
 #include "platform/FileSystem.h"
 
+#include <array>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -115,6 +117,9 @@ public:
   // it and an uninstaller deletes it) and the site's base address.
   std::string ExeName;
   std::string SiteUrl;
+  // The key of encrypted GTA IV archives, from the settings; none when the
+  // settings hold none.
+  std::optional<std::array<uint8_t, 32>> ImgArchiveKey;
   // Whether a read of the package came back short since the last load
   // began: the package is damaged.
   bool PackageShortRead() const { return package_.ShortRead(); }

@@ -3,6 +3,7 @@
 #include "actions/archives/ImgArchiveIV.h"
 #include "actions/archives/ImgArchiveSA.h"
 #include "actions/archives/ImgArchiveVC.h"
+#include "actions/archives/ImgVersionProbe.h"
 #include "engine/LittleEndian.h"
 
 #include "platform/DryRunFileSystem.h"
@@ -14,24 +15,38 @@ namespace kindrel {
 
 namespace {
 
-std::unique_ptr<ImgArchive> Open(FileSystem &files, const std::string &path, std::string &note) {
-  uint8_t magic[4] = {};
-  auto file = files.OpenRead(path, ShareMode::ReadWrite);
-  if (!file || file->Read(magic, 4) != 4) {
-    note = "cannot be read";
-    return nullptr;
-  }
-  file.reset();
+// An archive opened in the version its file shows. An encrypted GTA IV
+// archive is decrypted into scratch, a file system that keeps its writes in
+// memory, which must outlive the archive.
+std::unique_ptr<ImgArchive> Open(FileSystem &files, const std::string &path,
+                                 const std::optional<ImgCipher::Key> &key,
+                                 std::unique_ptr<DryRunFileSystem> &scratch, std::string &note) {
+  using Version = ImgVersionProbe::Version;
   ImgError failure;
   std::unique_ptr<ImgArchive> archive;
-  if (std::string(reinterpret_cast<char *>(magic), 4) == "VER2")
+  switch (ImgVersionProbe::Probe(files, path)) {
+  case Version::SA:
     archive = ImgArchiveSA::OpenIMG(files, path, path, failure);
-  else if (LittleEndian::ReadU32(magic) == ImgLayout::MagicV3)
-    archive = ImgArchiveIV::OpenIMG(files, path, path, failure);
-  else if (files.FileExists(ImgArchiveVC::DirPath(path)))
+    break;
+  case Version::VC:
     archive = ImgArchiveVC::OpenIMG(files, path, path, failure);
-  else {
-    note = "not an archive whose entries can be listed (encrypted, or of no known version)";
+    break;
+  case Version::IV:
+    scratch = std::make_unique<DryRunFileSystem>(files);
+    if (!ImgCipher::DecryptIMG(*scratch, path, key)) {
+      note = key ? "not an archive whose entries can be listed (it does not decrypt with the "
+                   "ImgArchiveKey setting)"
+                 : "not an archive whose entries can be listed (encrypted, and there is no "
+                   "ImgArchiveKey setting)";
+      return nullptr;
+    }
+    archive = ImgArchiveIV::OpenIMG(*scratch, path, path, failure);
+    break;
+  case Version::Unreadable:
+    note = "cannot be read";
+    return nullptr;
+  case Version::None:
+    note = "not an archive whose entries can be listed (of no known version)";
     return nullptr;
   }
   if (!archive || !archive->Load()) {
@@ -39,6 +54,12 @@ std::unique_ptr<ImgArchive> Open(FileSystem &files, const std::string &path, std
     return nullptr;
   }
   return archive;
+}
+
+std::string Folded(std::string name) {
+  for (char &c : name)
+    c = char(c >= 'A' && c <= 'Z' ? c - 'A' + 'a' : c);
+  return name;
 }
 
 std::string Data(ImgArchive &archive, const ImgArchive::Place &place) {
@@ -54,9 +75,11 @@ std::string Data(ImgArchive &archive, const ImgArchive::Place &place) {
 
 bool ArchiveComparison::Compare(FileSystem &before, DryRunFileSystem &after,
                                 const std::string &path, std::vector<Entry> &entries,
-                                std::string &note) {
-  auto old = Open(before, path, note);
-  auto now = old ? Open(after, path, note) : nullptr;
+                                std::string &note, const std::optional<ImgCipher::Key> &key) {
+  std::unique_ptr<DryRunFileSystem> oldScratch;
+  std::unique_ptr<DryRunFileSystem> nowScratch;
+  auto old = Open(before, path, key, oldScratch, note);
+  auto now = old ? Open(after, path, key, nowScratch, note) : nullptr;
   if (!now)
     return false;
   // The first entry of each name is the one the game and the actions find.
@@ -72,6 +95,12 @@ bool ArchiveComparison::Compare(FileSystem &before, DryRunFileSystem &after,
     const auto found = oldNames.find(name);
     if (found == oldNames.end()) {
       entries.push_back({name, Kind::Added, 0, placeAfter.size});
+      const std::string folded = Folded(name);
+      for (const auto &[oldName, oldIndex] : oldNames)
+        if (Folded(oldName) == folded) {
+          entries.back().caseTwin = oldName;
+          break;
+        }
       continue;
     }
     const ImgArchive::Place placeBefore = old->DataOf(found->second);

@@ -49,7 +49,8 @@ std::optional<std::vector<std::string>> Lines(File *file) {
 } // namespace
 
 void InstallPlan::Collect(DryRunFileSystem &after, FileSystem &real, const std::string &gamePath,
-                          const std::string &uninstallerPath) {
+                          const std::string &uninstallerPath,
+                          const std::optional<std::array<uint8_t, 32>> &archiveKey) {
   // The run names every file of the folder as the folder plus a path.
   const auto relative = [&](const std::string &path) {
     std::string shown = path.starts_with(gamePath) ? path.substr(gamePath.size()) : path;
@@ -101,7 +102,14 @@ void InstallPlan::Collect(DryRunFileSystem &after, FileSystem &real, const std::
       const std::string imgKey = DryRunFileSystem::Key(imgPath);
       if (listed.insert(imgKey).second) {
         ArchiveChange archive{relative(imgPath), {}, {}};
-        ArchiveComparison::Compare(before, after, imgPath, archive.entries, archive.note);
+        ArchiveComparison::Compare(before, after, imgPath, archive.entries, archive.note,
+                                   archiveKey);
+        for (const ArchiveComparison::Entry &entry : archive.entries)
+          if (!entry.caseTwin.empty())
+            warnings.push_back(archive.path + ": entry \"" + entry.name + "\" is added beside \"" +
+                               entry.caseTwin +
+                               "\", which differs only in letter case; the game finds only one "
+                               "of the two");
         archives.push_back(std::move(archive));
       }
       continue;

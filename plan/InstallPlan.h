@@ -75,8 +75,11 @@ struct InstallPlan {
   // Fills the changes from what the run left in `after`. gamePath ends in a
   // separator; uninstallerPath is the uninstaller the run writes (empty:
   // none).
+  // archiveKey lists the entries of encrypted GTA IV archives (decrypted in
+  // memory).
   void Collect(DryRunFileSystem &after, FileSystem &real, const std::string &gamePath,
-               const std::string &uninstallerPath);
+               const std::string &uninstallerPath,
+               const std::optional<std::array<uint8_t, 32>> &archiveKey = std::nullopt);
 };
 
 } // namespace kindrel

@@ -37,7 +37,7 @@ int PlanRun::Execute(const std::string &programPath, const UnattendedRun::Option
   plan.damaged = run.Damaged();
   plan.gameDir = options.gameDir.empty() ? run.GamePath() : options.gameDir;
   std::replace(plan.gameDir.begin(), plan.gameDir.end(), '\\', '/');
-  plan.Collect(dryRun, files_, run.GamePath(), run.UninstallerPath());
+  plan.Collect(dryRun, files_, run.GamePath(), run.UninstallerPath(), settings_.ImgArchiveKey);
   // The disk still holds the folder's mods as they were before the run.
   if (!run.GamePath().empty()) {
     InstalledMods installed(files_, dialogs, run.GamePath());

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "actions/archives/TVxActionGTADeleteSA.h"
-#include "actions/archives/TVxActionGTAInstallSA.h"
+#include "actions/archives/TVxActionGTADeleteImg.h"
+#include "actions/archives/TVxActionGTAInstallImg.h"
 #include "actions/archives/TVxActionRestoreImg.h"
 #include "actions/files/TVxActionDelete.h"
 #include "actions/files/TVxActionRemoveFolder.h"
@@ -36,8 +36,9 @@ public:
   // Of our own kind; never kept in an uninstaller.
   TVxInstallerDigest digest;
   TVxActionGTASettings settings;
-  TVxActionGTAInstallSA archiveInstall;
-  TVxActionGTADeleteSA archiveDelete;
+  // Each hands a step to the code of the archive version its file shows.
+  TVxActionGTAInstallImg archiveInstall;
+  TVxActionGTADeleteImg archiveDelete;
   TVxActionReplaseString replaseString;
   // Kinds only uninstallers hold, after the package's own.
   TVxActionRemoveFolder removeFolder;

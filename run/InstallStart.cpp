@@ -1,6 +1,7 @@
 #include "InstallStart.h"
 
 #include "actions/archives/ImgArchiveSA.h"
+#include "actions/archives/ImgVersionProbe.h"
 #include "engine/GameFolder.h"
 #include "engine/ModLedger.h"
 #include "engine/PackagePath.h"
@@ -36,8 +37,11 @@ void InstallStart::Box(MainPhrase phrase) {
 
 void InstallStart::Record(RegistryRecords &records) {
   records_ = &records;
+  // Only a San Andreas archive gets the marker: a Vice City or GTA IV main
+  // archive must never receive a San Andreas header.
   records.MarkArchive = [this](const std::string &archive) {
-    return ImgArchiveSA::WriteMetka(files_, archive);
+    return ImgVersionProbe::Probe(files_, archive) == ImgVersionProbe::Version::SA &&
+           ImgArchiveSA::WriteMetka(files_, archive);
   };
   records.OnNote = [this](const std::string &text) {
     if (log_)

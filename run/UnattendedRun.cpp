@@ -53,6 +53,7 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   TVxActionManager &manager = start.Manager();
   ActionSet &actions = start.Actions();
   manager.SiteUrl = settings_.SiteUrl;
+  manager.ImgArchiveKey = settings_.ImgArchiveKey;
   const bool loaded = start.Load(programPath);
   // Nothing is written for a package that is not whole.
   std::string damage = manager.PackageError;

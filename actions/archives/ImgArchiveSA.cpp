@@ -119,14 +119,23 @@ int64_t ImgArchiveSA::FindFileToIMG(const std::string &name) const {
 }
 
 ImgArchive::Place ImgArchiveSA::DataOf(int64_t index) const {
-  return DirPlace(directory_.data() + size_t(index) * ImgDirEntrySize);
+  return RecordPlace(directory_.data() + size_t(index) * ImgDirEntrySize);
+}
+
+ImgArchive::Place ImgArchiveSA::RecordPlace(const uint8_t *record) const {
+  return {uint64_t(LittleEndian::ReadU32(record)) * SectorSize,
+          uint64_t(ImgLayout::SectorsV2(LittleEndian::ReadU32(record + 4))) * SectorSize};
 }
 
 std::string ImgArchiveSA::NameOf(int64_t index) const {
   return Entry(index).Name;
 }
 
-bool ImgArchiveSA::CanStore(const std::string &name, uint32_t, bool newEntry) {
+bool ImgArchiveSA::CanStore(const std::string &name, uint32_t size, bool newEntry) {
+  if (ImgLayout::PaddedSize(size) / SectorSize > ImgLayout::MaxSectorsV2)
+    return file_.Fail(SystemError::InvalidParameter,
+                      name + ": " + std::to_string(size) +
+                          " bytes are more than an entry of this archive version holds");
   return !newEntry || file_.FitsDirName(name);
 }
 
@@ -155,6 +164,7 @@ bool ImgArchiveSA::MakeRoom(uint64_t room, bool inclusive) {
     const int64_t lowest = Lowest();
     if (lowest < 0)
       return true;
+    // Only the offset changes: the size field keeps its bytes.
     ImgDirEntry entry = Entry(lowest);
     const uint64_t start = uint64_t(entry.Offset) * SectorSize;
     if (start < DirectoryEnd())
@@ -164,7 +174,7 @@ bool ImgArchiveSA::MakeRoom(uint64_t room, bool inclusive) {
       return true;
     uint32_t sector = 0;
     if (!file_.AppendSector(DirectoryEnd() + ImgDirEntrySize, sector) ||
-        !file_.Copy(start, uint64_t(entry.Size) * SectorSize, uint64_t(sector) * SectorSize))
+        !file_.Copy(start, DataOf(lowest).size, uint64_t(sector) * SectorSize))
       return false;
     entry.Offset = sector;
     if (!WriteEntry(lowest, entry))
@@ -208,7 +218,7 @@ bool ImgArchiveSA::ReplaseFile(int64_t index, const std::string &name, uint32_t 
   current_ = false;
   ImgDirEntry entry = Entry(index);
   const uint64_t padded = ImgLayout::PaddedSize(size);
-  const uint64_t available = uint64_t(entry.Size) * SectorSize;
+  const uint64_t available = DataOf(index).size;
   std::vector<uint8_t> head;
   if (available >= padded) {
     // In place; the sectors the new data leaves over are cleared.
@@ -288,7 +298,7 @@ bool ImgArchiveSA::RestoreEntry(const std::string &name, const std::vector<uint8
     return false;
   const uint64_t headEnd = DirectoryEnd() + (found < 0 ? ImgDirEntrySize : 0);
   uint64_t at = 0;
-  if (!WriteRestored(file_, DirPlace(record.data()), found, headEnd, source, at))
+  if (!WriteRestored(file_, RecordPlace(record.data()), found, headEnd, source, at))
     return false;
   entry.Offset = uint32_t(at / SectorSize);
   return (found >= 0 ? WriteEntry(found, entry) : AddEntry(entry)) && Remember();

@@ -44,7 +44,7 @@ public:
   uint64_t HeadEnd() const override { return DirectoryEnd(); }
   std::vector<uint8_t> RecordOf(int64_t index) const override;
   size_t RecordSize() const override { return ImgLayout::ImgDirEntrySize; }
-  Place RecordPlace(const uint8_t *record) const override { return DirPlace(record); }
+  Place RecordPlace(const uint8_t *record) const override;
   bool RestoreEntry(const std::string &name, const std::vector<uint8_t> &record,
                     const ImgDataSource &source) override;
   bool Lengths(uint64_t &img, uint64_t &dir) override;
@@ -52,6 +52,7 @@ public:
   void Watch(ImgArchiveWatcher *watcher) override { file_.Watch(watcher, 1); }
 
   uint32_t EntryCount() const { return header_.EntryCount; }
+  // The record as stored: its Size is the raw field of two 16-bit sizes.
   ImgDirEntry Entry(int64_t index) const;
 
 private:

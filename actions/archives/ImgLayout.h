@@ -24,6 +24,15 @@ constexpr size_t MaxDirNameLength = DirNameSize - 1;
 
 // SA header: tag, entry count; the directory follows.
 constexpr size_t ImgHeaderV2Size = 8;
+// An SA entry's size field holds two 16-bit sizes in sectors: the streaming
+// size, then the size in the archive, which the game's own archives leave 0
+// and archive tools fill. The second counts when it is set. Entries written
+// here carry the streaming size alone.
+constexpr uint32_t MaxSectorsV2 = 0xFFFF;
+inline uint32_t SectorsV2(uint32_t sizeField) {
+  const uint32_t inArchive = sizeField >> 16;
+  return inArchive != 0 ? inArchive : sizeField & MaxSectorsV2;
+}
 
 // IV header, entry record and encryption.
 constexpr size_t ImgHeaderV3Size = 20;

@@ -199,7 +199,7 @@ std::unique_ptr<ImgArchive> TVxActionRestoreImg::OpenArchive(const ArchiveRestor
     return ImgArchiveSA::OpenIMG(files, path, header.ArchivePath, failure);
   case RestoreLayout::IV:
     // Encrypted again since: it can only be edited plain.
-    if (!ImgCipher::DecryptIMG(files, path, key_))
+    if (!ImgCipher::DecryptIMG(files, path, key_ ? key_ : ActionManager()->ImgArchiveKey))
       return nullptr;
     return ImgArchiveIV::OpenIMG(files, path, header.ArchivePath, failure);
   }

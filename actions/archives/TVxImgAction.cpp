@@ -1,5 +1,7 @@
 #include "TVxImgAction.h"
 
+#include "ImgArchiveIV.h"
+#include "ImgArchiveSA.h"
 #include "ImgArchiveVC.h"
 #include "ImgPhrases.h"
 #include "ImgUndoOutput.h"
@@ -201,19 +203,47 @@ bool TVxImgAction::DecryptJournaled(const std::string &path, const std::string &
   return decrypted;
 }
 
+std::unique_ptr<ImgArchive> TVxImgAction::OpenByVersion(const std::string &path,
+                                                        const std::string &archivePath,
+                                                        ImgVersionProbe::Version &version,
+                                                        bool &decryptFailed, ImgError &failure) {
+  using Version = ImgVersionProbe::Version;
+  FileSystem &files = ActionManager()->Files();
+  decryptFailed = false;
+  version = ImgVersionProbe::Probe(files, path);
+  switch (version) {
+  case Version::None:
+    failure = {ImgArchive::DamagedArchive, ImgVersionProbe::NoVersionDetail(archivePath)};
+    return nullptr;
+  case Version::VC:
+    return ImgArchiveVC::OpenIMG(files, path, archivePath, failure);
+  case Version::IV:
+    decryptFailed = !DecryptJournaled(path, archivePath, ActionManager()->ImgArchiveKey, failure);
+    if (decryptFailed)
+      return nullptr;
+    return ImgArchiveIV::OpenIMG(files, path, archivePath, failure);
+  case Version::Unreadable: {
+    // Never guessed: a file read wrong could be any version.
+    const uint32_t code = LastSystemError();
+    failure = {code != 0 ? code : SystemError::HandleEof, archivePath};
+    return nullptr;
+  }
+  case Version::SA:
+    break;
+  }
+  return ImgArchiveSA::OpenIMG(files, path, archivePath, failure);
+}
+
 TVxImgAction::Outcome TVxImgAction::RunItem(ArchiveItemRecord &item, ImgError &failure) {
   TVxActionManager &manager = *ActionManager();
   const bool install = kind_ == StepKind::Install;
-  if (install)
-    MapName(item.EntryName);
-  if (!manager.AutoInstall)
+  if (!manager.AutoInstall) {
+    if (install)
+      MapName(item.EntryName);
     return install ? Extract(item, failure) : Outcome::Done;
+  }
   if (!PackagePath::IsSafeRelative(item.ArchivePath)) {
     failure = {SystemError::InvalidName, item.ArchivePath};
-    return Outcome::Failed;
-  }
-  if (item.EntryName.empty()) {
-    failure = {SystemError::InvalidName, item.ArchivePath + ": an item's entry name is empty"};
     return Outcome::Failed;
   }
   const std::string path = manager.GamePath() + item.ArchivePath;
@@ -233,6 +263,13 @@ TVxImgAction::Outcome TVxImgAction::RunItem(ArchiveItemRecord &item, ImgError &f
         ShowOpenError(failure);
       return Outcome::StepEnds;
     }
+  }
+  // The name mapping may follow the archive's version, known once it is open.
+  if (install)
+    MapName(item.EntryName);
+  if (item.EntryName.empty()) {
+    failure = {SystemError::InvalidName, item.ArchivePath + ": an item's entry name is empty"};
+    return Outcome::Failed;
   }
   ImgArchive &archive = *archive_;
   if (!archive.Load()) {

@@ -5,6 +5,7 @@
 #include "ImgLayout.h"
 #include "ImgPhrases.h"
 #include "ImgUndoJournal.h"
+#include "ImgVersionProbe.h"
 
 #include "engine/TVxAction.h"
 
@@ -57,6 +58,13 @@ protected:
   // Renames an install item's entry as the vehicle-model choice says.
   virtual void MapName(std::string &) {}
 
+  // Opens the archive at path in the version the file shows (decrypting an
+  // IV archive for good, journaled); a file of no known version is a
+  // damaged archive. version gets what the file showed; decryptFailed
+  // whether a decryption failed. Null with failure set.
+  std::unique_ptr<ImgArchive> OpenByVersion(const std::string &path, const std::string &archivePath,
+                                            ImgVersionProbe::Version &version, bool &decryptFailed,
+                                            ImgError &failure);
   // Decrypts an IV archive for good; while an uninstaller is written the
   // encrypted bytes go to a restore record first. False with failure set.
   bool DecryptJournaled(const std::string &path, const std::string &archivePath,

@@ -6,7 +6,11 @@
 #include "run/UnattendedRun.h"
 
 #include "platform/posix/PosixProcesses.h"
+#include "tests/support/ImgBuilder.h"
+#include "tests/support/ImgEncryption.h"
 #include "tests/support/ImgReader.h"
+#include "tests/support/ImgTestBodies.h"
+#include "tests/support/TestBodies.h"
 
 #include <cstdio>
 #include <sstream>
@@ -186,6 +190,65 @@ TEST_F(Plan, ThePlanChangesNothingAndIsWhatTheInstallThenDoes) {
   EXPECT_GT(texts, 5) << "the mods edit text files";
   EXPECT_GT(archives, 5) << "the mods change the archive";
   EXPECT_GT(failures, 0) << "some mods fail and roll back";
+}
+
+// Each archive is listed in its own version's terms; an entry added beside
+// one whose name differs only in letter case is an addition, with a
+// warning, where the version compares names letter for letter.
+TEST_F(Plan, ListsEntriesOfEveryArchiveVersionAndWarnsOfNamesThatDifferOnlyInCase) {
+  const auto [vcImg, vcDir] = ImgBuilder::VC({{"a.dff", "aa"}, {"b.dff", "bb"}, {"c.dff", "cc"}});
+  WriteGame({{"gta_sa.exe", "exe"},
+             {"models\\gta3.img", ImgBuilder::SA({{"Oceanic.dff", "model"}})},
+             {"models\\vc.img", vcImg},
+             {"models\\vc.dir", vcDir},
+             {"models\\iv.img", ImgBuilder::IV({{"x.wdr", "xx"}, {"y.wdr", "yy"}})},
+             {"models\\ivenc.img", ImgEncryption::EncryptIV(ImgBuilder::IV({{"p.wdr", "pp"}}),
+                                                            ImgEncryption::TestKey())}});
+  const Tree before = Snapshot();
+  PackageWriter mod;
+  mod.AddInfoRecord(1, TestBodies::ModDescription(1, "Plan mod", "Archives."));
+  using ImgTestBodies::Install;
+  mod.AddStepRecord(3, Install({{"models\\gta3.img", "oceanic.dff", "new model"}}));
+  mod.AddStepRecord(
+      3, Install({{"models\\vc.img", "new.dff", "n"}, {"models\\vc.img", "a.dff", "A"}}));
+  mod.AddStepRecord(4, ImgTestBodies::Delete({{"models\\vc.img", "b.dff", ""}}));
+  mod.AddStepRecord(3,
+                    Install({{"models\\iv.img", "X.WDR", "X"}, {"models\\iv.img", "z.wdr", "z"}}));
+  mod.AddStepRecord(4, ImgTestBodies::Delete({{"models\\iv.img", "y.wdr", ""}}));
+  mod.AddStepRecord(3, Install({{"models\\ivenc.img", "q.wdr", "q"}}));
+  const std::string installer = WriteInstaller(mod);
+
+  // The key lets the run decrypt, and the plan list, the encrypted archive.
+  Settings settings;
+  settings.ImgArchiveKey = ImgEncryption::TestKey();
+  InstallPlan plan;
+  EXPECT_EQ(PlanRun(files, processes, settings).Execute(installer, Options(), plan), 0)
+      << plan.outcome;
+  EXPECT_TRUE(ExpectSame(before, "a plan changes nothing"));
+  std::map<std::string, std::map<std::string, std::string>> listed;
+  for (const auto &archive : plan.archives) {
+    EXPECT_EQ(archive.note, "") << archive.path;
+    for (const auto &entry : archive.entries)
+      listed[archive.path][entry.name] = entry.kind == ArchiveComparison::Kind::Added ? "added"
+                                         : entry.kind == ArchiveComparison::Kind::Replaced
+                                             ? "replaced"
+                                             : "removed";
+  }
+  const std::map<std::string, std::map<std::string, std::string>> expected = {
+      {"models/gta3.img", {{"oceanic.dff", "added"}}},
+      {"models/vc.img", {{"new.dff", "added"}, {"a.dff", "replaced"}, {"b.dff", "removed"}}},
+      {"models/iv.img", {{"x.wdr", "replaced"}, {"z.wdr", "added"}, {"y.wdr", "removed"}}},
+      {"models/ivenc.img", {{"q.wdr", "added"}}}};
+  EXPECT_EQ(listed, expected);
+  size_t caseWarnings = 0;
+  bool namesBoth = false;
+  for (const std::string &warning : plan.warnings) {
+    caseWarnings += warning.find("differs only in letter case") != std::string::npos;
+    namesBoth = namesBoth || warning.find("models/gta3.img: entry \"oceanic.dff\" is added beside "
+                                          "\"Oceanic.dff\"") != std::string::npos;
+  }
+  EXPECT_EQ(caseWarnings, 1u) << testing::PrintToString(plan.warnings);
+  EXPECT_TRUE(namesBoth) << testing::PrintToString(plan.warnings);
 }
 
 } // namespace

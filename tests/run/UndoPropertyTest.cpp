@@ -5,6 +5,7 @@
 #include "run/ActionSet.h"
 
 #include "tests/support/FaultFileSystem.h"
+#include "tests/support/ImgEncryption.h"
 
 #include <cstdio>
 #include <functional>
@@ -12,9 +13,10 @@
 namespace kindrel {
 namespace {
 
-// Random mods on random games: whatever a mod does, installing then removing
-// it, or a failure anywhere in its install, gives the game folder back byte
-// for byte, folders included.
+// Random mods on random games, their archives of all three versions (GTA IV
+// plain or encrypted, with the tests' key as the setting): whatever a mod
+// does, installing then removing it, or a failure anywhere in its install,
+// gives the game folder back byte for byte, folders included.
 class UndoProperty : public GameFolderFixture {
 protected:
   int rolledBack = 0; // cases whose install failed
@@ -29,6 +31,7 @@ protected:
         onFailure();
     };
     ActionSet actions(manager);
+    manager.ImgArchiveKey = ImgEncryption::TestKey();
     manager.FileName = installer;
     manager.ExeName = installer;
     // As the program does: a package that cannot be read starts nothing.
@@ -63,7 +66,7 @@ protected:
   // Runs one case; false (with the test failed) when the folder came back
   // otherwise than it was.
   bool Check(uint32_t seed, int failAt, FaultOp op) {
-    RandomMod random(seed);
+    RandomMod random(seed, true);
     const auto game = random.Game();
     std::string description;
     const PackageWriter mod = random.Mod(game, description);

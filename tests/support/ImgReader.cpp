@@ -99,7 +99,9 @@ ImgReader::Archive ImgReader::ReadSA(const std::string &file) {
     Entry entry;
     entry.name = NameField(file, at + 8, 24);
     entry.offset = U32(file, at);
-    entry.sectors = U32(file, at + 4);
+    // Two 16-bit sizes: streaming, then in the archive (counts when set).
+    const uint16_t inArchive = U16(file, at + 6);
+    entry.sectors = inArchive != 0 ? inArchive : U16(file, at + 4);
     archive.entries.push_back(entry);
   }
   ReadData(archive, file, end);

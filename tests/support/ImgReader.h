@@ -18,7 +18,7 @@ public:
   struct Entry {
     std::string name;
     uint32_t offset = 0;  // sectors
-    uint32_t sectors = 0; // VC and SA Size, IV UsedSectors
+    uint32_t sectors = 0; // VC Size, SA size in the archive or streaming, IV UsedSectors
     std::string data;     // sectors x 2048 bytes
     // IV only.
     uint32_t resourceFlags = 0;

@@ -1,6 +1,7 @@
 #include "RandomMod.h"
 
 #include "tests/support/ImgBuilder.h"
+#include "tests/support/ImgEncryption.h"
 #include "tests/support/ImgTestBodies.h"
 #include "tests/support/TestBodies.h"
 
@@ -88,11 +89,8 @@ std::string RandomMod::TextFile(std::vector<std::string> &lines) {
   return text;
 }
 
-std::string RandomMod::ArchiveFile() {
+std::vector<ImgBuilder::Entry> RandomMod::ArchiveEntries(bool full) {
   std::vector<ImgBuilder::Entry> entries;
-  // A directory that almost fills its first sector makes new records move
-  // entries out of their way.
-  const bool full = Chance(20);
   const size_t count = full ? 60 + Below(4) : 1 + Below(6);
   for (size_t i = 0; i < count; ++i) {
     ImgBuilder::Entry entry;
@@ -101,8 +99,32 @@ std::string RandomMod::ArchiveFile() {
     entries.push_back(entry);
     entries_.push_back(entry.name);
   }
+  return entries;
+}
+
+void RandomMod::ArchiveFiles(std::map<std::string, std::string> &game) {
+  // A directory that almost fills its first sector makes new records move
+  // entries out of their way.
+  const bool full = Chance(20);
+  const std::vector<ImgBuilder::Entry> entries = ArchiveEntries(full);
   // Now and then the data starts a few sectors further on.
-  return ImgBuilder::SA(entries, Chance(70) ? ImgBuilder::Auto : uint32_t(1 + Below(3)));
+  const uint32_t first = Chance(70) ? ImgBuilder::Auto : uint32_t(1 + Below(3));
+  switch (allVersions_ ? Below(4) : 0) {
+  case 2: {
+    auto [img, dir] = ImgBuilder::VC(entries);
+    game[Archive] = img;
+    game[ArchiveDir] = dir;
+    break;
+  }
+  case 3: {
+    const std::string plain = ImgBuilder::IV(entries, ImgBuilder::Auto, first);
+    game[Archive] = Chance(50) ? plain : ImgEncryption::EncryptIV(plain, ImgEncryption::TestKey());
+    break;
+  }
+  default:
+    game[Archive] = ImgBuilder::SA(entries, first);
+    break;
+  }
 }
 
 std::map<std::string, std::string> RandomMod::Game() {
@@ -116,7 +138,7 @@ std::map<std::string, std::string> RandomMod::Game() {
     if (Chance(75))
       game[path] = TextFile(lines_[path]);
   }
-  game[Archive] = ArchiveFile();
+  ArchiveFiles(game);
   return game;
 }
 

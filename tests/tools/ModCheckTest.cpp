@@ -49,8 +49,22 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
     int status;
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
+    const char *game = "sa"; // the sample game's --game
   };
   const Case cases[] = {
+      {"an entry added beside one that differs only in letter case",
+       {Archive("N3", "models\\gta3.img", "Oceanic.dff")},
+       0,
+       {},
+       {"models/gta3.img: entry \"Oceanic.dff\" is added beside \"oceanic.dff\", which differs "
+        "only in letter case; the game finds only one of the two"}},
+      {"an archive of another game than the mod's",
+       {Archive("N3", "models\\gta3.img", "a.dff")},
+       0,
+       {},
+       {"models/gta3.img: a Vice City archive (game id 1), but the mod names game id 2; it is "
+        "changed as a Vice City archive"},
+       "vc"},
       {"a mod without mistakes",
        {{{"id", "N1"}, {"files", {{{"path", "models\\a.dff"}, {"source", "a.dff"}}}}}},
        0,
@@ -95,7 +109,7 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
     PackTestFolder folder;
-    ASSERT_EQ(folder.Run({"sample-game", folder.Path("game")}).status, 0);
+    ASSERT_EQ(folder.Run({"sample-game", folder.Path("game"), "--game", c.game}).status, 0);
     folder.Write("a.dff", "model");
     const auto before = folder.Dir().Snapshot("game");
     const auto result = folder.Run({"check", folder.WriteManifest(Manifest(c.steps)), "--game-dir",

@@ -60,7 +60,7 @@ TEST(PackHelp, EachListedOptionIsOneTheCommandTakes) {
   const std::vector<std::string> expected[] = {
       {"-o", "--output", "--image", "-h", "--help"},
       {"--json", "-h", "--help"},
-      {"-h", "--help"},
+      {"--game", "-h", "--help"},
       {"-h", "--help"},
       {"--game-dir", "--json", "-h", "--help"},
   };

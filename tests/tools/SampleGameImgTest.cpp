@@ -1,5 +1,7 @@
 #include "PackTestFolder.h"
 
+#include "actions/archives/ImgCipher.h"
+#include "tests/support/ImgEncryption.h"
 #include "tests/support/ImgReader.h"
 
 #include <gtest/gtest.h>
@@ -35,6 +37,58 @@ TEST(SampleGameArchive, HoldsEachVehiclesModelAndTexturesInTheSanAndreasLayout) 
   const auto listed = folder.Run({"img-list", folder.Path("game/models/gta3.img")});
   EXPECT_EQ(listed.status, 0) << listed.err;
   EXPECT_NE(listed.out.find("San Andreas archive, 10 entries"), std::string::npos) << listed.out;
+}
+
+// The Vice City and GTA IV samples: archives of their own versions, read by
+// the tests' reader, which shares no code with the tool.
+TEST(SampleGameArchive, ViceCityAndGtaIVFoldersHoldArchivesOfTheirVersions) {
+  PackTestFolder folder;
+  ASSERT_EQ(folder.Run({"sample-game", folder.Path("vc"), "--game", "vc"}).status, 0);
+  const ImgReader::Archive vc =
+      ImgReader::ReadVC(folder.Read("vc/models/gta3.img"), folder.Read("vc/models/gta3.dir"));
+  EXPECT_TRUE(vc.problems.empty()) << testing::PrintToString(vc.problems);
+  EXPECT_EQ(vc.Names(), (std::vector<std::string>{"landstal.dff", "landstal.txd", "admiral.dff",
+                                                  "admiral.txd"}));
+  EXPECT_EQ(vc.entries[0].offset, 0u) << "Vice City data starts at sector 0";
+  EXPECT_TRUE(folder.Dir().Exists("vc/gta-vc.exe"));
+  EXPECT_TRUE(folder.Dir().Exists("vc/gta_sa.exe")) << "the installer takes the folder by it";
+
+  const auto written = folder.Run({"sample-game", folder.Path("iv"), "--game", "iv"});
+  ASSERT_EQ(written.status, 0) << written.err;
+  std::string hex;
+  for (uint8_t byte : ImgEncryption::TestKey()) {
+    static const char digits[] = "0123456789ABCDEF";
+    hex += digits[byte >> 4];
+    hex += digits[byte & 15];
+  }
+  EXPECT_NE(written.out.find(hex), std::string::npos) << "the key to set, the tests' own\n"
+                                                      << written.out;
+  const ImgReader::Archive vehicles =
+      ImgReader::ReadIV(folder.Read("iv/pc/models/cdimages/vehicles.img"));
+  EXPECT_TRUE(vehicles.problems.empty()) << testing::PrintToString(vehicles.problems);
+  EXPECT_EQ(vehicles.Names(),
+            (std::vector<std::string>{"admiral.wft", "admiral.wtd", "vehshare.wtd"}));
+  EXPECT_EQ(vehicles.entries[1].resourceType, 8u) << ".wtd";
+  EXPECT_EQ(vehicles.entries[0].resourceType, 112u) << ".wft";
+  EXPECT_EQ(vehicles.entries[1].paddingFlags,
+            0x2000 + vehicles.entries[1].sectors * 2048 -
+                (vehicles.entries[1].data.find_last_not_of('\0') + 1));
+
+  std::string weapons = folder.Read("iv/pc/models/cdimages/weapons.img");
+  ASSERT_GE(weapons.size(), 20u);
+  EXPECT_NE(ImgReader::U32(weapons, 0), 0xA94E2A52u) << "stored encrypted";
+  auto *bytes = reinterpret_cast<uint8_t *>(weapons.data());
+  ASSERT_TRUE(ImgCipher::Decrypt(ImgEncryption::TestKey(), bytes, 16, 16));
+  const uint32_t tableSize = ImgReader::U32(weapons, 12);
+  ASSERT_TRUE(ImgCipher::Decrypt(ImgEncryption::TestKey(), bytes + 20, tableSize / 16 * 16, 16));
+  const ImgReader::Archive decrypted = ImgReader::ReadIV(weapons);
+  EXPECT_TRUE(decrypted.problems.empty()) << testing::PrintToString(decrypted.problems);
+  EXPECT_EQ(decrypted.Names(), (std::vector<std::string>{"pistol.wdr", "pistol.wtd"}));
+
+  const auto wrong = folder.Run({"sample-game", folder.Path("x"), "--game", "gta3"});
+  EXPECT_EQ(wrong.status, 2);
+  EXPECT_NE(wrong.err.find("--game takes sa, vc or iv, not 'gta3'"), std::string::npos)
+      << wrong.err;
 }
 
 } // namespace

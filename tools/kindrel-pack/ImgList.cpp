@@ -26,10 +26,13 @@ std::string DirPathOf(const std::string &path) {
   return dir.string();
 }
 
-void ReadDirectory(const std::vector<uint8_t> &records, ImgList::Listing &listing) {
+// San Andreas records hold two 16-bit sizes where Vice City has one u32.
+void ReadDirectory(const std::vector<uint8_t> &records, bool sanAndreas,
+                   ImgList::Listing &listing) {
   for (size_t at = 0; at + ImgDirEntrySize <= records.size(); at += ImgDirEntrySize) {
     const ImgDirEntry entry = ImgDirEntry::Read(records.data() + at);
-    listing.entries.push_back({entry.Name, entry.Offset, entry.Size, 0});
+    listing.entries.push_back(
+        {entry.Name, entry.Offset, sanAndreas ? SectorsV2(entry.Size) : entry.Size, 0});
   }
 }
 
@@ -45,15 +48,20 @@ std::string ReadSA(std::ifstream &in, uint64_t length, const std::string &path,
   if (!ReadAt(in, ImgHeaderV2Size, records))
     return path + ": cannot read the directory";
   listing.version = "San Andreas";
-  ReadDirectory(records, listing);
+  ReadDirectory(records, true, listing);
   return {};
 }
 
+// key: the archive is encrypted; header and tables are decrypted here.
 std::string ReadIV(std::ifstream &in, uint64_t length, const std::string &path,
-                   ImgList::Listing &listing) {
+                   const ImgCipher::Key *key, ImgList::Listing &listing) {
   std::vector<uint8_t> header(ImgHeaderV3Size);
   if (!ReadAt(in, 0, header))
     return path + ": cannot read the header";
+  if (key && (!ImgCipher::Decrypt(*key, header.data(), EncryptedHeaderSize, DecryptRounds) ||
+              LittleEndian::ReadU32(header.data()) != MagicV3))
+    return path + ": not a San Andreas, GTA IV or Vice City archive (no \"VER2\" tag, no GTA IV "
+                  "header plain or decrypted with the ImgArchiveKey setting, no .dir beside it)";
   const ImgHeaderV3 v3 = ImgHeaderV3::Read(header.data());
   if (v3.EntrySize != ImgEntryV3Size)
     return path + ": entry size " + std::to_string(v3.EntrySize) + " instead of 16";
@@ -65,7 +73,10 @@ std::string ReadIV(std::ifstream &in, uint64_t length, const std::string &path,
   std::vector<uint8_t> tables(v3.TableSize);
   if (!ReadAt(in, ImgHeaderV3Size, tables))
     return path + ": cannot read the tables";
-  listing.version = "GTA IV";
+  if (key && !ImgCipher::Decrypt(*key, tables.data(),
+                                 tables.size() / CipherBlockSize * CipherBlockSize, DecryptRounds))
+    return path + ": the tables cannot be decrypted";
+  listing.version = key ? "GTA IV (encrypted)" : "GTA IV";
   size_t name = size_t(entryTable);
   for (uint32_t i = 0; i < v3.EntryCount; ++i) {
     const void *end = std::memchr(tables.data() + name, 0, tables.size() - name);
@@ -84,7 +95,8 @@ std::string ReadIV(std::ifstream &in, uint64_t length, const std::string &path,
 
 } // namespace
 
-std::string ImgList::Read(const std::string &path, Listing &listing) {
+std::string ImgList::Read(const std::string &path, Listing &listing,
+                          const std::optional<ImgCipher::Key> &key) {
   listing = {};
   std::error_code error;
   const uint64_t length = std::filesystem::file_size(path, error);
@@ -96,7 +108,7 @@ std::string ImgList::Read(const std::string &path, Listing &listing) {
   if (hasMagic && std::memcmp(magic.data(), "VER2", 4) == 0)
     return ReadSA(in, length, path, listing);
   if (hasMagic && LittleEndian::ReadU32(magic.data()) == MagicV3)
-    return ReadIV(in, length, path, listing);
+    return ReadIV(in, length, path, nullptr, listing);
   const std::string dirPath = DirPathOf(path);
   if (std::filesystem::is_regular_file(dirPath, error)) {
     std::ifstream dir(dirPath, std::ios::binary);
@@ -105,16 +117,18 @@ std::string ImgList::Read(const std::string &path, Listing &listing) {
     if (error || !dir || !ReadAt(dir, 0, records))
       return dirPath + ": cannot be read";
     listing.version = "Vice City";
-    ReadDirectory(records, listing);
+    ReadDirectory(records, false, listing);
     return {};
   }
+  if (key && length >= ImgHeaderV3Size)
+    return ReadIV(in, length, path, &*key, listing);
   return path + ": not a San Andreas, plain GTA IV or Vice City archive (no \"VER2\" tag, no "
-                "GTA IV magic, no .dir beside it); an encrypted GTA IV archive is listed once "
-                "an install has decrypted it";
+                "GTA IV magic, no .dir beside it); an encrypted GTA IV archive is listed with "
+                "the ImgArchiveKey setting";
 }
 
 void ImgList::Print(const std::string &path, const Listing &listing, std::ostream &out) {
-  const bool iv = listing.version == "GTA IV";
+  const bool iv = listing.version.starts_with("GTA IV");
   out << path << ": " << listing.version << " archive, " << listing.entries.size()
       << (listing.entries.size() == 1 ? " entry\n" : " entries\n");
   out << (iv ? "     #     offset  sectors  type  name\n" : "     #     offset  sectors  name\n");

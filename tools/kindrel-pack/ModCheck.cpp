@@ -1,5 +1,7 @@
 #include "ModCheck.h"
 
+#include "actions/archives/ImgVersionProbe.h"
+
 #include "Manifest.h"
 #include "PackageReport.h"
 
@@ -56,6 +58,29 @@ void Judge(ModCheck::Result &result) {
                                   "\" is not plain ASCII; the game may not find it");
 }
 
+// The archive version each game id stands for, as the V1 record names the
+// game: 1 Vice City, 2 San Andreas, 3 GTA IV. An archive of another game's
+// version is still changed as its file shows; the author hears of it.
+void WarnOfOtherGames(ModCheck::Result &result, FileSystem &files, const std::string &gameDir,
+                      uint64_t idGame) {
+  using Version = ImgVersionProbe::Version;
+  const struct {
+    Version version;
+    uint64_t idGame;
+    const char *name;
+  } games[] = {
+      {Version::VC, 1, "Vice City"}, {Version::SA, 2, "San Andreas"}, {Version::IV, 3, "GTA IV"}};
+  for (const auto &archive : result.plan.archives) {
+    const Version version = ImgVersionProbe::Probe(files, gameDir + "/" + archive.path);
+    for (const auto &game : games)
+      if (game.version == version && game.idGame != idGame)
+        result.warnings.push_back(archive.path + ": a " + game.name + " archive (game id " +
+                                  std::to_string(game.idGame) + "), but the mod names game id " +
+                                  std::to_string(idGame) + "; it is changed as a " + game.name +
+                                  " archive");
+  }
+}
+
 } // namespace
 
 bool ModCheck::Run(const std::string &manifestPath, const PackageBody &image,
@@ -98,6 +123,8 @@ bool ModCheck::RunInstaller(const std::string &installerPath, const std::string 
   const nlohmann::ordered_json report = PackageReport::Inspect(absolute);
   result.digest = report.contains("digest") ? report["digest"] : nlohmann::ordered_json();
   Judge(result);
+  if (report.contains("id_game") && report["id_game"].is_number_unsigned())
+    WarnOfOtherGames(result, files, options.gameDir, report["id_game"].get<uint64_t>());
   return true;
 }
 

@@ -21,7 +21,7 @@ Commands:
   inspect FILE [--json]
                     show what an installer or uninstaller holds
   verify FILE       check an installer against the digest it carries
-  sample-game DIR   write a small sample game folder
+  sample-game DIR   write a small sample game folder (--game sa|vc|iv)
   img-list FILE     list the entries of a game archive
   installed --game-dir DIR [--json]
                     list the mods installed in a game folder, oldest
@@ -81,7 +81,10 @@ digest and whether it holds, and then:
   warnings  what the install would quietly pass over: a search text that
             matches no line, a file or archive entry to remove that is not
             there, an archive entry name that is not plain ASCII, an
-            installer without a digest
+            entry added beside one whose name differs only in letter
+            case, an archive of another game than the mod's game id
+            (1 Vice City, 2 San Andreas, 3 GTA IV), an installer
+            without a digest
 
 Options:
   --game-dir DIR    the game folder to check against (required)
@@ -122,15 +125,27 @@ Exit status: 0 the file was read whole (and its digest, if any, holds); 1 it
 is damaged or cannot be read; 2 a usage error.
 )";
 
-constexpr const char *SampleGameText = R"(Usage: kindrel-pack sample-game DIR
+constexpr const char *SampleGameText = R"(Usage: kindrel-pack sample-game DIR [--game sa|vc|iv]
 
-Writes a small sample game folder into DIR, to try installers on: gta_sa.exe,
-the data files data/handling.cfg, data/vehicles.ide, data/carcols.dat and
-data/carmods.dat, and the main archive models/gta3.img. Files already there
-are replaced.
+Writes a small sample game folder into DIR, to try installers on. Files
+already there are replaced.
+
+  sa (the default)  San Andreas: gta_sa.exe, the data files data/handling.cfg,
+                    data/vehicles.ide, data/carcols.dat and data/carmods.dat,
+                    and the main archive models/gta3.img ("VER2").
+  vc                Vice City: gta-vc.exe, data/handling.cfg, data/default.ide
+                    and the archive models/gta3.img with models/gta3.dir.
+  iv                GTA IV: GTAIV.exe, common/data/handling.dat, the plain
+                    archive pc/models/cdimages/vehicles.img and
+                    pc/models/cdimages/weapons.img, encrypted with the
+                    samples' own key (printed; set it as ImgArchiveKey).
+
+The installer takes a folder for a game folder by its gta_sa.exe, so the
+Vice City and GTA IV folders hold one too.
 
 Options:
-  -h, --help  show this help and exit
+  --game GAME  sa, vc or iv
+  -h, --help   show this help and exit
 
 Exit status: 0 the folder was written; 1 it could not be written; 2 a usage
 error.
@@ -139,8 +154,12 @@ error.
 constexpr const char *ImgListText = R"(Usage: kindrel-pack img-list FILE
 
 Lists the entries of a game archive, each with its offset and size in
-sectors and its name: a San Andreas .img, a plain GTA IV .img (with each
-entry's type), or a Vice City .img with its .dir beside it.
+sectors and its name: a San Andreas .img, a GTA IV .img (with each entry's
+type), or a Vice City .img with its .dir beside it. An encrypted GTA IV
+archive is decrypted in memory with the ImgArchiveKey setting (the registry
+store of KINDREL_REGISTRY, as the installers read it); the file is not
+changed. San Andreas sizes are the size in the archive where an entry holds
+one, else its streaming size.
 
 Options:
   -h, --help  show this help and exit

@@ -11,9 +11,11 @@
 #include "PackageReport.h"
 #include "RegistryListing.h"
 #include "ReportPrinter.h"
+#include "SampleArchives.h"
 #include "SampleGame.h"
 #include "SampleRecords.h"
 #include "engine/PackageWriter.h"
+#include "engine/Settings.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "platform/posix/PosixRegistry.h"
 #include "run/StderrDialogs.h"
@@ -304,13 +306,29 @@ int PackTool::Inspect(const std::vector<std::string> &args, std::ostream &out,
 
 int PackTool::WriteSampleGame(const std::vector<std::string> &args, std::ostream &out,
                               std::ostream &err) const {
-  if (int status = CheckOneOperand(args, "folder", "sample-game", err); status != Success)
+  std::vector<std::string> operands;
+  SampleGame::Game game = SampleGame::Game::SA;
+  for (size_t i = 0; i < args.size(); ++i) {
+    if (args[i] != "--game") {
+      operands.push_back(args[i]);
+      continue;
+    }
+    if (i + 1 == args.size())
+      return Usage(err, "--game needs a value", "sample-game");
+    if (!SampleGame::GameNamed(args[++i], game))
+      return Usage(err, "--game takes sa, vc or iv, not '" + args[i] + "'", "sample-game");
+  }
+  if (int status = CheckOneOperand(operands, "folder", "sample-game", err); status != Success)
     return status;
-  if (std::string error = SampleGame::Write(args.front()); !error.empty()) {
+  if (std::string error = SampleGame::Write(operands.front(), game); !error.empty()) {
     err << "kindrel-pack: " << error << "\n";
     return Failure;
   }
-  out << "Wrote the sample game folder " << args.front() << "\n";
+  out << "Wrote the sample game folder " << operands.front() << "\n";
+  if (game == SampleGame::Game::IV)
+    out << "Its encrypted archive pc/models/cdimages/weapons.img opens with the samples' key "
+        << SampleArchives::KeyHex(SampleArchives::SampleKey())
+        << " (ImgArchiveKey under HKEY_LOCAL_MACHINE\\" << Settings::Key << ")\n";
   return Success;
 }
 
@@ -318,8 +336,15 @@ int PackTool::ListArchive(const std::vector<std::string> &args, std::ostream &ou
                           std::ostream &err) const {
   if (int status = CheckOneOperand(args, "archive", "img-list", err); status != Success)
     return status;
+  // The key of encrypted GTA IV archives is a setting; looking must not
+  // create the store.
+  std::optional<ImgCipher::Key> key;
+  if (const std::string store = PosixRegistry::DefaultPath(); std::filesystem::exists(store)) {
+    PosixRegistry registry(store);
+    key = Settings::Load(registry).ImgArchiveKey;
+  }
   ImgList::Listing listing;
-  if (std::string error = ImgList::Read(args.front(), listing); !error.empty()) {
+  if (std::string error = ImgList::Read(args.front(), listing, key); !error.empty()) {
     err << "kindrel-pack: " << error << "\n";
     return Failure;
   }

@@ -1,5 +1,7 @@
 #include "SampleGame.h"
 
+#include "SampleArchives.h"
+
 #include "actions/archives/ImgLayout.h"
 
 #include <cerrno>
@@ -92,9 +94,8 @@ end
 // The main archive in the San Andreas layout: a model and a texture
 // dictionary for each sample vehicle, as short stand-in texts.
 std::string MainArchive() {
-  using namespace ImgLayout;
-  std::vector<ImgDirEntry> entries;
-  std::vector<std::string> data;
+  using ImgLayout::SectorSize;
+  SampleArchives::Entries entries;
   for (const char *vehicle : {"landstal", "premier", "admiral", "oceanic", "greenwoo"}) {
     for (const char *kind : {"dff", "txd"}) {
       std::string bytes = std::string(kind == std::string("dff") ? "DFF model" : "TXD textures") +
@@ -102,29 +103,87 @@ std::string MainArchive() {
       // Texture dictionaries take two sectors, models one.
       while (kind == std::string("txd") && bytes.size() <= SectorSize)
         bytes += "texture data\r\n";
-      entries.push_back({0, 0, std::string(vehicle) + "." + kind});
-      data.push_back(bytes);
+      entries.emplace_back(std::string(vehicle) + "." + kind, bytes);
     }
   }
-  const size_t directoryEnd = ImgHeaderV2Size + entries.size() * ImgDirEntrySize;
-  std::vector<uint8_t> file(PaddedSize(directoryEnd), 0);
-  ImgHeaderV2 header;
-  std::memcpy(header.Tag, "VER2", 4);
-  header.EntryCount = uint32_t(entries.size());
-  header.Write(file.data());
-  for (size_t i = 0; i < entries.size(); ++i) {
-    entries[i].Offset = uint32_t(file.size() / SectorSize);
-    entries[i].Size = uint32_t(PaddedSize(data[i].size()) / SectorSize);
-    entries[i].Write(file.data() + ImgHeaderV2Size + i * ImgDirEntrySize);
-    file.insert(file.end(), data[i].begin(), data[i].end());
-    file.resize(PaddedSize(file.size()), 0);
-  }
-  return std::string(file.begin(), file.end());
+  return SampleArchives::SanAndreas(entries);
+}
+
+// Vice City's vehicles live in default.ide; its handling lines are shorter.
+constexpr const char *ViceHandlingCfg = R"(; handling.cfg - sample vehicles for Kindrel (Vice City)
+LANDSTAL	1700.0	5008.3	2.5	0.0	0.0	-0.3	85	0.75	0.85	0.5	5	160.0	25.0	4	D	6.2	0.60	0	35.0	2.4	0.08	0.0	0.35	-0.28	0.5	0.25	0.27	0.23	25000	20	500002	0	1	1
+ADMIRAL	1650.0	3851.4	2.0	0.0	0.0	-0.05	75	0.65	0.90	0.51	5	165.0	22.0	R	P	8.0	0.52	0	30.0	1.0	0.15	0.0	0.27	-0.22	0.5	0.2	0.22	0.5	35000	0	2	1	1	0
+)";
+
+constexpr const char *ViceDefaultIde = R"(# default.ide - sample vehicles for Kindrel (Vice City)
+cars
+130,	landstal,	landstal,	car,	LANDSTAL,	LANDSTK,	null,	richfamily,	10,	7,	0,	250,	0.8
+175,	admiral,	admiral,	car,	ADMIRAL,	ADMIRAL,	null,	executive,	10,	7,	0,	249,	0.7
+end
+)";
+
+constexpr const char *IvHandlingDat = R"(; handling.dat - sample vehicles for Kindrel (GTA IV)
+ADMIRAL	1800.0	2.0	75	0.0	0.0	-0.1	5	0.18	30.0	160.0	0.8	0.55	35.0	1.6	0.85	0.5
+)";
+
+std::string Stand(const std::string &what, const std::string &name, size_t sectors) {
+  std::string bytes = what + " stand-in for " + name + "\r\n";
+  while (bytes.size() <= (sectors - 1) * ImgLayout::SectorSize)
+    bytes += "data\r\n";
+  return bytes;
+}
+
+std::vector<SampleGame::File> ViceCityFiles() {
+  const auto [img, dir] =
+      SampleArchives::ViceCity({{"landstal.dff", Stand("DFF model", "landstal", 1)},
+                                {"landstal.txd", Stand("TXD textures", "landstal", 2)},
+                                {"admiral.dff", Stand("DFF model", "admiral", 1)},
+                                {"admiral.txd", Stand("TXD textures", "admiral", 2)}});
+  return {
+      {"gta-vc.exe", WithCrLf("Kindrel sample game: stands in for Vice City's program file.\n")},
+      {"gta_sa.exe", WithCrLf("Kindrel sample game: the file the installer looks for.\n")},
+      {"data/handling.cfg", WithCrLf(ViceHandlingCfg)},
+      {"data/default.ide", WithCrLf(ViceDefaultIde)},
+      {"models/gta3.img", img},
+      {"models/gta3.dir", dir},
+  };
+}
+
+std::vector<SampleGame::File> GtaIVFiles() {
+  const SampleArchives::Entries vehicles = {{"admiral.wft", Stand("WFT fragment", "admiral", 1)},
+                                            {"admiral.wtd", Stand("WTD textures", "admiral", 2)},
+                                            {"vehshare.wtd", Stand("WTD textures", "vehshare", 1)}};
+  const SampleArchives::Entries weapons = {{"pistol.wdr", Stand("WDR model", "pistol", 1)},
+                                           {"pistol.wtd", Stand("WTD textures", "pistol", 1)}};
+  return {
+      {"GTAIV.exe", WithCrLf("Kindrel sample game: stands in for GTA IV's program file.\n")},
+      {"gta_sa.exe", WithCrLf("Kindrel sample game: the file the installer looks for.\n")},
+      {"common/data/handling.dat", WithCrLf(IvHandlingDat)},
+      {"pc/models/cdimages/vehicles.img", SampleArchives::GtaIV(vehicles)},
+      {"pc/models/cdimages/weapons.img",
+       SampleArchives::EncryptIV(SampleArchives::GtaIV(weapons), SampleArchives::SampleKey())},
+  };
 }
 
 } // namespace
 
-std::vector<SampleGame::File> SampleGame::Files() {
+bool SampleGame::GameNamed(const std::string &name, Game &game) {
+  if (name == "sa")
+    game = Game::SA;
+  else if (name == "vc")
+    game = Game::VC;
+  else if (name == "iv")
+    game = Game::IV;
+  else
+    return false;
+  return true;
+}
+
+std::vector<SampleGame::File> SampleGame::Files(Game game) {
+  if (game == Game::VC)
+    return ViceCityFiles();
+  if (game == Game::IV)
+    return GtaIVFiles();
   return {
       {"gta_sa.exe", WithCrLf("Kindrel sample game: stands in for the game's program file.\n")},
       {"data/handling.cfg", WithCrLf(HandlingCfg)},
@@ -135,9 +194,9 @@ std::vector<SampleGame::File> SampleGame::Files() {
   };
 }
 
-std::string SampleGame::Write(const std::string &folder) {
+std::string SampleGame::Write(const std::string &folder, Game game) {
   namespace fs = std::filesystem;
-  for (const File &file : Files()) {
+  for (const File &file : Files(game)) {
     const fs::path path = fs::path(folder) / file.path;
     std::error_code error;
     fs::create_directories(path.parent_path(), error);
