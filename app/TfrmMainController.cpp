@@ -285,7 +285,10 @@ void TfrmMainController::btnInstallClick() {
   // before the run's first change. A short wait on this thread: some 25 ms
   // for 200 MiB in the page cache.
   if (start_.CheckDigest() == InstallerCheck::Result::Differs) {
-    dialogs_.MessageBox("", InstallerCheck::DamagedText(manager_.CurrentLanguage(), ProgramPath),
+    const std::string &language = manager_.CurrentLanguage();
+    dialogs_.MessageBox("",
+                        Installer ? InstallerCheck::DamagedText(language, ProgramPath)
+                                    : InstallerCheck::DamagedUninstallerText(language, ProgramPath),
                         MessageIcon::Error, MessageButtons::Ok, true);
     return;
   }

@@ -55,23 +55,7 @@ InstallerDigest::Value InstallerDigest::Final() const {
 bool InstallerDigest::OfFile(FileSystem &files, const std::string &path, int64_t valueAt,
                              Value &value) {
   auto file = files.OpenRead(path, ShareMode::ReadWrite);
-  if (!file)
-    return false;
-  const int64_t size = file->Size();
-  if (size < 0 || file->Seek(0, SeekOrigin::Begin) != 0)
-    return false;
-  InstallerDigest digest(valueAt);
-  std::vector<uint8_t> buffer(ChunkSize);
-  int64_t read = 0;
-  while (read < size) {
-    const size_t n = file->Read(buffer.data(), size_t(std::min<int64_t>(ChunkSize, size - read)));
-    if (n == 0)
-      return false;
-    digest.Update(buffer.data(), n);
-    read += int64_t(n);
-  }
-  value = digest.Final();
-  return true;
+  return file && OfHandle(*file, valueAt, value);
 }
 
 bool InstallerDigest::OfStream(std::FILE *file, int64_t valueAt, Value &value) {
@@ -83,6 +67,31 @@ bool InstallerDigest::OfStream(std::FILE *file, int64_t valueAt, Value &value) {
     digest.Update(buffer.data(), n);
   if (std::ferror(file))
     return false;
+  value = digest.Final();
+  return true;
+}
+
+bool InstallerDigest::OfHandle(File &file, int64_t valueAt, Value &value) {
+  const int64_t size = file.Size();
+  return size >= 0 && Digest(file, 0, size, valueAt, value);
+}
+
+bool InstallerDigest::OfRange(File &file, int64_t from, int64_t to, Value &value) {
+  // The value lies outside the range: every byte counts.
+  return Digest(file, from, to, to - from, value);
+}
+
+bool InstallerDigest::Digest(File &file, int64_t from, int64_t to, int64_t valueAt,
+                             Value &value) {
+  InstallerDigest digest(valueAt);
+  std::vector<uint8_t> buffer(size_t(std::min<int64_t>(ChunkSize, std::max<int64_t>(to - from, 0))));
+  for (int64_t at = from; at < to;) {
+    const size_t n = size_t(std::min<int64_t>(int64_t(buffer.size()), to - at));
+    if (file.ReadAt(at, buffer.data(), n) != n)
+      return false;
+    digest.Update(buffer.data(), n);
+    at += int64_t(n);
+  }
   value = digest.Final();
   return true;
 }

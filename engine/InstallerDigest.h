@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/File.h"
 #include "platform/FileSystem.h"
 
 #include <array>
@@ -38,12 +39,20 @@ public:
   // The digest of a whole file, read through the port; false when it cannot
   // be read to its end.
   static bool OfFile(FileSystem &files, const std::string &path, int64_t valueAt, Value &value);
+  // The same for an open file, read at offsets (its position stays).
+  static bool OfHandle(File &file, int64_t valueAt, Value &value);
+  // The digest of bytes [from, to) of an open file, every byte counted
+  // (an uninstaller's seal); its position stays where it was.
+  static bool OfRange(File &file, int64_t from, int64_t to, Value &value);
   // The same for a native file open for reading, from its first byte.
   static bool OfStream(std::FILE *file, int64_t valueAt, Value &value);
 
   static std::string Hex(const Value &value);
 
 private:
+  // Bytes [from, to) of file, with the value at valueAt counted from `from`.
+  static bool Digest(File &file, int64_t from, int64_t to, int64_t valueAt, Value &value);
+
   std::unique_ptr<XXH3_state_s, void (*)(XXH3_state_s *)> state_;
   int64_t valueAt_;
   int64_t position_ = 0;

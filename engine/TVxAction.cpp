@@ -191,10 +191,19 @@ bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
     SetLastSystemError(SystemError::GeneralFailure);
     return false;
   }
+  // The undo gives the file back under the name the player had: the
+  // package may spell it in another letter case.
+  const std::string asPacked = LittleEndian::ReadFixedText(pathField, RecordLayout::PathSize);
+  const std::string spelled =
+      actionManager_->Files().SpelledOnDisk(actionManager_->GamePath(), asPacked);
+  uint8_t field[RecordLayout::PathSize];
+  std::memcpy(field, pathField, sizeof field);
+  if (spelled != asPacked && spelled.size() == asPacked.size())
+    std::memcpy(field, spelled.data(), spelled.size());
   uint8_t fields[4];
   bool ok = BeginUndoRecord(0);
   LittleEndian::WriteU32(fields, 1);
-  ok = ok && WriteUndo(fields, 4) && WriteUndo(pathField, RecordLayout::PathSize);
+  ok = ok && WriteUndo(fields, 4) && WriteUndo(field, RecordLayout::PathSize);
   LittleEndian::WriteU32(fields, uint32_t(size));
   ok = ok && WriteUndo(fields, 4);
   // Exactly the size noted in the record is copied, so the record stays

@@ -6,6 +6,7 @@
 #include "ReadmeComposer.h"
 #include "RecordLayout.h"
 #include "TVxAction.h"
+#include "UndoSeals.h"
 
 #include "platform/SystemError.h"
 
@@ -83,6 +84,8 @@ bool TVxActionManager::ReadOffset() {
 bool TVxActionManager::LoadData() {
   PackageError.clear();
   package_.ClearNotes();
+  CarriedDigestAt = -1;
+  CarriedDigest.fill(0);
   if (!ReadOffset()) {
     PackageError = FileName + ": no package found";
     return false;
@@ -156,6 +159,14 @@ void TVxActionManager::ShowUninstallerError(uint32_t code) {
                           rLangPhrase(ManagerPhrase::UninstallerNotCreated, l) + " " +
                           rLangPhrase(ManagerPhrase::ErrorCode, l) + " " + std::to_string(code),
                       MessageIcon::Error, MessageButtons::Ok, true);
+}
+
+void TVxActionManager::FailJournal() {
+  ShowUninstallerError(LastSystemError());
+  if (OnError)
+    OnError(this);
+  RollbackStarted = true;
+  ActionFailed = true;
 }
 
 bool TVxActionManager::StartUninstaller() {
@@ -232,13 +243,10 @@ bool TVxActionManager::Start() {
     }
     // Whatever failed without a rollback, the uninstaller is finished: the
     // changes made so far must stay removable.
-    if (journal_.Handle() && !journal_.Complete(UninstallRecordCount, PackageOffset)) {
+    if (journal_.Handle() && (!journal_.Seal(UninstallRecordCount) ||
+                              !journal_.Complete(UninstallRecordCount, PackageOffset))) {
       // An install its uninstaller cannot undo later is undone now.
-      ShowUninstallerError(LastSystemError());
-      if (OnError)
-        OnError(this);
-      RollbackStarted = true;
-      ActionFailed = true;
+      FailJournal();
       Reverse();
       package_.Close();
       continue;
@@ -276,6 +284,13 @@ void TVxActionManager::Notice(const std::string &id, const std::string &text) co
 }
 
 bool TVxActionManager::RunRecord(const std::string &id, int64_t at) {
+  // Checked before the first record ran; nothing to carry out.
+  if (id == UndoSeals::SealId()) {
+    if (!package_.Pass(InstallerDigest::Size))
+      FailRun(FileName + ": package ends inside record " + id + " at offset " +
+              std::to_string(at));
+    return !package_.ShortRead();
+  }
   bool claimed = false;
   for (TVxAction *action : StepActions) {
     if (action->ComponentID() != id)
@@ -315,10 +330,17 @@ void TVxActionManager::RunSteps() {
       FailRun(FileName + ": package ends inside record " + id + " at offset " + std::to_string(at));
       return;
     }
+    if (UninstallerCondition() && !journal_.Seal(UninstallRecordCount)) {
+      FailJournal();
+      return;
+    }
   }
 }
 
 PackageReader::BodyPass TVxActionManager::PassBody(const std::string &id) {
+  if (id == UndoSeals::SealId())
+    return package_.Pass(InstallerDigest::Size) ? PackageReader::BodyPass::Passed
+                                                : PackageReader::BodyPass::Ended;
   const auto reader = std::find_if(StepActions.begin(), StepActions.end(),
                                    [&](TVxAction *action) { return action->ComponentID() == id; });
   if (reader == StepActions.end())
@@ -329,9 +351,19 @@ PackageReader::BodyPass TVxActionManager::PassBody(const std::string &id) {
 
 void TVxActionManager::RunStepsReversed() {
   int64_t wholeEnd = 0;
+  const int64_t stepsAt = package_.Position();
   const std::vector<PackageReader::FoundRecord> records = package_.Scan(
       FileName, StepCount, [this](const std::string &id) { return PassBody(id); }, wholeEnd,
       PackageError);
+  // Damaged originals put back would damage the game: nothing runs unless
+  // every record that can be checked holds.
+  const UndoSeals::Verdict seals = CheckSeals(stepsAt, records, StepCount);
+  if (!seals.Holds()) {
+    PackageError = FileName + ": the uninstaller is damaged, nothing was put back; " + seals.Text();
+    if (AutoInstall)
+      UndoStepFailed = true;
+    return;
+  }
   // What could be read is undone, even when the rest is damaged.
   for (auto record = records.rbegin(); record != records.rend(); ++record) {
     if (!package_.Seek(record->at + int64_t(RecordLayout::RecordHeaderSize))) {
@@ -345,6 +377,34 @@ void TVxActionManager::RunStepsReversed() {
     if (!RunRecord(record->id, record->at))
       return;
   }
+}
+
+UndoSeals::Verdict TVxActionManager::CheckSeals() {
+  uint32_t count = 0;
+  if (!package_.ReadU32(count))
+    return CheckSeals(package_.Position(), {}, 1);
+  const int64_t stepsAt = package_.Position();
+  int64_t wholeEnd = 0;
+  std::string error;
+  const std::vector<PackageReader::FoundRecord> records = package_.Scan(
+      FileName, count, [this](const std::string &id) { return PassBody(id); }, wholeEnd, error);
+  return CheckSeals(stepsAt, records, count);
+}
+
+UndoSeals::Verdict
+TVxActionManager::CheckSeals(int64_t stepsAt, const std::vector<PackageReader::FoundRecord> &records,
+                             uint32_t count) {
+  // Through the handle the records are read with: the file may have been
+  // renamed or deleted since it was loaded.
+  File *file = package_.Handle();
+  if (!file) {
+    UndoSeals::Verdict verdict;
+    verdict.sealed = true;
+    verdict.damaged.push_back("the file, which is not open");
+    return verdict;
+  }
+  return UndoSeals::Check(*file, stepsAt, records, records.size() == count, CarriedDigestAt,
+                          CarriedDigest);
 }
 
 std::vector<PackageReader::FoundRecord> TVxActionManager::ScanSteps(int64_t &wholeEnd) {
@@ -366,7 +426,7 @@ TVxActionManager::RepairJournal(const std::string &path, uint32_t packageOffset,
   };
   return journal_.Repair(
       path, packageOffset, package_, load, [this](const std::string &id) { return PassBody(id); },
-      PackageError, beforeRepair);
+      PackageError, beforeRepair, CarriedDigestAt, CarriedDigest);
 }
 
 bool TVxActionManager::WriteBaseProgramm(File &handle) {

@@ -1,8 +1,10 @@
 #pragma once
 
+#include "InstallerDigest.h"
 #include "PackageReader.h"
 #include "TNbMemIniFile.h"
 #include "TVxLangSource.h"
+#include "UndoSeals.h"
 #include "UninstallerJournal.h"
 
 #include "platform/Dialogs.h"
@@ -125,6 +127,11 @@ public:
   bool PackageShortRead() const { return package_.ShortRead(); }
   // Why the last LoadData or Start stopped reading the package; empty if not.
   std::string PackageError;
+  // The digest the loaded file carries of itself ("V9"), and where its value
+  // lies; -1 when it carries none. An uninstaller's is zeros until the
+  // install that wrote it ended.
+  int64_t CarriedDigestAt = -1;
+  InstallerDigest::Value CarriedDigest{};
 
   FileSystem &Files() { return files_; }
   Dialogs &DialogsPort() { return dialogs_; }
@@ -140,6 +147,9 @@ public:
   // After LoadData: the step records of the file, each found by its header,
   // as far as they are whole; wholeEnd is where the last whole one ends.
   std::vector<PackageReader::FoundRecord> ScanSteps(int64_t &wholeEnd);
+  // After LoadData of an uninstaller: its step records against the seals
+  // and the digest the install wrote into it. Reads the whole file.
+  UndoSeals::Verdict CheckSeals();
   // The identity of the mod as its uninstaller would record it: the same
   // for every install of the same mod with the same choices.
   std::string ModIdentity() const { return UninstallerJournal::InfoIdentity(InfoActions); }
@@ -212,6 +222,9 @@ private:
   friend class TVxAction;
 
   bool StartUninstaller();
+  UndoSeals::Verdict CheckSeals(int64_t stepsAt,
+                                const std::vector<PackageReader::FoundRecord> &records,
+                                uint32_t count);
   // Runs the step records until the last, a rollback or a damaged record.
   void RunSteps();
   // Reads past a step record's body with the first step action of its ID.
@@ -225,6 +238,8 @@ private:
   // Closes and deletes an uninstaller that could not be begun, and says so.
   void DropUninstaller();
   void ShowUninstallerError(uint32_t code);
+  // The uninstaller could not be written on: said, and the run rolls back.
+  void FailJournal();
   // A damaged package met by the manager itself while steps run.
   void FailRun(const std::string &reason);
 

@@ -14,5 +14,7 @@ constexpr uint32_t RemoveFolder = 7;
 constexpr uint32_t RestoreLines = 8;
 // N9: an archive put back as it was before one item changed it.
 constexpr uint32_t RestoreArchive = 9;
+// N10: the digest of the undo records before it (TVxActionUndoSeal).
+constexpr uint32_t Seal = 10;
 
 } // namespace kindrel::UndoRecordIds

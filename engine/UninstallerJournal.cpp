@@ -1,10 +1,15 @@
 #include "UninstallerJournal.h"
 
 #include "GameFolder.h"
+#include "InstallerDigest.h"
 #include "LittleEndian.h"
 #include "RecordLayout.h"
 #include "TVxAction.h"
+#include "UndoRecordIds.h"
 
+#include "platform/SystemError.h"
+
+#include <algorithm>
 #include <cstdio>
 #include <functional>
 
@@ -20,6 +25,11 @@ bool WriteU32(File &handle, uint32_t value) {
   uint8_t bytes[4];
   LittleEndian::WriteU32(bytes, value);
   return WriteAll(handle, bytes, 4);
+}
+
+bool IsDigestRecord(const uint8_t *header) {
+  return header[0] == uint8_t(InstallerDigest::RecordKind) &&
+         LittleEndian::ReadU32(header + 1) == InstallerDigest::RecordNumber;
 }
 
 // Calls visit with the header and body of each info record an uninstaller
@@ -52,6 +62,10 @@ std::string UninstallerJournal::InfoIdentity(const std::vector<TVxAction *> &inf
       hash = (hash ^ data[i]) * 0x100000001b3ull;
   };
   ForEachKeptRecord(infoActions, [&add](const uint8_t *header, const std::vector<uint8_t> &body) {
+    // Not the mod's identity, and ledgers written before it was kept name
+    // the same mods without it.
+    if (IsDigestRecord(header))
+      return true;
     add(header, RecordLayout::RecordHeaderSize);
     add(body.data(), body.size());
     return true;
@@ -65,6 +79,7 @@ bool UninstallerJournal::Start(const std::string &path) {
   handle_ = files_.Create(path, ShareMode::None);
   if (!handle_)
     return false;
+  digestAt_ = -1;
   files_.SetExecutable(path);
   return true;
 }
@@ -87,9 +102,12 @@ bool UninstallerJournal::WriteDataHeader(File &handle,
   if (!WriteU32(handle, written))
     return false;
   const bool kept = ForEachKeptRecord(
-      infoActions, [&handle](const uint8_t *header, const std::vector<uint8_t> &body) {
-        return WriteAll(handle, header, RecordLayout::RecordHeaderSize) &&
-               WriteAll(handle, body.data(), body.size());
+      infoActions, [this, &handle](const uint8_t *header, const std::vector<uint8_t> &body) {
+        if (!WriteAll(handle, header, RecordLayout::RecordHeaderSize))
+          return false;
+        if (IsDigestRecord(header) && body.size() == InstallerDigest::Size)
+          digestAt_ = handle.Position();
+        return WriteAll(handle, body.data(), body.size());
       });
   if (!kept)
     return false;
@@ -99,7 +117,30 @@ bool UninstallerJournal::WriteDataHeader(File &handle,
 
 bool UninstallerJournal::WriteStepCount(uint32_t count) {
   stepCountPos_ = handle_->Position();
+  sealedTo_ = stepCountPos_ + 4;
   return WriteU32(*handle_, count);
+}
+
+bool UninstallerJournal::Seal(uint32_t &recordCount) {
+  if (!handle_)
+    return true;
+  const int64_t end = handle_->Position();
+  if (end <= sealedTo_)
+    return true;
+  InstallerDigest::Value value;
+  uint8_t header[RecordLayout::RecordHeaderSize];
+  header[0] = 'N';
+  LittleEndian::WriteU32(header + 1, UndoRecordIds::Seal);
+  if (!InstallerDigest::OfRange(*handle_, sealedTo_, end, value) ||
+      !WriteAll(*handle_, header, sizeof header) || !WriteAll(*handle_, value.data(), value.size())) {
+    const uint32_t code = LastSystemError();
+    CutTo(end);
+    SetLastSystemError(code != SystemError::Success ? code : SystemError::GeneralFailure);
+    return false;
+  }
+  ++recordCount;
+  sealedTo_ = handle_->Position();
+  return true;
 }
 
 bool UninstallerJournal::WriteTrailer(File &handle, uint32_t packageOffset) {
@@ -130,6 +171,7 @@ bool UninstallerJournal::CopyFrom(File &source, size_t n) {
 }
 
 bool UninstallerJournal::CutTo(int64_t position) {
+  sealedTo_ = std::min(sealedTo_, position);
   return handle_ && handle_->Seek(position, SeekOrigin::Begin) >= 0 && handle_->SetEndOfFile();
 }
 
@@ -137,16 +179,33 @@ bool UninstallerJournal::Complete(uint32_t recordCount, uint32_t packageOffset) 
   // On the disk before the run reports success.
   const bool ok = WriteTrailer(*handle_, packageOffset) &&
                   handle_->Seek(stepCountPos_, SeekOrigin::Begin) >= 0 &&
-                  WriteU32(*handle_, recordCount) && handle_->Sync();
+                  WriteU32(*handle_, recordCount) && WriteDigest() && handle_->Sync();
   if (ok)
     handle_.reset();
   return ok;
 }
 
+bool UninstallerJournal::WriteDigest() {
+  if (digestAt_ < 0)
+    return true;
+  InstallerDigest::Value value;
+  if (!InstallerDigest::OfHandle(*handle_, digestAt_, value)) {
+    if (LastSystemError() == SystemError::Success)
+      SetLastSystemError(SystemError::GeneralFailure);
+    return false;
+  }
+  return handle_->WriteAt(digestAt_, value.data(), value.size()) == value.size();
+}
+
 bool UninstallerJournal::Reverse(uint32_t recordCount, uint32_t packageOffset) {
   if (!handle_)
     return false;
-  const bool ok = handle_->Seek(stepCountPos_, SeekOrigin::Begin) >= 0 &&
+  // A digest half written by a Complete that failed would make the file
+  // read as damaged to the rollback: a file that never got one has zeros.
+  const InstallerDigest::Value none{};
+  const bool ok = (digestAt_ < 0 || handle_->WriteAt(digestAt_, none.data(), none.size()) ==
+                                        none.size()) &&
+                  handle_->Seek(stepCountPos_, SeekOrigin::Begin) >= 0 &&
                   WriteU32(*handle_, recordCount) && handle_->Seek(0, SeekOrigin::End) >= 0 &&
                   WriteTrailer(*handle_, packageOffset);
   handle_.reset();
@@ -171,7 +230,18 @@ UninstallerJournal::State
 UninstallerJournal::Repair(const std::string &path, uint32_t packageOffset, PackageReader &package,
                            const std::function<bool(const std::string &)> &load,
                            const PackageReader::BodyPasser &pass, std::string &error,
-                           const std::function<bool()> &beforeRepair) {
+                           const std::function<bool()> &beforeRepair, const int64_t &digestAt,
+                           const InstallerDigest::Value &digest) {
+  // Its run ended once the file holds its digest of itself: a run killed
+  // between the trailer and that digest had not reported success.
+  const auto ended = [&] {
+    if (digestAt < 0)
+      return true;
+    InstallerDigest::Value value;
+    const InstallerDigest::Value none{};
+    return digest != none && package.Handle() &&
+           InstallerDigest::OfHandle(*package.Handle(), digestAt, value) && value == digest;
+  };
   if (!files_.FileExists(path))
     return State::Missing;
   auto journal = files_.OpenReadWrite(path, ShareMode::None);
@@ -187,7 +257,7 @@ UninstallerJournal::Repair(const std::string &path, uint32_t packageOffset, Pack
     int64_t wholeEnd = 0;
     if (package.ReadU32(count) &&
         package.Scan(path, count, pass, wholeEnd, error).size() == count &&
-        wholeEnd == package.End() - int64_t(RecordLayout::TrailerSize)) {
+        wholeEnd == package.End() - int64_t(RecordLayout::TrailerSize) && ended()) {
       package.Close();
       return State::Complete;
     }
@@ -218,7 +288,11 @@ UninstallerJournal::Repair(const std::string &path, uint32_t packageOffset, Pack
   package.Close();
   error.clear();
   journal = files_.OpenReadWrite(path, ShareMode::None);
-  const bool repaired = journal && journal->Seek(wholeEnd, SeekOrigin::Begin) == wholeEnd &&
+  const InstallerDigest::Value none{};
+  const bool repaired = journal &&
+                        (digestAt < 0 || journal->WriteAt(digestAt, none.data(), none.size()) ==
+                                             none.size()) &&
+                        journal->Seek(wholeEnd, SeekOrigin::Begin) == wholeEnd &&
                         journal->SetEndOfFile() && WriteTrailer(*journal, packageOffset) &&
                         journal->Seek(stepCountPos, SeekOrigin::Begin) == stepCountPos &&
                         WriteU32(*journal, uint32_t(records.size())) && journal->Sync();

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "InstallerDigest.h"
 #include "PackageReader.h"
 
 #include "platform/File.h"
@@ -60,6 +61,11 @@ public:
 
   // A step begins: its first undo record is synced before its first change.
   void StepBegins() { synced_ = false; }
+  // A step ended: the undo records written since the last seal get one,
+  // which counts as a record (recordCount goes up by one). No step writes
+  // into them after this. False with the system error set when it could
+  // not be written; the file then ends where the records did.
+  bool Seal(uint32_t &recordCount);
   // Syncs the file once per step. False when the sync failed: the change
   // must not be made. True when nothing is written.
   bool BeforeChange();
@@ -75,7 +81,8 @@ public:
   bool CutTo(int64_t position);
 
   // Ends the file of a run that finished: the trailer, the final step
-  // count, on the disk; closed on success, kept open on failure.
+  // count, the file's digest of itself where its info records keep one, on
+  // the disk; closed on success, kept open on failure.
   bool Complete(uint32_t recordCount, uint32_t packageOffset);
   // Ends the file of a run that failed, for the rollback to read: the step
   // count, then the trailer. Always closes it; false when nothing was
@@ -98,15 +105,25 @@ public:
   // record's body; error gets why a read stopped. beforeRepair is called
   // once the file is known to be torn, before its first write: repaired,
   // it reads as whole, so whoever must undo it notes that first.
+  // digestAt/digest: where load finds the file's digest of itself (-1 for
+  // none) and its value; a file that keeps one is whole only once it holds,
+  // and a repaired one gets zeros there (its run never ended).
   State Repair(const std::string &path, uint32_t packageOffset, PackageReader &package,
                const std::function<bool(const std::string &)> &load,
                const PackageReader::BodyPasser &pass, std::string &error,
-               const std::function<bool()> &beforeRepair);
+               const std::function<bool()> &beforeRepair, const int64_t &digestAt,
+               const InstallerDigest::Value &digest);
 
 private:
+  bool WriteDigest();
+
   FileSystem &files_;
   std::unique_ptr<File> handle_;
   int64_t stepCountPos_ = 0;
+  // Where the file's digest of itself goes; -1 when it keeps none.
+  int64_t digestAt_ = -1;
+  // Where the undo records without a seal begin.
+  int64_t sealedTo_ = 0;
   bool synced_ = false; // in the current step
 };
 

@@ -46,6 +46,9 @@ public:
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
   bool SetExecutable(const std::string &path) override;
+  std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override {
+    return inner_.SpelledOnDisk(folder, relative);
+  }
 
   // The files whose state differs from the real one, by path.
   std::vector<Change> Changes();

@@ -50,6 +50,12 @@ public:
   virtual bool GetAttributes(const std::string &path, FileAttributes &attributes) = 0;
   // Lets the file be started as a program (an uninstaller must be).
   virtual bool SetExecutable(const std::string &path) = 0;
+  // relative (below folder, backslashes) with each part that exists spelled
+  // as the disk spells it, letter case included; the rest as given.
+  virtual std::string SpelledOnDisk(const std::string &folder, const std::string &relative) {
+    (void)folder;
+    return relative;
+  }
 };
 
 } // namespace kindrel

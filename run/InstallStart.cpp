@@ -30,6 +30,26 @@ bool InstallStart::Load(const std::string &programPath) {
   return loaded;
 }
 
+InstallerCheck::Result InstallStart::CheckDigest() {
+  damage_.clear();
+  if (manager_.Installator)
+    return InstallerCheck::Run(files_, actions_.digest, manager_.FileName);
+  // On a manager of its own: this one's read position stays where Load left it.
+  TVxActionManager scan(files_, dialogs_);
+  ActionSet actions(scan);
+  scan.SelfDelete = false;
+  scan.FileName = manager_.FileName;
+  if (!scan.LoadData()) {
+    damage_ = scan.PackageError;
+    return InstallerCheck::Result::Differs;
+  }
+  const UndoSeals::Verdict verdict = scan.CheckSeals();
+  damage_ = verdict.Holds() ? "" : verdict.Text();
+  if (!verdict.sealed)
+    return InstallerCheck::Result::Missing;
+  return verdict.Holds() ? InstallerCheck::Result::Holds : InstallerCheck::Result::Differs;
+}
+
 void InstallStart::Box(MainPhrase phrase) {
   dialogs_.MessageBox("", MainPhraseText(manager_.CurrentLanguage(), phrase), MessageIcon::Error,
                       MessageButtons::Ok, true);

@@ -53,10 +53,11 @@ public:
   bool Load(const std::string &programPath);
 
   // After Load, before anything is changed: the loaded file against the
-  // digest it carries. Reads the whole file.
-  InstallerCheck::Result CheckDigest() {
-    return InstallerCheck::Run(files_, actions_.digest, manager_.FileName);
-  }
+  // digest it carries, and an uninstaller's records against their seals.
+  // Reads the whole file.
+  InstallerCheck::Result CheckDigest();
+  // What the last CheckDigest found damaged in an uninstaller, for people.
+  const std::string &Damage() const { return damage_; }
 
   // Told once the run is sure to begin, just before its first step.
   std::function<void()> OnStarting;
@@ -94,6 +95,7 @@ private:
   ActionSet actions_;
   RegistryRecords *records_ = nullptr;
   std::string recordFailure_;
+  std::string damage_;
 };
 
 } // namespace kindrel

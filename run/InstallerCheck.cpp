@@ -21,4 +21,14 @@ std::string InstallerCheck::DamagedText(const std::string &language, const std::
   return path + ": " + text;
 }
 
+std::string InstallerCheck::DamagedUninstallerText(const std::string &language,
+                                                   const std::string &path) {
+  std::string text = "The uninstaller is damaged; nothing was removed.";
+  if (language == "RU")
+    text = "Деинсталлятор повреждён; ничего не удалено.";
+  else if (language == "DE")
+    text = "Das Deinstallationsprogramm ist beschädigt; es wurde nichts entfernt.";
+  return path + ": " + text;
+}
+
 } // namespace kindrel

@@ -26,6 +26,8 @@ public:
   // "The installer is damaged. Download it again." in a language ("RU",
   // "EN" or "DE"; English for any other), naming the file.
   static std::string DamagedText(const std::string &language, const std::string &path);
+  // The same for an uninstaller whose records do not match their seals.
+  static std::string DamagedUninstallerText(const std::string &language, const std::string &path);
 };
 
 } // namespace kindrel

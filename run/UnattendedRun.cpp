@@ -73,12 +73,17 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   // installer would write damaged data into the game.
   switch (start.CheckDigest()) {
   case InstallerCheck::Result::Differs:
+    if (!manager.Installator) {
+      damaged_ = InstallerCheck::DamagedUninstallerText(options.language, programPath);
+      std::fprintf(errors_, "kindrel: %s\nkindrel: %s\n", damaged_.c_str(), start.Damage().c_str());
+      return CouldNotStart;
+    }
     damaged_ = InstallerCheck::DamagedText(options.language, programPath);
     std::fprintf(errors_, "kindrel: %s\nkindrel: its digest does not match its bytes\n",
                  damaged_.c_str());
     return CouldNotStart;
   case InstallerCheck::Result::Missing:
-    // Uninstallers carry none: the install wrote them.
+    // Uninstallers written before they were sealed carry none.
     if (manager.Installator && options.notice)
       options.notice(InstallerCheck::NoDigest);
     break;

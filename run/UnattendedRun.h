@@ -65,7 +65,7 @@ public:
   const std::string &GamePath() const { return gamePath_; }
   const std::string &UninstallerPath() const { return uninstallerPath_; }
   // What the user was told when the last Execute refused a damaged
-  // installer; empty otherwise.
+  // installer or uninstaller; empty otherwise.
   const std::string &Damaged() const { return damaged_; }
 
 private:

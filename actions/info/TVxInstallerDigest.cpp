@@ -2,6 +2,8 @@
 
 #include "engine/TVxActionManager.h"
 
+#include <algorithm>
+
 namespace kindrel {
 
 TVxInstallerDigest::TVxInstallerDigest() {
@@ -15,6 +17,16 @@ void TVxInstallerDigest::ReadData() {
   file_ = ActionManager()->FileName;
   // A short read is noted by the manager, which then refuses the package.
   ReadInfo(value_.data(), value_.size());
+  ActionManager()->CarriedDigestAt = valueAt_;
+  ActionManager()->CarriedDigest = value_;
+}
+
+uint32_t TVxInstallerDigest::GetDataSize() {
+  return InstallerDigest::Size;
+}
+
+void TVxInstallerDigest::GetData(uint8_t *dest) {
+  std::fill_n(dest, InstallerDigest::Size, 0);
 }
 
 bool TVxInstallerDigest::Found() const {

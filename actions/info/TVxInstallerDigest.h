@@ -8,15 +8,17 @@
 
 namespace kindrel {
 
-// "V9": the digest an installer carries of itself (see InstallerDigest).
-// Notes the value and where in the file it lies, for the check before the
-// install's first change. It is not kept in the uninstaller: an uninstaller
-// is another file, written by the install itself.
+// "V9": the digest a file carries of itself (see InstallerDigest). Notes the
+// value and where in the file it lies, for the check before the run's first
+// change. An uninstaller keeps a record of its own, written as zeros: the
+// install gives it the uninstaller's digest once the file is whole.
 class TVxInstallerDigest : public TVxAction {
 public:
   TVxInstallerDigest();
 
   void ReadData() override;
+  uint32_t GetDataSize() override;
+  void GetData(uint8_t *dest) override;
 
   // Whether the file the manager loaded last carries a digest.
   bool Found() const;

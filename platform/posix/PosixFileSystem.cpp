@@ -391,4 +391,21 @@ bool PosixFileSystem::GetAttributes(const std::string &path, FileAttributes &att
   return true;
 }
 
+std::string PosixFileSystem::SpelledOnDisk(const std::string &folder,
+                                           const std::string &relative) {
+  std::string base = NativePath(folder);
+  if (!base.empty() && base.back() != '/')
+    base += '/';
+  const std::string native = NativePath(base + relative);
+  // The folder's own spelling is not the record's business: only the part
+  // below it is taken, and only when the lookup kept the folder as it was.
+  if (native.size() != base.size() + relative.size() || native.compare(0, base.size(), base) != 0)
+    return relative;
+  std::string spelled = native.substr(base.size());
+  for (size_t i = 0; i < spelled.size(); ++i)
+    if (relative[i] == '\\')
+      spelled[i] = '\\';
+  return spelled;
+}
+
 } // namespace kindrel

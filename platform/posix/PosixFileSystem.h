@@ -45,6 +45,7 @@ public:
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
   // Adds the execute bit wherever the file has a read bit.
   bool SetExecutable(const std::string &path) override;
+  std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
 };
 

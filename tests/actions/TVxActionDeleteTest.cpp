@@ -32,12 +32,14 @@ TEST_F(DeleteAction, SavesEveryFileWholeAndTheUninstallerPutsThemBack) {
   // a file to delete again (its record after the two before it).
   const std::string uninstaller = dir.ReadFile("game/Fennwick/Uninstall mod.run");
   // trailer, then four records of header, count, path, size and bytes and
-  // one of header, count and path
-  const size_t records = 4 * (5 + 4 + 1024 + 4) + 0x100000 + 0 + 7 + 22 + (5 + 4 + 1024);
+  // one of header, count and path, and the step's seal (header, digest)
+  const size_t records =
+      4 * (5 + 4 + 1024 + 4) + 0x100000 + 0 + 7 + 22 + (5 + 4 + 1024) + (5 + 16);
   const size_t stepCountAt = uninstaller.size() - 4 - records - 4;
   EXPECT_EQ(
       LittleEndian::ReadU32(reinterpret_cast<const uint8_t *>(uninstaller.data()) + stepCountAt),
-      5u);
+      6u);
+  EXPECT_EQ(uninstaller.substr(uninstaller.size() - 4 - 21, 5), std::string("N\x0A\0\0\0", 5));
 
   ASSERT_TRUE(Uninstall().complete);
   EXPECT_EQ(GameFiles(), before);

@@ -275,8 +275,8 @@ TEST_F(InstallSA, RestoreRecordsHoldTheFormerBytesOfEachItem) {
   const std::string uninstaller = dir.ReadFile("game/Fennwick/Uninstall mod.run");
   const auto records = ImgRestoreRecords::Find(uninstaller, "models\\gta3.img");
   ASSERT_EQ(records.size(), 2u);
-  EXPECT_EQ(ImgReader::U32(uninstaller, records[0].at - 4), 2u) << "the step count";
-  EXPECT_EQ(records[1].end, uninstaller.size() - 4) << "the trailer follows";
+  EXPECT_EQ(ImgReader::U32(uninstaller, records[0].at - 4), 3u) << "the step count, seal included";
+  EXPECT_EQ(records[1].end, uninstaller.size() - 4 - 21) << "the step's seal, then the trailer";
 
   const ImgRestoreRecords::Record &a = records[0];
   EXPECT_EQ(a.layout, 2);

@@ -67,12 +67,14 @@ TEST_F(CopyAction, ANewFileBecomesOneDeleteRecordInTheUninstaller) {
       << "the folder the mod went into";
   at += 2066 + std::string("A test mod.\r\nTwo lines.").size();
   std::string steps;
-  steps += std::string("\x01\x00\x00\x00", 4);             // step count
+  steps += std::string("\x02\x00\x00\x00", 4);             // step count, seal included
   steps += std::string("N\x02\x00\x00\x00", 5);            // N2
   steps += std::string("\x01\x00\x00\x00", 4);             // one path
   steps += "data\\new.txt" + std::string(1024 - 12, '\0'); // path field as read
   EXPECT_EQ(uninstaller.substr(at, steps.size()), steps);
-  EXPECT_EQ(uninstaller.size(), at + steps.size() + 4);
+  EXPECT_EQ(uninstaller.substr(at + steps.size(), 5), std::string("N\x0A\x00\x00\x00", 5))
+      << "the step's seal";
+  EXPECT_EQ(uninstaller.size(), at + steps.size() + 5 + 16 + 4);
   EXPECT_EQ(u32(uninstaller, uninstaller.size() - 4), image) << "trailer";
 }
 

@@ -1,6 +1,7 @@
 #include "TextEditFixture.h"
 
 #include "actions/text/RestoreLinesRecord.h"
+#include "engine/InstallerDigest.h"
 #include "actions/text/TVxActionGTASettings.h"
 #include "actions/text/TVxActionReplaseString.h"
 
@@ -19,6 +20,8 @@ uint32_t U32At(const std::string &bytes, size_t at) {
 size_t BodySize(const std::string &id, const std::string &bytes, size_t at) {
   if (id == "V1")
     return TVxModDescriptionData::RecordSize + U32At(bytes, at + 2062);
+  if (id == "V9" || id == "N10")
+    return InstallerDigest::Size;
   const uint32_t count = U32At(bytes, at);
   if (id == "N2" || id == "N7")
     return 4 + size_t(count) * 1024;
@@ -126,7 +129,8 @@ std::vector<TextEditFixture::Block> TextEditFixture::Blocks(const std::string &p
       const size_t size = BodySize(id, bytes, at);
       if (at + size > bytes.size() - 4)
         throw std::runtime_error(id + " body runs past the package");
-      if (!info)
+      // Seals are the journal's, not the edits' (checked on their own).
+      if (!info && id != "N10")
         blocks.push_back({id, bytes.substr(at, size)});
       at += size;
     }

@@ -48,8 +48,9 @@ protected:
   // Writes "mod.run" with a V1 record and the given step records.
   std::string TextInstaller(const std::vector<std::pair<uint32_t, PackageBody>> &steps);
 
-  // The step records of an installer or uninstaller file. Knows the bodies
-  // of V1, N1, N2, N5, N6, N7 and N8; fails the test on anything else.
+  // The step records of an installer or uninstaller file, seals left out.
+  // Knows the bodies of V1, V9, N1, N2, N5, N6, N7, N8 and N10; fails the
+  // test on anything else.
   std::vector<Block> Blocks(const std::string &path) const;
   // Reads an N8 body field by field.
   static Restore RestoreOf(const Block &block);

@@ -180,12 +180,100 @@ TEST_F(DamagedInstaller, EveryDamageIsRefusedBeforeAnyChange) {
                        dir.PathOf("game/Fennwick/Uninstall mod.run")},
                       0)
                       .out);
-  EXPECT_TRUE(uninstaller["digest"].is_null()) << "an uninstaller carries no digest";
-  EXPECT_EQ(uninstaller["warnings"], json::array()) << "and is not warned about";
+  EXPECT_EQ(uninstaller["digest"]["holds"], true) << "an uninstaller carries its own digest";
+  EXPECT_EQ(uninstaller["warnings"], json::array());
   Run({dir.PathOf("game/Fennwick/Uninstall mod.run"), "--unattended"}, 0);
   Run({dir.PathOf("game/Fennwick/Uninstall base.run"), "--unattended"}, 0);
   EXPECT_FALSE(dir.Exists("game/Fennwick"));
   EXPECT_EQ(dir.ReadFile("game/data/handling.cfg"), before.at("game/data/handling.cfg"));
+}
+
+// An uninstaller carries the game's originals: damaged, it would put damaged
+// files back. Its records are sealed step by step and the whole file has a
+// digest; any damage is refused before anything changes, naming what no
+// longer matches, and the uninstaller stays to be replaced.
+TEST_F(DamagedInstaller, ADamagedUninstallerIsRefusedBeforeAnyChange) {
+  // The game's own files: the ledger beside the uninstallers counts on.
+  const auto gameFiles = [this] {
+    Files game = State();
+    std::erase_if(game, [](const auto &entry) {
+      return !entry.first.starts_with("game/") || entry.first.starts_with("game/Fennwick/");
+    });
+    return game;
+  };
+  // A file the mod replaces, so the uninstaller carries an original.
+  dir.WriteFile("game/models/oceanic.dff", "the game's own oceanic model\r\n");
+  const Files withoutMod = gameFiles();
+  Run({dir.PathOf("mod/mod.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 0);
+  const std::string uninstaller = dir.PathOf("game/Fennwick/Uninstall mod.run");
+  const std::string pristine = dir.ReadFile("game/Fennwick/Uninstall mod.run");
+  report = json::parse(Run({KINDREL_PACK_PROGRAM, "inspect", "--json", uninstaller}, 0).out);
+  ASSERT_EQ(report["kind"], "uninstaller");
+  const json &steps = report["steps"];
+  ASSERT_GE(steps.size(), 2u);
+  // The original of the file the mod replaced.
+  const json &first = steps[0];
+  ASSERT_EQ(first["id"], "N1");
+  const std::string firstNamed =
+      first["id"].get<std::string>() + " at offset " + std::to_string(first["offset"].get<size_t>());
+  size_t seal = 0;
+  while (seal < steps.size() && steps[seal]["id"] != "N10")
+    ++seal;
+  ASSERT_LT(seal, steps.size()) << "the first step's records are sealed";
+  EXPECT_EQ(steps.back()["id"], "N10") << "and so are the last";
+  // Two different bytes side by side inside the original's data, after its
+  // count, path and size.
+  const size_t firstAt = first["offset"].get<size_t>();
+  size_t swapAt = firstAt + RecordLayout::RecordHeaderSize + 4 + RecordLayout::PathSize + 4;
+  while (pristine[swapAt] == pristine[swapAt + 1])
+    ++swapAt;
+  ASSERT_LT(swapAt, steps[1]["offset"].get<size_t>());
+
+  const auto flip = [](size_t at) {
+    return [at](std::string &bytes) { bytes[at] = char(bytes[at] ^ 0x20); };
+  };
+  const std::string beforeRecords = "the part before its undo records or its end";
+  const struct {
+    std::string name;
+    std::function<void(std::string &)> damage;
+    std::string named; // what the run names as damaged; empty: not read as an uninstaller
+  } cases[] = {
+      {"program image", flip(UnreadImageByte(pristine)), beforeRecords},
+      {"info record", flip(BodyMiddle("info", "V1")), beforeRecords},
+      {"undo record", flip(BodyMiddle("steps", first["id"].get<std::string>())), firstNamed},
+      {"seal", flip(steps[seal]["offset"].get<size_t>() + RecordLayout::RecordHeaderSize + 3),
+       firstNamed},
+      {"digest", flip(Record("info", "V9")["value_offset"].get<size_t>()), beforeRecords},
+      {"two bytes swapped", [swapAt](std::string &bytes) { std::swap(bytes[swapAt], bytes[swapAt + 1]); },
+       firstNamed},
+      {"trailer", flip(pristine.size() - 2), ""},
+      {"truncated", [](std::string &bytes) { bytes.resize(bytes.size() - 100); }, ""},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes = pristine;
+    c.damage(bytes);
+    ASSERT_NE(bytes, pristine);
+    dir.WriteFile("game/Fennwick/Uninstall mod.run", bytes);
+    const Files before = State();
+
+    const auto run = Run({uninstaller, "--unattended"}, 2);
+    if (!c.named.empty()) {
+      EXPECT_NE(run.err.find(uninstaller + ": The uninstaller is damaged; nothing was removed."),
+                std::string::npos)
+          << run.err;
+      EXPECT_NE(run.err.find(c.named), std::string::npos) << run.err;
+    } else {
+      EXPECT_NE(run.err.find("damaged"), std::string::npos) << run.err;
+    }
+    EXPECT_TRUE(State() == before)
+        << "the game folder, the records and the uninstaller are unchanged";
+  }
+
+  dir.WriteFile("game/Fennwick/Uninstall mod.run", pristine);
+  Run({uninstaller, "--unattended"}, 0);
+  EXPECT_TRUE(gameFiles() == withoutMod) << "the undamaged uninstaller still removes the mod";
+  EXPECT_FALSE(dir.Exists("game/Fennwick/Uninstall mod.run"));
 }
 
 // Packages that other tools write carry no digest: they install as before,

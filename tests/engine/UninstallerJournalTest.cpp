@@ -1,6 +1,7 @@
 #include "engine/UninstallerJournal.h"
 
 #include "engine/TVxAction.h"
+#include "engine/UndoSeals.h"
 
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/support/TempDir.h"
@@ -154,6 +155,116 @@ TEST_F(Journal, DroppingRemovesOnlyTheGameFoldersOwnFolderAndOnlyWhenEmpty) {
     EXPECT_FALSE(dir.Exists(folder + "/Uninstall mod.run")) << folder;
     EXPECT_EQ(dir.Exists(folder), !c.removed) << folder;
   }
+}
+
+// The journal of a run: two sealed steps, then a step cut short by a kill
+// (no seal yet), completed as a rollback or a repair would.
+class SealedJournal : public Journal {
+protected:
+  void WriteStep(const std::vector<std::pair<uint32_t, std::string>> &records) {
+    for (const auto &[number, body] : records) {
+      found.push_back({journal.Position(), "N" + std::to_string(number)});
+      WriteRecord(number, body);
+      ++count;
+    }
+  }
+  void SealStep() {
+    const int64_t at = journal.Position();
+    const uint32_t before = count;
+    ASSERT_TRUE(journal.Seal(count));
+    ASSERT_EQ(count, before + 1);
+    found.push_back({at, UndoSeals::SealId()});
+  }
+  UndoSeals::Verdict Check(int64_t digestAt = -1, InstallerDigest::Value digest = {}) {
+    auto file = files.OpenRead(path, ShareMode::ReadWrite);
+    return UndoSeals::Check(*file, stepsAt, found, true, digestAt, digest);
+  }
+  void Flip(int64_t at) {
+    std::string bytes = dir.ReadFile("game/Fennwick/Uninstall mod.run");
+    bytes[size_t(at)] = char(bytes[size_t(at)] ^ 0x01);
+    dir.WriteFile("game/Fennwick/Uninstall mod.run", bytes);
+  }
+
+  std::vector<PackageReader::FoundRecord> found;
+  uint32_t count = 0;
+  int64_t stepsAt = 0;
+};
+
+TEST_F(SealedJournal, ASealNamesTheRecordsOfItsStepAndATornTailIsNoDamage) {
+  Begin();
+  stepsAt = journal.Position();
+  WriteStep({{1, "original bytes of a file"}, {7, "folders"}});
+  SealStep();
+  uint32_t unchanged = count;
+  ASSERT_TRUE(journal.Seal(unchanged));
+  EXPECT_EQ(unchanged, count) << "nothing written since the last seal: no second one";
+  WriteStep({{9, "archive bytes"}});
+  SealStep();
+  WriteStep({{8, "lines of the step a kill cut short"}});
+  ASSERT_TRUE(journal.Reverse(count, uint32_t(Image.size())));
+  const std::string pristine = dir.ReadFile("game/Fennwick/Uninstall mod.run");
+  const auto bodyOf = [&](size_t i) { return found[i].at + 5 + 2; };
+
+  const struct {
+    const char *name;
+    int64_t at; // -1: nothing flipped
+    std::vector<std::string> damaged;
+  } cases[] = {
+      {"whole", -1, {}},
+      {"first step's file", bodyOf(0), {"N1 at offset " + std::to_string(found[0].at),
+                                         "N7 at offset " + std::to_string(found[1].at)}},
+      {"first seal's value", bodyOf(2), {"N1 at offset " + std::to_string(found[0].at),
+                                          "N7 at offset " + std::to_string(found[1].at)}},
+      {"second step's header", found[3].at + 2, {"N9 at offset " + std::to_string(found[3].at)}},
+      {"torn tail", bodyOf(5), {}},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    dir.WriteFile("game/Fennwick/Uninstall mod.run", pristine);
+    if (c.at >= 0)
+      Flip(c.at);
+    const UndoSeals::Verdict verdict = Check();
+    EXPECT_TRUE(verdict.sealed);
+    EXPECT_EQ(verdict.damaged, c.damaged);
+  }
+}
+
+TEST_F(SealedJournal, AFinishedUninstallerIsCheckedWholeAndOneWithoutSealsIsTakenAsItReads) {
+  KeptInfo digest{"V9", std::string(InstallerDigest::Size, '\0')};
+  ASSERT_TRUE(journal.Start(path));
+  ASSERT_TRUE(journal.WriteProgramImage(*journal.Handle(), dir.PathOf("mod.run"),
+                                        uint32_t(Image.size())));
+  ASSERT_TRUE(journal.WriteDataHeader(*journal.Handle(), {&description, &digest}));
+  ASSERT_TRUE(journal.WriteStepCount(0));
+  stepsAt = journal.Position();
+  WriteStep({{1, "original"}});
+  SealStep();
+  ASSERT_TRUE(journal.Complete(count, uint32_t(Image.size())));
+  const std::string pristine = dir.ReadFile("game/Fennwick/Uninstall mod.run");
+  // Image, info count, V1 with its body, V9's header: then its value.
+  const int64_t digestAt = int64_t(Image.size()) + 4 + 5 + 3 + 5;
+  InstallerDigest::Value value;
+  std::copy_n(pristine.begin() + digestAt, value.size(), value.begin());
+  InstallerDigest::Value computed;
+  ASSERT_TRUE(InstallerDigest::OfFile(files, path, digestAt, computed));
+  EXPECT_EQ(value, computed) << "the whole file's digest is written when it is complete";
+
+  EXPECT_TRUE(Check(digestAt, value).Holds());
+  Flip(3); // in the program image, where no seal reaches
+  EXPECT_EQ(Check(digestAt, value).damaged,
+            std::vector<std::string>{"the part before its undo records or its end"});
+  dir.WriteFile("game/Fennwick/Uninstall mod.run", pristine);
+  Flip(found[0].at + 6);
+  EXPECT_EQ(Check(digestAt, value).damaged,
+            std::vector<std::string>{"N1 at offset " + std::to_string(found[0].at)});
+
+  // Written before seals existed: nothing to check it against.
+  const std::vector<PackageReader::FoundRecord> unsealed = {found[0]};
+  auto file = files.OpenRead(path, ShareMode::ReadWrite);
+  const UndoSeals::Verdict old =
+      UndoSeals::Check(*file, stepsAt, unsealed, true, -1, InstallerDigest::Value{});
+  EXPECT_FALSE(old.sealed);
+  EXPECT_TRUE(old.Holds());
 }
 
 } // namespace

@@ -37,7 +37,8 @@ TEST_F(InstallerCheckRun, HoldsDiffersOrIsMissing) {
   ASSERT_TRUE(start.Load(packed));
   EXPECT_EQ(start.CheckDigest(), InstallerCheck::Result::Holds);
   EXPECT_TRUE(start.Actions().digest.Found());
-  EXPECT_EQ(start.Actions().digest.GetDataSize(), 0u) << "an uninstaller does not keep it";
+  EXPECT_EQ(start.Actions().digest.GetDataSize(), InstallerDigest::Size)
+      << "an uninstaller keeps a digest of its own, written when it is whole";
 
   Flip("mod.run", "model data");
   EXPECT_EQ(start.CheckDigest(), InstallerCheck::Result::Differs) << "the file is read anew";

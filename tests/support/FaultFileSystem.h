@@ -74,6 +74,9 @@ public:
   bool ReplaceFile(const std::string &replaced, const std::string &replacement) override;
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
   bool SetExecutable(const std::string &path) override;
+  std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override {
+    return inner_.SpelledOnDisk(folder, relative);
+  }
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
 
 private:

@@ -34,6 +34,9 @@ public:
     return inner_.GetAttributes(path, attributes);
   }
   bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
+  std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override {
+    return inner_.SpelledOnDisk(folder, relative);
+  }
 
 protected:
   FileSystem &inner_;

@@ -29,8 +29,8 @@ TEST(ManifestErrors, EachFaultIsNamedByItsLocation) {
   const std::string longPath(1030, 'p');
   const std::string longEntry(100, 'e');
   const Case cases[] = {
-      {"unknown step ID", Steps(R"({"id": "N10"})"), "steps[0].id",
-       "unknown record ID \"N10\"; steps takes N1, N2, N3, N4, N5, N6"},
+      {"unknown step ID", Steps(R"({"id": "N11"})"), "steps[0].id",
+       "unknown record ID \"N11\"; steps takes N1, N2, N3, N4, N5, N6"},
       {"kind only uninstallers hold", Steps(R"({"id": "N7", "folders": ["a"]})"), "steps[0].id",
        "\"N7\" is written into uninstallers only; steps takes N1, N2, N3, N4, N5, N6"},
       {"unknown info ID", R"({"info": [{"id": "V5"}], "steps": []})", "info[0].id",

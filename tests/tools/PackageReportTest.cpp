@@ -209,8 +209,8 @@ TEST_F(PackageReportDamage, RecordsThatNoActionReads) {
   };
   const std::string n2 = Header('N', 2) + U32(0);
   const Case cases[] = {
-      {"unknown step number", U32(0) + U32(2) + n2 + Header('N', 10) + U32(0), 17,
-       "steps[1]: unknown record ID \"N10\""},
+      {"unknown step number", U32(0) + U32(2) + n2 + Header('N', 11) + U32(0), 17,
+       "steps[1]: unknown record ID \"N11\""},
       {"unused info number", U32(1) + Header('V', 5), 4, "info[0]: unknown record ID \"V5\""},
       {"unknown letter", U32(1) + Header('\x01', 1), 4, "unknown record ID \"\\x011\""},
       {"step record in the info section", U32(1) + n2, 4, "\"N2\" is a step record"},
@@ -231,7 +231,7 @@ TEST_F(PackageReportDamage, RecordsThatNoActionReads) {
   const json report = InspectPackage(cases[0].package);
   ASSERT_EQ(report["steps"].size(), 2u);
   EXPECT_EQ(report["steps"][0]["paths"], json::array());
-  EXPECT_EQ(report["steps"][1]["id"], "N10");
+  EXPECT_EQ(report["steps"][1]["id"], "N11");
 }
 
 TEST_F(PackageReportDamage, SuspiciousFieldsAreReportedAsWarnings) {

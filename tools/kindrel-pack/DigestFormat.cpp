@@ -12,6 +12,10 @@ void DigestFormat::Read(BodyReader &reader, nlohmann::ordered_json &record) {
   record["digest"] = reader.Hex(InstallerDigest::Size, "digest");
 }
 
+void DigestFormat::ReadSeal(BodyReader &reader, nlohmann::ordered_json &record) {
+  record["seal"] = reader.Hex(InstallerDigest::Size, "seal");
+}
+
 void DigestFormat::Judge(std::FILE *file, nlohmann::ordered_json &report) {
   const nlohmann::ordered_json *found = nullptr;
   if (report.contains("info"))
@@ -32,6 +36,9 @@ void DigestFormat::Judge(std::FILE *file, nlohmann::ordered_json &report) {
   report["digest"] = {{"value", stored},
                       {"value_offset", valueAt},
                       {"holds", read && InstallerDigest::Hex(value) == stored}};
+  if (report.value("kind", "") == "uninstaller" &&
+      stored == std::string(2 * InstallerDigest::Size, '0'))
+    report["digest"]["holds"] = nullptr;
 }
 
 bool DigestFormat::Verify(const std::string &path, std::ostream &out) {
@@ -45,6 +52,11 @@ bool DigestFormat::Verify(const std::string &path, std::ostream &out) {
   const nlohmann::ordered_json &digest = report["digest"];
   if (digest.is_null()) {
     out << path << ": " << InstallerCheck::NoDigest << "\n";
+    return false;
+  }
+  if (digest["holds"].is_null()) {
+    out << path << ": an uninstaller whose run did not end: only its records' seals can be "
+                   "checked, by running it\n";
     return false;
   }
   if (!digest.value("holds", false)) {

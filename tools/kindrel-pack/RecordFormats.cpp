@@ -28,6 +28,7 @@ const std::vector<RecordFormat> &RecordFormats::All() {
       {"N7", 7, false, nullptr, FileStepFormat::ReadRemoveFolder},
       {"N8", 8, false, nullptr, TextEditFormat::ReadRestoreLines},
       {"N9", 9, false, nullptr, ArchiveStepFormat::ReadRestore},
+      {"N10", 10, false, nullptr, DigestFormat::ReadSeal},
   };
   return formats;
 }
