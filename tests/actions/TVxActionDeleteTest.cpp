@@ -6,12 +6,39 @@
 
 #include <sys/stat.h>
 
+#include <filesystem>
+
 namespace kindrel {
 namespace {
 
 using Files = std::map<std::string, std::string>;
 
 class DeleteAction : public FileInstallFixture {};
+
+// A package may name a file in another letter case than the disk has it;
+// the file it deletes or replaces comes back under the player's own name.
+TEST_F(DeleteAction, AFileNamedInAnotherLetterCaseComesBackUnderItsOwnName) {
+  const struct {
+    const char *name;
+    uint32_t step;
+    PackageBody body;
+  } cases[] = {
+      {"deleted", 2, TestBodies::Delete({"DATA\\CarMods.DAT"})},
+      {"replaced", 1, TestBodies::Copy({{"Data\\CARMODS.dat", "the mod's carmods"}})},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    std::filesystem::remove_all(dir.PathOf("game"));
+    dir.WriteFile("game/gta_sa.exe", "exe");
+    dir.WriteFile("game/data/carmods.dat", "the game's carmods");
+    const Files before = GameFiles();
+    PackageWriter writer = ModPackage();
+    writer.AddStepRecord(c.step, c.body);
+    ASSERT_TRUE(Install(WriteInstaller(writer)).complete);
+    ASSERT_TRUE(Uninstall().complete);
+    EXPECT_EQ(GameFiles(), before);
+  }
+}
 
 TEST_F(DeleteAction, SavesEveryFileWholeAndTheUninstallerPutsThemBack) {
   dir.WriteFile("game/gta_sa.exe", "exe");
