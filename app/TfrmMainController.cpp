@@ -84,12 +84,13 @@ void TfrmMainController::FormCreate(const std::string &programPath) {
   ProgramPath = programPath;
   koLangManager.ChangeLanguage("RU");
   LoadSettingToRegistry();
-  if (processes_.IsRunning(GameExe)) {
+  view_.StripLock(true);
+  const bool loaded = manager_.LoadData();
+  // The package says which game must not be running.
+  if (processes_.IsRunning(start_.Game().Program())) {
     ErrorBox(MainPhrase::FinishGameToInstall);
     Terminated = true;
   }
-  view_.StripLock(true);
-  const bool loaded = manager_.LoadData();
   // A rollback turns the manager into an uninstaller: the window keeps what
   // the program is.
   Installer = manager_.Installator;
@@ -159,13 +160,14 @@ std::string TfrmMainController::ProposedAutoPath(const std::string &stored, bool
   // has its own folder: the search waits for the second reading.
   if (!Finder || !PackageLoaded || !Installer)
     return stored;
+  const std::string program = start_.Game().Program();
   if (!gamesSearched_) {
-    FoundGames = Finder->Find().Games;
+    FoundGames = Finder->Find(program, GameFolderProposal::StandIns(program)).Games;
     gamesSearched_ = true;
   }
   // The package's default folder is no folder the player used: where it
   // holds the game, the finder has found it.
-  return GameFolderProposal::Propose(files_, wasStored ? stored : "", FoundGames).Folder;
+  return GameFolderProposal::Propose(files_, wasStored ? stored : "", FoundGames, program).Folder;
 }
 
 void TfrmMainController::ShowPathHint() {
@@ -250,9 +252,9 @@ void TfrmMainController::btnOpenClick() {
       Phrase(automatic ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
   request.InitialFolder = automatic ? AutoPath : ManualPath;
   if (automatic) {
-    request.RequiredFile = GameExe;
-    request.LacksRequiredText =
-        GameFolderProposal::LacksProgramText(koLangManager.rDefaultLanguage());
+    request.RequiredFile = start_.Game().Program();
+    request.LacksRequiredText = GameFolderProposal::LacksProgramText(
+        koLangManager.rDefaultLanguage(), request.RequiredFile);
     for (const FoundGame &game : FoundGames)
       request.Places.push_back(
           {game.Folder, GameFolderProposal::Note(game, koLangManager.rDefaultLanguage())});

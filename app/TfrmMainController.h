@@ -40,7 +40,6 @@ struct ControlView {
 class TfrmMainController {
 public:
   static constexpr const char *GameName = "GTA San Andreas";
-  static constexpr const char *GameExe = "gta_sa.exe";
   static constexpr int FullWidth = 1095;
   static constexpr int WidthWithoutStrip = 811;
 
@@ -99,8 +98,9 @@ public:
   // The finish screen's offers, the Start-menu shortcut and the links;
   // none without it.
   FinishingExtras *Extras = nullptr;
-  // Looks for the game once, when the settings are first read. Without it
-  // the stored or default folder is shown as it is.
+  // Looks for the package's game once, when the settings are first read
+  // after the package. Without it the stored or default folder is shown as
+  // it is.
   GameFinder *Finder = nullptr;
   // What Finder found: the folder browser lists them beside its tree.
   std::vector<FoundGame> FoundGames;

@@ -52,10 +52,9 @@ const FinderHome &Home() {
 
 void BM_FindGames10kFiles(benchmark::State &state) {
   const FinderHome &home = Home();
-  PosixGameFinder finder({home.home.string(), (home.home / ".local/share").string(), ""},
-                         "gta_sa.exe", {"gta-sa.exe"}, {});
+  PosixGameFinder finder({home.home.string(), (home.home / ".local/share").string(), ""}, {});
   for (auto _ : state) {
-    const GameFinder::Result result = finder.Find();
+    const GameFinder::Result result = finder.Find("gta_sa.exe", {"gta-sa.exe"});
     if (result.Games.size() != 2 || !result.Complete)
       state.SkipWithError("the finder missed a copy or ran out of time");
     benchmark::DoNotOptimize(result);

@@ -76,7 +76,10 @@ void FuzzFolder::ResetGame() {
   CheckOutside();
   std::error_code error;
   fs::remove_all(Game(), error);
-  Write(Game() + "gta_sa.exe", "exe");
+  // Every game's program, so that a package of any game id reaches its
+  // steps.
+  for (const char *program : {"gta-vc.exe", "gta_sa.exe", "GTAIV.exe"})
+    Write(Game() + program, "exe");
   Write(Game() + "data/handling.cfg", "; handling\r\nOCEANIC\t1900.0 4529.9\r\nBUS 1 2\n\nend");
   Write(Game() + "models/gta3.img", Archive());
 }

@@ -21,7 +21,7 @@ struct FoundGame {
   int64_t Changed = 0;
 };
 
-// The game finder port: looks where players keep the game (Wine prefixes,
+// The game finder port: looks where players keep a game (Wine prefixes,
 // Steam libraries, launcher folders) for folders holding its program.
 class GameFinder {
 public:
@@ -34,9 +34,11 @@ public:
 
   virtual ~GameFinder() = default;
 
+  // program: the file the mods need ("gta_sa.exe"); others: files that
+  // stand for the game in other editions, listed but never installable.
   // Never fails: a place that cannot be read is passed over. Blocks for at
   // most the adapter's time limit. Any thread.
-  virtual Result Find() = 0;
+  virtual Result Find(const std::string &program, const std::vector<std::string> &others) = 0;
 };
 
 } // namespace kindrel

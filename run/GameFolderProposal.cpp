@@ -1,5 +1,7 @@
 #include "GameFolderProposal.h"
 
+#include "GameOfId.h"
+
 #include "platform/FileSystem.h"
 
 namespace kindrel {
@@ -14,14 +16,22 @@ std::string WithSeparator(const std::string &folder) {
 
 } // namespace
 
-bool GameFolderProposal::HoldsGame(FileSystem &files, const std::string &folder) {
-  return !folder.empty() && files.FileExists(WithSeparator(folder) + Program);
+std::vector<std::string> GameFolderProposal::StandIns(const std::string &program) {
+  if (program == GameOfId::Of(GameOfId::SanAndreas).Program())
+    return {SteamProgram};
+  return {};
+}
+
+bool GameFolderProposal::HoldsGame(FileSystem &files, const std::string &folder,
+                                   const std::string &program) {
+  return !folder.empty() && files.FileExists(WithSeparator(folder) + program);
 }
 
 GameFolderProposal GameFolderProposal::Propose(FileSystem &files, const std::string &lastUsed,
-                                               const std::vector<FoundGame> &found) {
+                                               const std::vector<FoundGame> &found,
+                                               const std::string &program) {
   GameFolderProposal proposal;
-  if (HoldsGame(files, lastUsed)) {
+  if (HoldsGame(files, lastUsed, program)) {
     proposal.Folder = lastUsed;
     proposal.LastUsed = true;
     return proposal;
@@ -30,7 +40,7 @@ GameFolderProposal GameFolderProposal::Propose(FileSystem &files, const std::str
   // The finder may have seen a folder that changed since: each is checked
   // again, so nothing is proposed that does not hold the game now.
   for (const FoundGame &game : found) {
-    if (!game.Installable || !HoldsGame(files, game.Folder))
+    if (!game.Installable || !HoldsGame(files, game.Folder, program))
       continue;
     if (++installable == 1)
       proposal.Folder = game.Folder;
@@ -53,12 +63,13 @@ std::string GameFolderProposal::Note(const FoundGame &game, const std::string &l
          " (the Steam edition): mods for this installer need the 1.0 program gta_sa.exe";
 }
 
-std::string GameFolderProposal::LacksProgramText(const std::string &language) {
+std::string GameFolderProposal::LacksProgramText(const std::string &language,
+                                                 const std::string &program) {
   if (language == "RU")
-    return "в этой папке нет gta_sa.exe";
+    return "в этой папке нет " + program;
   if (language == "DE")
-    return "dieser Ordner enthält keine gta_sa.exe";
-  return "this folder holds no gta_sa.exe";
+    return "dieser Ordner enthält keine " + program;
+  return "this folder holds no " + program;
 }
 
 std::string GameFolderProposal::NothingFoundText(const std::string &language) {

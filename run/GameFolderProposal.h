@@ -13,11 +13,14 @@ class FileSystem;
 // `--game-dir auto`, and the texts that go with found folders.
 class GameFolderProposal {
 public:
-  static constexpr const char *Program = "gta_sa.exe";
-  // The program of the Steam edition: listed, never proposed.
+  // San Andreas's program in its Steam edition: listed, never proposed.
   static constexpr const char *SteamProgram = "gta-sa.exe";
 
-  // The folder last used when it still holds the program (looked up as the
+  // The files that stand for a game in its other editions, by the program
+  // of the one the mods need: what the finder lists but never proposes.
+  static std::vector<std::string> StandIns(const std::string &program);
+
+  // The folder last used when it still holds program (looked up as the
   // install looks), else the most recently changed installable found one,
   // else empty. Nothing is proposed that does not hold the program.
   std::string Folder;
@@ -30,16 +33,17 @@ public:
   // lastUsed: the stored folder, empty when none; found: the finder's
   // folders, in its order (installable first, newest first).
   static GameFolderProposal Propose(FileSystem &files, const std::string &lastUsed,
-                                    const std::vector<FoundGame> &found);
+                                    const std::vector<FoundGame> &found,
+                                    const std::string &program);
 
   // Whether the folder holds the program, as the install looks it up.
-  static bool HoldsGame(FileSystem &files, const std::string &folder);
+  static bool HoldsGame(FileSystem &files, const std::string &folder, const std::string &program);
 
   // Why a found folder cannot be chosen, in a language ("RU", "EN", "DE";
   // English for any other); empty for an installable one.
   static std::string Note(const FoundGame &game, const std::string &language);
-  // "This folder holds no gta_sa.exe", in a language.
-  static std::string LacksProgramText(const std::string &language);
+  // "This folder holds no gta_sa.exe", in a language, for a program.
+  static std::string LacksProgramText(const std::string &language, const std::string &program);
   // What the path edit says when no folder holding the game was found.
   static std::string NothingFoundText(const std::string &language);
   // One line per found folder: the folder, and after a tab its note.

@@ -76,15 +76,17 @@ void InstallStart::Record(RegistryRecords &records) {
 InstallStart::Outcome InstallStart::Run() {
   recordFailure_.clear();
   const bool installer = manager_.Installator;
-  if (processes_.IsRunning(GameExe)) {
+  const GameOfId gameOfMod = Game();
+  if (processes_.IsRunning(gameOfMod.Program())) {
     Box(installer ? MainPhrase::FinishGameToInstall : MainPhrase::FinishGameToRemove);
     return Outcome::Refused;
   }
   // The folder as the manager holds it, with its separator.
   const std::string game = manager_.GamePath();
   const bool automatic = manager_.AutoInstall;
-  if (automatic && !files_.FileExists(game + GameExe)) {
-    Box(MainPhrase::FolderLacksGame);
+  if (automatic && !files_.FileExists(game + gameOfMod.Program())) {
+    dialogs_.MessageBox("", gameOfMod.FolderLacksGameText(manager_.CurrentLanguage()),
+                        MessageIcon::Error, MessageButtons::Ok, true);
     return Outcome::Refused;
   }
   // One run per folder, and whatever an interrupted run left is undone

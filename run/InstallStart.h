@@ -1,6 +1,7 @@
 #pragma once
 
 #include "ActionSet.h"
+#include "GameOfId.h"
 #include "GuardedStart.h"
 #include "InstallerCheck.h"
 #include "MainWindowPhrases.h"
@@ -26,8 +27,6 @@ class RegistryRecords;
 // read the outcome. UI thread only.
 class InstallStart {
 public:
-  static constexpr const char *GameExe = "gta_sa.exe";
-
   enum class Outcome {
     Refused,    // a check or the folder's lock said no; nothing changed
     NotBegun,   // the steps could not begin (the manager said why)
@@ -42,6 +41,8 @@ public:
   InstallStart &operator=(const InstallStart &) = delete;
 
   TVxActionManager &Manager() { return manager_; }
+  // The game the loaded package is made for; San Andreas before Load.
+  GameOfId Game() const { return GameOfId::Of(manager_.IdGame); }
   ActionSet &Actions() { return actions_; }
 
   // When the running file is the uninstaller that an interrupted run left
@@ -68,11 +69,12 @@ public:
   void Record(RegistryRecords &records);
   std::function<std::string()> Description;
 
-  // The sequence, on the manager's game folder, type and language: the game
-  // must not be running; an automatic run needs the game's program in the
-  // folder, holds the folder's lock (undoing an interrupted run first) and
-  // writes its uninstaller into the folder's own folder, keeping one that an
-  // earlier install of the same mod wrote; then the steps; then the records.
+  // The sequence, on the manager's game folder, type and language: the
+  // package's game must not be running; an automatic run needs that game's
+  // program in the folder, holds the folder's lock (undoing an interrupted
+  // run first) and writes its uninstaller into the folder's own folder,
+  // keeping one that an earlier install of the same mod wrote; then the
+  // steps; then the records.
   // Boxes go to the dialogs port, in the manager's language. The lock is
   // held until this object goes.
   Outcome Run();

@@ -70,10 +70,8 @@ bool PassedOver(const std::string &folder, const std::string &name) {
 
 } // namespace
 
-PosixGameFinder::PosixGameFinder(Places places, std::string program,
-                                 std::vector<std::string> others, Limits limits)
-    : places_(std::move(places)), program_(std::move(program)), others_(std::move(others)),
-      limits_(limits) {}
+PosixGameFinder::PosixGameFinder(Places places, Limits limits)
+    : places_(std::move(places)), limits_(limits) {}
 
 PosixGameFinder::Places PosixGameFinder::FromEnvironment() {
   const char *prefix = std::getenv("WINEPREFIX");
@@ -110,11 +108,12 @@ std::vector<PosixGameFinder::Root> PosixGameFinder::Roots() const {
   return roots;
 }
 
-GameFinder::Result PosixGameFinder::Find() {
+GameFinder::Result PosixGameFinder::Find(const std::string &wanted,
+                                         const std::vector<std::string> &standIns) {
   const Clock::time_point deadline = Clock::now() + limits_.Time;
-  const std::string program = FoldCase(program_);
+  const std::string program = FoldCase(wanted);
   std::vector<std::string> others;
-  for (const std::string &other : others_)
+  for (const std::string &other : standIns)
     others.push_back(FoldCase(other));
   PosixFileSystem files;
   Result result;
@@ -145,7 +144,7 @@ GameFinder::Result PosixGameFinder::Find() {
           subfolders.push_back(name);
       }
       FoundGame found;
-      found.Installable = !required.empty() && files.FileExists(folder + "/" + program_);
+      found.Installable = !required.empty() && files.FileExists(folder + "/" + wanted);
       found.Program = found.Installable ? required : other;
       if (found.Installable || (!other.empty() && files.FileExists(folder + "/" + other))) {
         found.Folder = Resolved(folder) + "/";

@@ -36,15 +36,12 @@ public:
     std::chrono::milliseconds Time{700};
   };
 
-  // program: the required file; others: files that stand for the game in
-  // other editions and are listed, never proposed.
-  PosixGameFinder(Places places, std::string program, std::vector<std::string> others,
-                  Limits limits);
+  PosixGameFinder(Places places, Limits limits);
 
   // The places of the user this process runs as.
   static Places FromEnvironment();
 
-  Result Find() override;
+  Result Find(const std::string &program, const std::vector<std::string> &others) override;
 
 private:
   struct Root {
@@ -54,8 +51,6 @@ private:
   std::vector<Root> Roots() const;
 
   Places places_;
-  std::string program_;
-  std::vector<std::string> others_;
   Limits limits_;
 };
 

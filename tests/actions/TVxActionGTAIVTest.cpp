@@ -16,7 +16,7 @@ using ImgTestBodies::Item;
 // without regard to case, and archives that may be stored encrypted.
 class ArchiveIV : public ImgInstallFixture {
 protected:
-  void SetUp() override { WriteGame("gta_sa.exe", "exe"); }
+  void SetUp() override { WriteGame("GTAIV.exe", "exe"); }
 
   RunOptions Options() const {
     RunOptions options;

@@ -10,7 +10,7 @@ using ImgTestBodies::Item;
 // The Vice City actions: the directory is the `.dir` file beside the `.img`.
 class ArchiveVC : public ImgInstallFixture {
 protected:
-  void SetUp() override { WriteGame("gta_sa.exe", "exe"); }
+  void SetUp() override { WriteGame("gta-vc.exe", "exe"); }
 
   Outcome Run(int number, const std::vector<Item> &items, RunOptions options = RunOptions()) {
     options.version = ImgVersion::VC;

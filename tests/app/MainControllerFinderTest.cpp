@@ -34,9 +34,10 @@ protected:
   void StoreAutoPath(const std::string &folder) {
     registry.WriteString(RootKey::LocalMachine, GameKey, "AutoPath", folder);
   }
-  void Start(uint8_t mode = 1) {
+  void Start(uint8_t mode = 1, uint32_t idGame = 2) {
     PackageWriter writer;
-    writer.AddInfoRecord(1, TestBodies::ModDescription(mode, "Oceanic", "About it"));
+    writer.AddInfoRecord(1,
+                         TestBodies::ModDescription(mode, "Oceanic", "About it", {}, 9494, idGame));
     writer.AddStepRecord(1, TestBodies::Copy({{"models\\oceanic.dff", "model"}}));
     window.FormCreate(WriteInstaller(writer));
   }
@@ -147,6 +148,57 @@ TEST_F(MainControllerFinder, AnUninstallerSearchesNothing) {
   EXPECT_EQ(window.edtPath.Caption, GamePath());
   EXPECT_EQ(window.edtPathHint, "");
   EXPECT_EQ(finder.searches, 0);
+}
+
+// A Vice City mod's window: the finder looks for Vice City's program, a San
+// Andreas folder is neither proposed nor taken, and the box names Vice City
+// in the window's language.
+TEST_F(MainControllerFinder, AViceCityModLooksForAndTakesOnlyAViceCityFolder) {
+  dir.WriteFile("vc/gta-vc.exe", "game");
+  // A finder that found a folder which lost the game since is checked again.
+  finder.games = {FoundGame{GamePath(), "gta-vc.exe", true, 0},
+                  FoundGame{dir.PathOf("vc") + "/", "gta-vc.exe", true, 0}};
+  Start(1, 1);
+  EXPECT_EQ(finder.program, "gta-vc.exe");
+  EXPECT_TRUE(finder.others.empty()) << "only San Andreas has a Steam stand-in";
+  EXPECT_EQ(window.edtPath.Caption, dir.PathOf("vc") + "/") << "the folder without it is passed";
+  window.btnOpenClick();
+  ASSERT_EQ(dialogs.browsers.size(), 1u);
+  EXPECT_EQ(dialogs.browsers[0].requiredFile, "gta-vc.exe");
+  EXPECT_EQ(dialogs.browsers[0].lacksRequiredText, "this folder holds no gta-vc.exe");
+
+  const struct Case {
+    const char *language;
+    const char *box;
+  } cases[] = {
+      {"RU", "Выбранная папка не содержит игру GTA Vice City!"},
+      {"EN", "The selected folder does not contain GTA Vice City!"},
+      {"DE", "Der ausgewaehlte Ordner enthaelt kein GTA Vice City!"},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.language);
+    window.koLangManager.ChangeLanguage(c.language);
+    dialogs.boxes.clear();
+    window.edtPathChange(GamePath());
+    window.btnInstallClick();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text, c.box);
+    EXPECT_FALSE(dir.Exists("game/models/oceanic.dff"));
+  }
+
+  processes.runningProgram = "gta-vc.exe";
+  processes.gameRunning = true;
+  window.koLangManager.ChangeLanguage("EN");
+  window.edtPathChange(dir.PathOf("vc") + "/");
+  dialogs.boxes.clear();
+  window.btnInstallClick();
+  ASSERT_EQ(dialogs.boxes.size(), 1u);
+  EXPECT_EQ(dialogs.boxes[0].text,
+            "Attention! To install the modification You should finish the game!");
+  processes.gameRunning = false;
+  window.btnInstallClick();
+  EXPECT_EQ(dialogs.boxes.size(), 1u) << dialogs.boxes.back().text;
+  EXPECT_EQ(dir.ReadFile("vc/models/oceanic.dff"), "model");
 }
 
 } // namespace

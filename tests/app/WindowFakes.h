@@ -14,9 +14,10 @@ namespace kindrel {
 // The game runs when a test says so.
 class GameProcesses : public Processes {
 public:
-  bool IsRunning(const std::string &name) override { return gameRunning && name == "gta_sa.exe"; }
+  bool IsRunning(const std::string &name) override { return gameRunning && name == runningProgram; }
   std::string CurrentExecutablePath() override { return {}; }
   bool gameRunning = false;
+  std::string runningProgram = "gta_sa.exe";
 };
 
 // A shell whose special folders are one fixed folder.

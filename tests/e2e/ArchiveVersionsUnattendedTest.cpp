@@ -32,15 +32,19 @@ protected:
     return child;
   }
 
+  // The sample folder holds its own game's program only; the mods packed
+  // after it are made for that game.
   void SampleGame(const std::string &game) {
     Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game"), "--game", game}, 0);
+    idGame = game == "vc" ? 1 : game == "iv" ? 3 : 2;
   }
 
   // Packs mod/manifest.json with the given steps into NAME.run.
   std::string Pack(const std::string &steps, const std::string &name = "mod") {
     dir.WriteFile("mod/manifest.json",
-                  R"({"info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1, "id_game": 2,
-                                "default_path": "", "publish": 1, "title": "Archive mod"}],
+                  R"({"info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1, "id_game": )" +
+                      std::to_string(idGame) +
+                      R"(, "default_path": "", "publish": 1, "title": "Archive mod"}],
                       "steps": )" +
                       steps + "}");
     Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("mod/manifest.json"), "-o",
@@ -82,6 +86,7 @@ protected:
   }
 
   TempDir dir;
+  int idGame = 2;
 };
 
 // The Vice City sample's models/gta3.img holds landstal.dff (1 sector, from
@@ -129,6 +134,96 @@ TEST_F(ArchiveVersionsUnattended, AViceCityArchivePairInstallsAndUninstallsByteF
 
   Run({dir.PathOf("game/Fennwick/Uninstall mod.run"), "--unattended"}, 0);
   EXPECT_TRUE(SameFiles(GameFiles(), before));
+}
+
+// Two Vice City mods over the same archive pair, each removed in either
+// order: the entries of the one left show until it goes too, and the pair
+// comes back byte for byte.
+TEST_F(ArchiveVersionsUnattended, TwoViceCityModsOnOneArchivePairComeOffInEitherOrder) {
+  dir.WriteFile("mod/a-landstal.dff", Data('a', 2000));
+  dir.WriteFile("mod/a-flame.ifp", Data('f', 100));
+  dir.WriteFile("mod/b-landstal.dff", Data('b', 5000));
+  dir.WriteFile("mod/b-admiral.dff", Data('m', 1500));
+  const std::string modA = R"([
+    {"id": "N3", "items": [
+      {"archive": "models/gta3.img", "entry": "landstal.dff", "source": "a-landstal.dff"},
+      {"archive": "models/gta3.img", "entry": "flame.ifp", "source": "a-flame.ifp"}]},
+    {"id": "N4", "items": [{"archive": "models/gta3.img", "entry": "admiral.txd"}]}])";
+  const std::string modB = R"([
+    {"id": "N3", "items": [
+      {"archive": "models/gta3.img", "entry": "landstal.dff", "source": "b-landstal.dff"},
+      {"archive": "models/gta3.img", "entry": "admiral.dff", "source": "b-admiral.dff"}]}])";
+  const auto padded = [](std::string data) {
+    data.resize((data.size() + 2047) / 2048 * 2048, '\0');
+    return data;
+  };
+  const auto archive = [&] {
+    return ImgReader::ReadVC(dir.ReadFile("game/models/gta3.img"),
+                             dir.ReadFile("game/models/gta3.dir"));
+  };
+  const auto data = [](const ImgReader::Archive &pair, const char *name) {
+    const auto *entry = pair.Find(name);
+    return entry ? entry->data : std::string("(none)");
+  };
+  for (const bool lastFirst : {false, true}) {
+    SCOPED_TRACE(lastFirst ? "B, installed last, removed first" : "A removed first");
+    SampleGame("vc");
+    ASSERT_FALSE(dir.Exists("game/gta_sa.exe"));
+    const Files before = GameFiles();
+    const ImgReader::Archive original = archive();
+    ASSERT_TRUE(original.problems.empty()) << testing::PrintToString(original.problems);
+    Install(Pack(modA, "a"), 0);
+    Install(Pack(modB, "b"), 0);
+    ImgReader::Archive both = archive();
+    EXPECT_TRUE(both.problems.empty()) << testing::PrintToString(both.problems);
+    EXPECT_EQ(data(both, "landstal.dff"), padded(Data('b', 5000))) << "the last installed shows";
+    EXPECT_EQ(data(both, "admiral.dff"), padded(Data('m', 1500)));
+    EXPECT_EQ(data(both, "flame.ifp"), padded(Data('f', 100)));
+    EXPECT_EQ(both.Find("admiral.txd"), nullptr);
+
+    Run({dir.PathOf(lastFirst ? "game/Fennwick/Uninstall b.run" : "game/Fennwick/Uninstall a.run"),
+         "--unattended"},
+        0);
+    const ImgReader::Archive left = archive();
+    EXPECT_TRUE(left.problems.empty()) << testing::PrintToString(left.problems);
+    if (lastFirst) {
+      EXPECT_EQ(data(left, "landstal.dff"), padded(Data('a', 2000))) << "A's shows again";
+      EXPECT_EQ(data(left, "admiral.dff"), data(original, "admiral.dff"));
+      EXPECT_EQ(data(left, "flame.ifp"), padded(Data('f', 100)));
+      EXPECT_EQ(left.Find("admiral.txd"), nullptr);
+    } else {
+      EXPECT_EQ(data(left, "landstal.dff"), padded(Data('b', 5000))) << "B's stays on top";
+      EXPECT_EQ(data(left, "admiral.dff"), padded(Data('m', 1500)));
+      EXPECT_EQ(left.Find("flame.ifp"), nullptr);
+      EXPECT_EQ(data(left, "admiral.txd"), data(original, "admiral.txd"));
+    }
+    EXPECT_NE(dir.ReadFile("game/models/gta3.img").substr(0, 4), "VER2");
+
+    Run({dir.PathOf(lastFirst ? "game/Fennwick/Uninstall a.run" : "game/Fennwick/Uninstall b.run"),
+         "--unattended"},
+        0);
+    EXPECT_TRUE(SameFiles(GameFiles(), before));
+    EXPECT_FALSE(dir.Exists("game/Fennwick"));
+  }
+}
+
+// A mod for another game is refused by a Vice City folder, in the words of
+// that game, and the folder is left as it was.
+TEST_F(ArchiveVersionsUnattended, AViceCityFolderRefusesAModForAnotherGame) {
+  SampleGame("vc");
+  const Files before = GameFiles();
+  dir.WriteFile("mod/flame.ifp", Data('f', 100));
+  const std::string steps = R"([{"id": "N3", "items": [
+      {"archive": "models/gta3.img", "entry": "flame.ifp", "source": "flame.ifp"}]}])";
+  for (const auto &[id, text] : {std::pair{2, "does not contain GTA San Andreas!"},
+                                 std::pair{3, "does not contain GTA IV!"}}) {
+    SCOPED_TRACE(id);
+    idGame = id;
+    const auto refused = Install(Pack(steps), 2);
+    EXPECT_NE(refused.err.find(text), std::string::npos) << refused.err;
+    EXPECT_TRUE(SameFiles(GameFiles(), before));
+    EXPECT_FALSE(dir.Exists("game/Fennwick"));
+  }
 }
 
 // A file that shows no archive version is a damaged archive: the install is

@@ -132,5 +132,31 @@ TEST_F(FindGames, GameDirAutoPassesOverAFolderLastUsedThatLostTheGame) {
       << none.err;
 }
 
+// A Vice City mod's installer looks for Vice City's program: a San Andreas
+// folder beside it is neither listed nor taken.
+TEST_F(FindGames, AViceCityModFindsAndTakesOnlyAViceCityFolder) {
+  const std::string viceCity = "home/Games/Heroic/GTA Vice City";
+  dir.WriteFile("mod/manifest.json", R"({
+      "info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 2, "id_game": 1,
+                "default_path": "", "publish": 1, "title": "Vice City mod"}],
+      "steps": [{"id": "N1", "files": [
+          {"path": "models\\oceanic.dff", "source": "files/oceanic.dff"}]}]})");
+  Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("mod/manifest.json"), "-o", dir.PathOf("vc.run")},
+      0);
+  MakeGame(WineGame);
+  const ChildProcess none = Run({dir.PathOf("vc.run"), "--unattended", "--game-dir", "auto"}, 2);
+  EXPECT_NE(none.err.find("no folder holding gta-vc.exe was found"), std::string::npos) << none.err;
+  EXPECT_EQ(Run({dir.PathOf("vc.run"), "--find-games"}, 1).out, "");
+
+  Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf(viceCity), "--game", "vc"}, 0);
+  EXPECT_EQ(Run({dir.PathOf("vc.run"), "--find-games"}, 0).out, Real(viceCity) + "\n");
+  EXPECT_EQ(Run({dir.PathOf("auto.run"), "--find-games"}, 0).out, Real(WineGame) + "\n")
+      << "a San Andreas mod lists the San Andreas folder only";
+  const ChildProcess run = Run({dir.PathOf("vc.run"), "--unattended", "--game-dir", "auto"}, 0);
+  EXPECT_NE(run.err.find("game folder: " + Real(viceCity)), std::string::npos) << run.err;
+  EXPECT_TRUE(Installed(viceCity));
+  EXPECT_FALSE(Installed(WineGame));
+}
+
 } // namespace
 } // namespace kindrel

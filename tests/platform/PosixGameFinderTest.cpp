@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <climits>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
-#include <fcntl.h>
 #include <sys/stat.h>
+#include <tuple>
 
 namespace kindrel {
 namespace {
@@ -67,7 +69,12 @@ PosixGameFinder Finder(const TempDir &dir, const std::string &winePrefix,
                        PosixGameFinder::Limits limits = Unhurried()) {
   return PosixGameFinder({dir.PathOf("home"), dir.PathOf("home/.local/share"),
                           winePrefix.empty() ? "" : dir.PathOf(winePrefix)},
-                         "gta_sa.exe", {"gta-sa.exe"}, limits);
+                         limits);
+}
+
+// What a San Andreas mod looks for.
+GameFinder::Result FindSanAndreas(PosixGameFinder finder) {
+  return finder.Find("gta_sa.exe", {"gta-sa.exe"});
 }
 
 // A fake home per layout that players keep the game in: what the finder
@@ -226,7 +233,7 @@ TEST(PosixGameFinderTest, FindsTheGameInEachPlacePlayersKeepIt) {
     TempDir dir;
     dir.MakeFolder("home");
     c.make(dir);
-    const GameFinder::Result result = Finder(dir, c.winePrefix).Find();
+    const GameFinder::Result result = FindSanAndreas(Finder(dir, c.winePrefix));
     EXPECT_TRUE(result.Complete);
     EXPECT_EQ(Found(dir, result), c.expected);
   }
@@ -238,14 +245,47 @@ TEST(PosixGameFinderTest, TheSearchIsBoundedInDepthAndTime) {
   dir.WriteFile("home/Games/a/b/c/d/gta_sa.exe", "MZ");
   PosixGameFinder::Limits limits = Unhurried();
   limits.GamesDepth = 3;
-  EXPECT_EQ(Found(dir, Finder(dir, "", limits).Find()),
+  EXPECT_EQ(Found(dir, FindSanAndreas(Finder(dir, "", limits))),
             (std::vector<Expected>{{"home/Games/1/2/3/", "gta_sa.exe", true}}))
       << "a folder three levels below ~/Games is listed, one four levels below is not";
 
   limits.Time = std::chrono::milliseconds(-1);
-  const GameFinder::Result late = Finder(dir, "", limits).Find();
+  const GameFinder::Result late = FindSanAndreas(Finder(dir, "", limits));
   EXPECT_FALSE(late.Complete);
   EXPECT_TRUE(late.Games.empty());
+}
+
+// Each game's mods look for that game's program only: the other games'
+// folders beside it are neither listed nor proposed.
+TEST(PosixGameFinderTest, LooksForTheProgramItIsGiven) {
+  TempDir dir;
+  dir.WriteFile("home/Games/VC/gta-vc.exe", "MZ");
+  dir.WriteFile("home/Games/VC upper/GTA-VC.EXE", "MZ");
+  dir.WriteFile("home/Games/SA/gta_sa.exe", "MZ");
+  dir.WriteFile("home/Games/IV/GTAIV.exe", "MZ");
+  dir.WriteFile("home/Games/Steam SA/gta-sa.exe", "MZ");
+  const struct Case {
+    std::string program;
+    std::vector<std::string> others;
+    std::vector<Expected> expected;
+  } cases[] = {
+      {"gta-vc.exe",
+       {},
+       {{"home/Games/VC upper/", "GTA-VC.EXE", true}, {"home/Games/VC/", "gta-vc.exe", true}}},
+      {"GTAIV.exe", {}, {{"home/Games/IV/", "GTAIV.exe", true}}},
+      {"gta_sa.exe",
+       {"gta-sa.exe"},
+       {{"home/Games/SA/", "gta_sa.exe", true}, {"home/Games/Steam SA/", "gta-sa.exe", false}}},
+  };
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.program);
+    std::vector<Expected> found = Found(dir, Finder(dir, "").Find(c.program, c.others));
+    // Folders changed in the same second come in no fixed order.
+    std::sort(found.begin(), found.end(), [](const Expected &a, const Expected &b) {
+      return std::tie(b.installable, a.folder) < std::tie(a.installable, b.folder);
+    });
+    EXPECT_EQ(found, c.expected);
+  }
 }
 
 } // namespace

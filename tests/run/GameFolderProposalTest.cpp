@@ -54,7 +54,7 @@ TEST_F(GameFolderProposalTest, ProposesOnlyAFolderThatHoldsTheGame) {
     for (const std::string &name : c.found)
       found.push_back(name[0] == '!' ? Game(name.substr(1), false) : Game(name));
     const GameFolderProposal proposal = GameFolderProposal::Propose(
-        files, c.lastUsed.empty() ? "" : dir.PathOf(c.lastUsed), found);
+        files, c.lastUsed.empty() ? "" : dir.PathOf(c.lastUsed), found, "gta_sa.exe");
     EXPECT_EQ(proposal.Folder, c.folder.empty() ? "" : dir.PathOf(c.folder));
     EXPECT_EQ(proposal.LastUsed, c.lastUsedTaken);
     EXPECT_EQ(proposal.Ambiguous, c.ambiguous);

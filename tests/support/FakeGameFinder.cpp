@@ -2,8 +2,11 @@
 
 namespace kindrel {
 
-GameFinder::Result FakeGameFinder::Find() {
+GameFinder::Result FakeGameFinder::Find(const std::string &wanted,
+                                        const std::vector<std::string> &standIns) {
   ++searches;
+  program = wanted;
+  others = standIns;
   return {games, true};
 }
 

@@ -50,6 +50,11 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
     std::vector<std::string> errors;
     std::vector<std::string> warnings;
     const char *game = "sa"; // the sample game's --game
+    // A program file written beside the sample's own, or nullptr.
+    const char *otherProgram = nullptr;
+    // The plan's exit code where it is not the check's status: 2, a run
+    // refused before it began.
+    int planExit = -1;
   };
   const Case cases[] = {
       {"an entry added beside one that differs only in letter case",
@@ -58,13 +63,22 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
        {},
        {"models/gta3.img: entry \"Oceanic.dff\" is added beside \"oceanic.dff\", which differs "
         "only in letter case; the game finds only one of the two"}},
-      {"an archive of another game than the mod's",
+      {"an archive of another game than the mod's, in a folder holding both programs",
        {Archive("N3", "models\\gta3.img", "a.dff")},
        0,
        {},
        {"models/gta3.img: a Vice City archive (game id 1), but the mod names game id 2; it is "
         "changed as a Vice City archive"},
-       "vc"},
+       "vc",
+       "gta_sa.exe"},
+      {"a San Andreas mod in a Vice City folder",
+       {Archive("N3", "models\\gta3.img", "a.dff")},
+       1,
+       {"The selected folder does not contain GTA San Andreas!"},
+       {},
+       "vc",
+       nullptr,
+       2},
       {"a mod without mistakes",
        {{{"id", "N1"}, {"files", {{{"path", "models\\a.dff"}, {"source", "a.dff"}}}}}},
        0,
@@ -110,6 +124,8 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
     SCOPED_TRACE(c.name);
     PackTestFolder folder;
     ASSERT_EQ(folder.Run({"sample-game", folder.Path("game"), "--game", c.game}).status, 0);
+    if (c.otherProgram)
+      folder.Write(std::string("game/") + c.otherProgram, "MZ");
     folder.Write("a.dff", "model");
     const auto before = folder.Dir().Snapshot("game");
     const auto result = folder.Run({"check", folder.WriteManifest(Manifest(c.steps)), "--game-dir",
@@ -118,7 +134,7 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
     const json report = json::parse(result.out);
     EXPECT_EQ(report["errors"].get<std::vector<std::string>>(), c.errors);
     EXPECT_EQ(report["warnings"].get<std::vector<std::string>>(), c.warnings);
-    EXPECT_EQ(report["plan"]["exit_code"], c.status);
+    EXPECT_EQ(report["plan"]["exit_code"], c.planExit < 0 ? c.status : c.planExit);
     EXPECT_EQ(folder.Dir().Snapshot("game"), before);
     EXPECT_FALSE(folder.Dir().Exists("game/Fennwick"));
   }

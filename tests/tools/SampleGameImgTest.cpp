@@ -50,8 +50,6 @@ TEST(SampleGameArchive, ViceCityAndGtaIVFoldersHoldArchivesOfTheirVersions) {
   EXPECT_EQ(vc.Names(), (std::vector<std::string>{"landstal.dff", "landstal.txd", "admiral.dff",
                                                   "admiral.txd"}));
   EXPECT_EQ(vc.entries[0].offset, 0u) << "Vice City data starts at sector 0";
-  EXPECT_TRUE(folder.Dir().Exists("vc/gta-vc.exe"));
-  EXPECT_TRUE(folder.Dir().Exists("vc/gta_sa.exe")) << "the installer takes the folder by it";
 
   const auto written = folder.Run({"sample-game", folder.Path("iv"), "--game", "iv"});
   ASSERT_EQ(written.status, 0) << written.err;
@@ -89,6 +87,25 @@ TEST(SampleGameArchive, ViceCityAndGtaIVFoldersHoldArchivesOfTheirVersions) {
   EXPECT_EQ(wrong.status, 2);
   EXPECT_NE(wrong.err.find("--game takes sa, vc or iv, not 'gta3'"), std::string::npos)
       << wrong.err;
+}
+
+// The installer takes a folder for a mod's game folder by that game's
+// program: a sample folder holds its own game's program and no other game's.
+TEST(SampleGameArchive, EachFolderHoldsItsOwnGamesProgramOnly) {
+  PackTestFolder folder;
+  const std::vector<std::string> programs = {"gta-vc.exe", "gta_sa.exe", "GTAIV.exe"};
+  const struct Case {
+    const char *game;
+    const char *program;
+  } cases[] = {{"vc", "gta-vc.exe"}, {"sa", "gta_sa.exe"}, {"iv", "GTAIV.exe"}};
+  for (const Case &c : cases) {
+    SCOPED_TRACE(c.game);
+    const auto written = folder.Run({"sample-game", folder.Path(c.game), "--game", c.game});
+    ASSERT_EQ(written.status, 0) << written.err;
+    for (const std::string &program : programs)
+      EXPECT_EQ(folder.Dir().Exists(std::string(c.game) + "/" + program), program == c.program)
+          << program;
+  }
 }
 
 } // namespace

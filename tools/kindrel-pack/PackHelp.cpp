@@ -140,8 +140,10 @@ already there are replaced.
                     pc/models/cdimages/weapons.img, encrypted with the
                     samples' own key (printed; set it as ImgArchiveKey).
 
-The installer takes a folder for a game folder by its gta_sa.exe, so the
-Vice City and GTA IV folders hold one too.
+The installer takes a folder for a game folder by the program of the mod's
+game (the game id of its V1 record): gta-vc.exe for Vice City (1),
+gta_sa.exe for San Andreas (2 and any other id), GTAIV.exe for GTA IV (3).
+Each sample folder holds its own game's program only.
 
 Options:
   --game GAME  sa, vc or iv

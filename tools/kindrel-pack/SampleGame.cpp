@@ -141,7 +141,6 @@ std::vector<SampleGame::File> ViceCityFiles() {
                                 {"admiral.txd", Stand("TXD textures", "admiral", 2)}});
   return {
       {"gta-vc.exe", WithCrLf("Kindrel sample game: stands in for Vice City's program file.\n")},
-      {"gta_sa.exe", WithCrLf("Kindrel sample game: the file the installer looks for.\n")},
       {"data/handling.cfg", WithCrLf(ViceHandlingCfg)},
       {"data/default.ide", WithCrLf(ViceDefaultIde)},
       {"models/gta3.img", img},
@@ -157,7 +156,6 @@ std::vector<SampleGame::File> GtaIVFiles() {
                                            {"pistol.wtd", Stand("WTD textures", "pistol", 1)}};
   return {
       {"GTAIV.exe", WithCrLf("Kindrel sample game: stands in for GTA IV's program file.\n")},
-      {"gta_sa.exe", WithCrLf("Kindrel sample game: the file the installer looks for.\n")},
       {"common/data/handling.dat", WithCrLf(IvHandlingDat)},
       {"pc/models/cdimages/vehicles.img", SampleArchives::GtaIV(vehicles)},
       {"pc/models/cdimages/weapons.img",

@@ -11,8 +11,8 @@ namespace kindrel {
 // the main archive models/gta3.img with each vehicle's model and textures.
 // Vice City and GTA IV: the game's program file, a data file and archives of
 // that game's version (IV: one plain, one encrypted with the samples' key).
-// Every folder also holds gta_sa.exe, the file by which the installer takes
-// a folder for a game folder.
+// Each folder holds its own game's program only: the installer takes a
+// folder for a mod's game folder by the program of the mod's game.
 class SampleGame {
 public:
   enum class Game { SA, VC, IV };
