@@ -46,6 +46,7 @@ public:
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
   bool SetExecutable(const std::string &path) override;
+  uint32_t Refusal(const std::string &path, PathChange change) override;
 
   // The files whose state differs from the real one, by path.
   std::vector<Change> Changes();

@@ -45,6 +45,7 @@ public:
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
   // Adds the execute bit wherever the file has a read bit.
   bool SetExecutable(const std::string &path) override;
+  uint32_t Refusal(const std::string &path, PathChange change) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
 };
 

@@ -75,6 +75,9 @@ public:
   bool SetAttributes(const std::string &path, FileAttributes attributes) override;
   bool SetExecutable(const std::string &path) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
+  uint32_t Refusal(const std::string &path, PathChange change) override {
+    return inner_.Refusal(path, change);
+  }
 
 private:
   friend class FaultFile;

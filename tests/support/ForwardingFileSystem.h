@@ -34,6 +34,9 @@ public:
     return inner_.GetAttributes(path, attributes);
   }
   bool SetExecutable(const std::string &path) override { return inner_.SetExecutable(path); }
+  uint32_t Refusal(const std::string &path, PathChange change) override {
+    return inner_.Refusal(path, change);
+  }
 
 protected:
   FileSystem &inner_;
