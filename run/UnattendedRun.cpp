@@ -123,6 +123,16 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     std::fprintf(errors_, "kindrel: no game folder given (--game-dir DIR)\n");
     return CouldNotStart;
   }
+  // The file system port and the uninstaller's records read every backslash as a
+  // folder separator: a folder named with one would be another folder to
+  // them, and the uninstaller would go there.
+  if (gameDir.starts_with('/') && gameDir.find('\\') != std::string::npos) {
+    std::fprintf(errors_,
+                 "kindrel: %s: this path holds a \"\\\", which the program reads as a folder "
+                 "separator; rename the folder without it\n",
+                 gameDir.c_str());
+    return CouldNotStart;
+  }
   if (!files_.DirectoryExists(gameDir)) {
     std::fprintf(errors_, "kindrel: %s: no such folder\n", gameDir.c_str());
     return CouldNotStart;

@@ -180,5 +180,32 @@ INSTANTIATE_TEST_SUITE_P(Obstacles, PlanAgreesWithRun, testing::ValuesIn(Obstacl
                            return name;
                          });
 
+// The program and its uninstaller's records read a backslash as a folder
+// separator: a game folder named with one is refused before anything is
+// written, by the plan as by the run, and the folder the path would name
+// to them is left alone.
+TEST(PlanAgreesWithRunFolder, AGameFolderWithABackslashIsRefusedAlike) {
+  TempDir tmp;
+  MakeGameAndInstaller(tmp, Entry("data\\\\new.dat"));
+  const std::string folder = tmp.Path() + "ga\\me";
+  std::filesystem::rename(tmp.PathOf("game"), folder);
+  RunProgram(tmp, {KINDREL_PACK_PROGRAM, "sample-game", tmp.PathOf("ga/me")}, false, 0);
+  const auto decoy = tmp.Snapshot("ga");
+
+  const auto planned =
+      RunProgram(tmp, {tmp.PathOf("obstacle.run"), "--plan", "--game-dir", folder}, false, 2);
+  const auto ran =
+      RunProgram(tmp, {tmp.PathOf("obstacle.run"), "--unattended", "--game-dir", folder}, false, 2);
+  const std::string refusal = "kindrel: " + folder +
+                              ": this path holds a \"\\\", which the program reads as a folder "
+                              "separator; rename the folder without it\n";
+  EXPECT_EQ(ran.err, refusal);
+  EXPECT_TRUE(planned.out.find(refusal.substr(0, refusal.size() - 1)) != std::string::npos ||
+              planned.err.find(refusal) != std::string::npos)
+      << planned.out << planned.err;
+  EXPECT_FALSE(std::filesystem::exists(folder + "/Fennwick")) << "no lock, no uninstaller";
+  EXPECT_EQ(tmp.Snapshot("ga"), decoy);
+}
+
 } // namespace
 } // namespace kindrel
