@@ -126,7 +126,9 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
   // The file system port and the uninstaller's records read every backslash as a
   // folder separator: a folder named with one would be another folder to
   // them, and the uninstaller would go there.
-  if (gameDir.starts_with('/') && gameDir.find('\\') != std::string::npos) {
+  // A trailing one is the separator the program itself puts after a folder.
+  const size_t named = gameDir.find_last_not_of("\\/");
+  if (gameDir.starts_with('/') && named != std::string::npos && gameDir.find('\\') < named) {
     std::fprintf(errors_,
                  "kindrel: %s: this path holds a \"\\\", which the program reads as a folder "
                  "separator; rename the folder without it\n",
