@@ -1,5 +1,7 @@
 #include "TVxAction.h"
 
+#include "SystemErrorWords.h"
+
 #include "LittleEndian.h"
 #include "RecordLayout.h"
 #include "TVxActionManager.h"
@@ -240,13 +242,13 @@ std::string TVxAction::Phrase(int number) const {
   return rLangPhrase(number, actionManager_->CurrentLanguage());
 }
 
-std::string TVxAction::CauseText(uint32_t code, int lockedPhrase, int diskFullPhrase,
-                                 int codePhrase) const {
+std::string TVxAction::CauseText(uint32_t code, const std::string &file, int lockedPhrase,
+                                 int diskFullPhrase, int codePhrase) const {
   if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
-    return Phrase(lockedPhrase);
+    return SystemErrorWords::WithFile(Phrase(lockedPhrase), file);
   if (code == SystemError::DiskFull && diskFullPhrase != 0)
-    return Phrase(diskFullPhrase);
-  return Phrase(codePhrase) + " " + std::to_string(code);
+    return SystemErrorWords::WithFile(Phrase(diskFullPhrase), file);
+  return SystemErrorWords::Cause(code, file, Phrase(codePhrase), actionManager_->CurrentLanguage());
 }
 
 } // namespace kindrel

@@ -170,24 +170,28 @@ protected:
   }
   // Tells the manager's OnNotice what this step passed over.
   void Notice(const std::string &text) const;
-  // The part of an error box that names the cause of a system error: the
-  // locked-file phrase for 32 and 33, the disk-full phrase for 112, else
-  // the error-code phrase and the code.
+  // The part of an error box that names the cause of a system error and
+  // the file it met (empty: none): the locked-file phrase for 32 and 33,
+  // the disk-full phrase for 112, else the reason in words and the
+  // error-code phrase with the code.
   template <PhraseNumber Number>
-  std::string CauseText(uint32_t code, Number locked, Number diskFull, Number codeText) const {
-    return CauseText(code, static_cast<int>(locked), static_cast<int>(diskFull),
+  std::string CauseText(uint32_t code, const std::string &file, Number locked, Number diskFull,
+                        Number codeText) const {
+    return CauseText(code, file, static_cast<int>(locked), static_cast<int>(diskFull),
                      static_cast<int>(codeText));
   }
   // The same for an action without a disk-full phrase: 112 is named by its
   // code.
   template <PhraseNumber Number>
-  std::string CauseText(uint32_t code, Number locked, Number codeText) const {
-    return CauseText(code, static_cast<int>(locked), 0, static_cast<int>(codeText));
+  std::string CauseText(uint32_t code, const std::string &file, Number locked,
+                        Number codeText) const {
+    return CauseText(code, file, static_cast<int>(locked), 0, static_cast<int>(codeText));
   }
 
 private:
   // diskFullPhrase 0: none.
-  std::string CauseText(uint32_t code, int lockedPhrase, int diskFullPhrase, int codePhrase) const;
+  std::string CauseText(uint32_t code, const std::string &file, int lockedPhrase,
+                        int diskFullPhrase, int codePhrase) const;
 
   TVxActionManager *actionManager_ = nullptr;
   std::string componentID_;

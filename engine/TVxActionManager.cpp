@@ -1,5 +1,7 @@
 #include "TVxActionManager.h"
 
+#include "SystemErrorWords.h"
+
 #include "GameFolder.h"
 #include "ManagerPhrases.h"
 #include "PackagePath.h"
@@ -142,8 +144,8 @@ void TVxActionManager::FailRun(const std::string &reason) {
     const std::string &l = currentLanguage_;
     dialogs_.MessageBox(rLangPhrase(ManagerPhrase::InstallationError, l),
                         rLangPhrase(ManagerPhrase::CannotContinue, l) + " " +
-                            rLangPhrase(ManagerPhrase::ErrorCode, l) + " " +
-                            std::to_string(SystemError::HandleEof),
+                            SystemErrorWords::Cause(SystemError::HandleEof, FileName,
+                                                    rLangPhrase(ManagerPhrase::ErrorCode, l), l),
                         MessageIcon::Error, MessageButtons::Ok, true);
     if (OnError)
       OnError(this);
@@ -154,11 +156,12 @@ void TVxActionManager::FailRun(const std::string &reason) {
 
 void TVxActionManager::ShowUninstallerError(uint32_t code) {
   const std::string &l = currentLanguage_;
-  dialogs_.MessageBox(rLangPhrase(ManagerPhrase::InstallationError, l),
-                      rLangPhrase(ManagerPhrase::CannotContinue, l) + " " +
-                          rLangPhrase(ManagerPhrase::UninstallerNotCreated, l) + " " +
-                          rLangPhrase(ManagerPhrase::ErrorCode, l) + " " + std::to_string(code),
-                      MessageIcon::Error, MessageButtons::Ok, true);
+  dialogs_.MessageBox(
+      rLangPhrase(ManagerPhrase::InstallationError, l),
+      rLangPhrase(ManagerPhrase::CannotContinue, l) + " " +
+          rLangPhrase(ManagerPhrase::UninstallerNotCreated, l) + " " +
+          SystemErrorWords::Cause(code, JournalPath(), rLangPhrase(ManagerPhrase::ErrorCode, l), l),
+      MessageIcon::Error, MessageButtons::Ok, true);
 }
 
 void TVxActionManager::FailJournal() {

@@ -91,16 +91,23 @@ std::unique_ptr<File> DryRunFileSystem::OpenReadWrite(const std::string &path, S
 
 std::unique_ptr<File> DryRunFileSystem::Create(const std::string &path, ShareMode) {
   auto old = Find(path);
-  FileAttributes attributes = FileAttributes::Normal;
-  const bool exists = old ? old->exists : inner_.FileExists(path);
-  if (exists &&
-      (old ? old->readOnly
-           : inner_.GetAttributes(path, attributes) && attributes == FileAttributes::ReadOnly)) {
-    SetLastSystemError(SystemError::AccessDenied);
-    return nullptr;
+  uint32_t refusal = SystemError::Success;
+  if (old && old->exists) {
+    // A file the run wrote or marked itself answers for itself; one still as
+    // it is on disk is asked about there.
+    if (old->attributesSet || !old->HasBase())
+      refusal = old->readOnly ? SystemError::AccessDenied : SystemError::Success;
+    else
+      refusal = inner_.Refusal(path, PathChange::Write);
+  } else if (!ParentExists(path)) {
+    refusal = SystemError::PathNotFound;
+  } else if (!old) {
+    // A folder in the file's place, a folder that takes no new entries, a
+    // name too long: the real open fails on each.
+    refusal = inner_.Refusal(path, PathChange::Write);
   }
-  if (!exists && !ParentExists(path)) {
-    SetLastSystemError(SystemError::PathNotFound);
+  if (refusal != SystemError::Success) {
+    SetLastSystemError(refusal);
     return nullptr;
   }
   auto node = std::make_shared<DryRunNode>(old ? old->path : path);
@@ -111,6 +118,9 @@ std::unique_ptr<File> DryRunFileSystem::Create(const std::string &path, ShareMod
 bool DryRunFileSystem::DeleteFile(const std::string &path) {
   if (!FileExists(path))
     return false;
+  if (inner_.FileExists(path))
+    if (const uint32_t refusal = inner_.Refusal(path, PathChange::Remove))
+      return Fail(refusal);
   auto node = Find(path);
   if (!node) {
     node = std::make_shared<DryRunNode>(path);
@@ -143,12 +153,19 @@ bool DryRunFileSystem::ForceDirectories(const std::string &path) {
   if (FileExists(trimmed))
     return Fail(SystemError::AlreadyExists);
   const std::string parent = ParentOf(trimmed);
-  if (!parent.empty() && !ForceDirectories(parent + "/"))
+  if (!parent.empty() && !ForceDirectories(parent + "/")) {
+    // A file above the folder: the path is not found below it.
+    if (LastSystemError() == SystemError::AlreadyExists)
+      SetLastSystemError(SystemError::PathNotFound);
     return false;
+  }
   const std::string key = Key(trimmed);
-  foldersRemoved_.erase(key);
-  if (!inner_.DirectoryExists(trimmed + "/"))
+  if (!inner_.DirectoryExists(trimmed + "/")) {
+    if (const uint32_t refusal = inner_.Refusal(trimmed, PathChange::MakeFolder))
+      return Fail(refusal);
     foldersMade_[key] = trimmed;
+  }
+  foldersRemoved_.erase(key);
   return true;
 }
 
@@ -176,6 +193,10 @@ bool DryRunFileSystem::ReplaceFile(const std::string &replaced, const std::strin
   auto source = target ? Existing(replacement) : nullptr;
   if (!source)
     return false;
+  // The rename takes the old name's entry out of its folder.
+  if (inner_.FileExists(replaced))
+    if (const uint32_t refusal = inner_.Refusal(replaced, PathChange::Remove))
+      return Fail(refusal);
   auto moved = std::make_shared<DryRunNode>(target->path);
   // The edit's bytes take the old file's name and attributes.
   std::vector<uint8_t> bytes(size_t(source->Length()));
@@ -194,6 +215,10 @@ bool DryRunFileSystem::SetAttributes(const std::string &path, FileAttributes att
   auto node = Existing(path);
   if (!node)
     return false;
+  // Another account's file, or one on a read-only mount, keeps its bits.
+  if (node->HasBase())
+    if (const uint32_t refusal = inner_.Refusal(path, PathChange::Chmod))
+      return Fail(refusal);
   node->readOnly = attributes == FileAttributes::ReadOnly;
   node->attributesSet = true;
   return true;
@@ -217,6 +242,13 @@ bool DryRunFileSystem::SetExecutable(const std::string &path) {
     return false;
   node->executable = true;
   return true;
+}
+
+uint32_t DryRunFileSystem::Refusal(const std::string &path, PathChange change) {
+  // What the run made itself it may change again.
+  if (Find(path) || foldersMade_.count(Key(path)))
+    return SystemError::Success;
+  return inner_.Refusal(path, change);
 }
 
 std::unique_ptr<File> DryRunFileSystem::OpenBefore(const std::string &path) {

@@ -49,6 +49,7 @@ public:
   std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override {
     return inner_.SpelledOnDisk(folder, relative);
   }
+  uint32_t Refusal(const std::string &path, PathChange change) override;
 
   // The files whose state differs from the real one, by path.
   std::vector<Change> Changes();

@@ -19,6 +19,14 @@ enum class ShareMode {
 
 enum class FileAttributes { Normal, ReadOnly };
 
+// A change a dry run asks about before it pretends to make it.
+enum class PathChange {
+  Write,      // open the file for writing, making it when it is missing
+  Remove,     // unlink the entry, or rename another file over it
+  MakeFolder, // make the folder
+  Chmod,      // change the file's attributes
+};
+
 // The file system port. Paths are UTF-8: a folder with a trailing separator
 // followed by a relative path with backslashes ("models\gta3.img"). Adapters
 // turn every backslash into the native separator and find an existing path
@@ -56,6 +64,12 @@ public:
     (void)folder;
     return relative;
   }
+  // The code the change of path would fail with now, or 0 when the system
+  // would let it be made; nothing is changed. Missing folders above the path
+  // count as made by the caller: the nearest existing one must take new
+  // entries, and every missing name must fit. Whether the caller really made
+  // them is its own business.
+  virtual uint32_t Refusal(const std::string &path, PathChange change) = 0;
 };
 
 } // namespace kindrel

@@ -7,6 +7,7 @@
 #include "ImgUndoOutput.h"
 
 #include "engine/PackagePath.h"
+#include "engine/SystemErrorWords.h"
 #include "engine/TVxActionManager.h"
 #include "engine/TextCodec.h"
 #include "engine/UndoRecordIds.h"
@@ -62,10 +63,14 @@ std::string TVxImgAction::SharedPhrase(ImgPhrase number) const {
 
 std::string TVxImgAction::ImportErrorText(uint32_t code, const std::string &detail) const {
   std::string text = SharedPhrase(ImgPhrase::ImportNotCompleted);
+  // The detail line names the archive where it says more; otherwise the
+  // cause names the archive the step works on, once it got that far.
+  const std::string file = detail.empty() ? normalPath_ : std::string();
   if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
-    text += " " + SharedPhrase(ImgPhrase::Locked);
+    text += " " + SystemErrorWords::WithFile(SharedPhrase(ImgPhrase::Locked), file);
   else
-    text += "\n" + SharedPhrase(ImgPhrase::ErrorCode) + " - " + std::to_string(code);
+    text += "\n" + SystemErrorWords::Cause(code, file, SharedPhrase(ImgPhrase::ErrorCode),
+                                           ActionManager()->CurrentLanguage());
   if (!detail.empty())
     text += "\n" + detail;
   return text;

@@ -76,12 +76,10 @@ void TVxActionDelete::GetLinks() {
   Links = {1, 2};
 }
 
-void TVxActionDelete::ShowMessageErrorDelete(uint32_t code, const std::string &detail) {
-  std::string text = Phrase(DeletePhrase::DeleteNotCompleted) + " " +
-                     CauseText(code, DeletePhrase::Locked, DeletePhrase::ErrorCode) + " " +
-                     Phrase(DeletePhrase::RolledBack);
-  if (!detail.empty())
-    text += "\n" + detail;
+void TVxActionDelete::ShowMessageErrorDelete(uint32_t code, const std::string &file) {
+  const std::string text = Phrase(DeletePhrase::DeleteNotCompleted) + " " +
+                           CauseText(code, file, DeletePhrase::Locked, DeletePhrase::ErrorCode) +
+                           " " + Phrase(DeletePhrase::RolledBack);
   ReportFailure(Phrase(DeletePhrase::Error), text);
 }
 
@@ -95,7 +93,7 @@ void TVxActionDelete::InstallMod() {
   uint8_t countBytes[4] = {};
   if (!ReadPackage(countBytes, 4)) {
     if (FailureIsReported())
-      ShowMessageErrorDelete(SystemError::HandleEof);
+      ShowMessageErrorDelete(SystemError::HandleEof, ActionManager()->FileName);
     return;
   }
   const uint32_t count = LittleEndian::ReadU32(countBytes);
@@ -103,7 +101,7 @@ void TVxActionDelete::InstallMod() {
     uint8_t pathField[RecordLayout::PathSize] = {};
     if (!ReadPackage(pathField, RecordLayout::PathSize)) {
       if (FailureIsReported())
-        ShowMessageErrorDelete(SystemError::HandleEof);
+        ShowMessageErrorDelete(SystemError::HandleEof, ActionManager()->FileName);
       return;
     }
     std::string detail;
@@ -137,6 +135,7 @@ bool TVxActionDelete::DeletePath(const uint8_t *pathField, std::string &detail, 
     return false;
   }
   const std::string target = manager.GamePath() + path;
+  detail = target;
   if (UndoCondition() && files.FileExists(target)) {
     files.SetAttributes(target, FileAttributes::Normal);
     if (!WriteFileUndoRecord(target, ShareMode::ReadWrite, pathField) || !JournalBeforeChange())

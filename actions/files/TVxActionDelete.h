@@ -21,7 +21,8 @@ public:
   std::string GetDiscriptionAction() override;
   void WriteToReadme() override;
 
-  void ShowMessageErrorDelete(uint32_t code, const std::string &detail = {});
+  // file: the file the removal failed on (empty: none known).
+  void ShowMessageErrorDelete(uint32_t code, const std::string &file = {});
 
 private:
   // Saves, then deletes one file; false with the system error on failure.

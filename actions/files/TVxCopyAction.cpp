@@ -113,13 +113,11 @@ void TVxCopyAction::WriteToReadme() {
   ActionManager()->ReadmeLines.push_back(Phrase(CopyPhrase::Instructions));
 }
 
-void TVxCopyAction::ShowErrorMessageInstall(uint32_t code, const std::string &detail) {
-  std::string text =
+void TVxCopyAction::ShowErrorMessageInstall(uint32_t code, const std::string &file) {
+  const std::string text =
       Phrase(CopyPhrase::CopyNotCompleted) + " " +
-      CauseText(code, CopyPhrase::Locked, CopyPhrase::DiskFull, CopyPhrase::ErrorCode) + " " +
+      CauseText(code, file, CopyPhrase::Locked, CopyPhrase::DiskFull, CopyPhrase::ErrorCode) + " " +
       Phrase(CopyPhrase::RolledBack);
-  if (!detail.empty())
-    text += "\n" + detail;
   ReportFailure(Phrase(CopyPhrase::Error), text);
 }
 
@@ -128,19 +126,19 @@ void TVxCopyAction::InstallMod() {
   uint8_t countBytes[4] = {};
   if (!ReadPackage(countBytes, 4)) {
     if (FailureIsReported())
-      ShowErrorMessageInstall(SystemError::HandleEof);
+      ShowErrorMessageInstall(SystemError::HandleEof, ActionManager()->FileName);
     return;
   }
   const uint32_t count = LittleEndian::ReadU32(countBytes);
   for (uint32_t i = 0; i < count; ++i) {
     uint8_t header[RecordLayout::FileHeaderSize] = {};
-    Failure failure{SystemError::HandleEof, {}};
+    Failure failure{SystemError::HandleEof, ActionManager()->FileName};
     uint32_t copied = 0;
     const bool headerRead = ReadPackage(header, RecordLayout::FileHeaderSize);
     if (headerRead && InstallEntry(header, copied, failure))
       continue;
     if (FailureIsReported()) {
-      ShowErrorMessageInstall(failure.code, failure.detail);
+      ShowErrorMessageInstall(failure.code, failure.file);
       return;
     }
     // Skipped silently: read past the rest of the entry's data so the next
@@ -156,8 +154,8 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, uint32_t &copied, Failur
   FileSystem &files = manager.Files();
   const std::string path = LittleEndian::ReadFixedText(header, RecordLayout::PathSize);
   const uint32_t size = LittleEndian::ReadU32(header + RecordLayout::PathSize);
-  auto fail = [&failure](uint32_t code, std::string detail = {}) {
-    failure = Failure{code, std::move(detail)};
+  auto fail = [&failure](uint32_t code, std::string file) {
+    failure = Failure{code, std::move(file)};
     return false;
   };
 
@@ -178,7 +176,7 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, uint32_t &copied, Failur
                                   : WriteNewFileUndoRecord(header)) &&
         JournalBeforeChange();
     if (!saved)
-      return fail(LastSystemError());
+      return fail(LastSystemError(), target);
   }
 
   const std::string folder = ParentFolder(target);
@@ -189,9 +187,10 @@ bool TVxCopyAction::InstallEntry(const uint8_t *header, uint32_t &copied, Failur
     files.SetAttributes(target, FileAttributes::Normal);
   auto file = files.Create(target, ShareMode::None);
   if (!file)
-    return fail(LastSystemError());
+    return fail(LastSystemError(), target);
   if (!CopyData(*file, size, copied))
-    return fail(PackageEnded() ? SystemError::HandleEof : LastSystemError());
+    return PackageEnded() ? fail(SystemError::HandleEof, manager.FileName)
+                          : fail(LastSystemError(), target);
   if (!manager.AutoInstall && !manager.ManualSteps.ValueExists("ALL", ComponentID()))
     manager.ManualSteps.WriteString("ALL", ComponentID(), ComponentID());
   return true;

@@ -24,12 +24,13 @@ public:
   void WriteToReadme() override;
   std::string GetDiscriptionAction() override;
 
-  void ShowErrorMessageInstall(uint32_t code, const std::string &detail = {});
+  // file: the file the copy failed on (empty: none known).
+  void ShowErrorMessageInstall(uint32_t code, const std::string &file = {});
 
 private:
   struct Failure {
     uint32_t code;
-    std::string detail;
+    std::string file;
   };
   // Carries out one entry whose header was read; false with the cause when
   // it failed. copied counts the entry's data bytes read from the package.

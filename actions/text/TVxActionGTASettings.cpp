@@ -129,7 +129,7 @@ void TVxActionGTASettings::InstallMod() {
       return;
     if (target == Target::SkipRecord)
       continue;
-    if (!ReplaceStr(key, value) && Fail(LastSystemError()))
+    if (!ReplaceStr(key, value) && Fail(LastSystemError(), full))
       return;
     if (LineEdits.empty())
       RecordNotice(path, "no line begins with \"" + DeleteSpecSimbo(key) + "\"");

@@ -162,7 +162,7 @@ void TVxActionReplaseString::InstallMod() {
                Record[InsertingOffset] != 0);
     if (LineEdits.empty())
       RecordNotice(path, "no line holds \"" + search + "\"");
-    if (!CommitEdits(path, full) && Fail(LastSystemError()))
+    if (!CommitEdits(path, full) && Fail(LastSystemError(), full))
       return;
   }
 }

@@ -4,6 +4,7 @@
 
 #include "engine/LittleEndian.h"
 #include "engine/PackagePath.h"
+#include "engine/SystemErrorWords.h"
 #include "engine/TVxActionManager.h"
 
 #include "platform/SystemError.h"
@@ -243,7 +244,7 @@ void TextEditAction::DropEditLeftBeside(const std::string &path) {
 bool TextEditAction::ReadRecordCount(uint32_t &count) {
   uint8_t bytes[4] = {};
   if (!ReadPackage(bytes, 4)) {
-    Fail(SystemError::HandleEof);
+    Fail(SystemError::HandleEof, ActionManager()->FileName);
     return false;
   }
   count = LittleEndian::ReadU32(bytes);
@@ -253,7 +254,7 @@ bool TextEditAction::ReadRecordCount(uint32_t &count) {
 bool TextEditAction::ReadRecord(uint8_t *record, size_t size) {
   if (ReadPackage(record, uint32_t(size)))
     return true;
-  Fail(SystemError::HandleEof);
+  Fail(SystemError::HandleEof, ActionManager()->FileName);
   return false;
 }
 
@@ -280,7 +281,7 @@ TextEditAction::Target TextEditAction::LoadTarget(const std::string &path, uint6
   if (LoadError != SystemError::Success) {
     const std::string why = LoadNotRegular ? path + ": not a regular file" : std::string();
     RecordNotice(path, "cannot be read (error " + std::to_string(LoadError) + ")");
-    return Fail(LoadError, why) ? Target::StopStep : Target::SkipRecord;
+    return Fail(LoadError, full, why) ? Target::StopStep : Target::SkipRecord;
   }
   ReadPastRecords(recordsLeft, recordSize);
   return Target::StopStep;
@@ -300,23 +301,24 @@ bool TextEditAction::TargetPath(const std::string &path, std::string &full) {
   return true;
 }
 
-bool TextEditAction::Fail(uint32_t code, const std::string &detail) {
+bool TextEditAction::Fail(uint32_t code, const std::string &file, const std::string &detail) {
   if (!FailureIsReported())
     return false;
-  ShowErrorMessage(code, detail);
+  ShowErrorMessage(code, file, detail);
   return true;
 }
 
-void TextEditAction::ShowErrorMessage(uint32_t code, const std::string &detail) {
+void TextEditAction::ShowErrorMessage(uint32_t code, const std::string &file,
+                                      const std::string &detail) {
   const std::string &language = ActionManager()->CurrentLanguage();
   const auto phrase = [&](ErrorPhrase n) { return ErrorTable().rLangPhrase(n, language); };
   std::string cause;
   if (code == SystemError::SharingViolation || code == SystemError::LockViolation)
-    cause = phrase(ErrorPhrase::Locked);
+    cause = SystemErrorWords::WithFile(phrase(ErrorPhrase::Locked), file);
   else if (code == SystemError::DiskFull)
-    cause = phrase(ErrorPhrase::DiskFull);
+    cause = SystemErrorWords::WithFile(phrase(ErrorPhrase::DiskFull), file);
   else
-    cause = phrase(ErrorPhrase::ErrorCode) + " " + std::to_string(code);
+    cause = SystemErrorWords::Cause(code, file, phrase(ErrorPhrase::ErrorCode), language);
   std::string text =
       phrase(ErrorPhrase::EditNotCompleted) + " " + cause + " " + phrase(ErrorPhrase::RolledBack);
   if (!detail.empty())

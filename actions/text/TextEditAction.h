@@ -110,8 +110,8 @@ protected:
   // A failed record: while failures are reported, the error box, OnError and
   // the rollback flags, and true (the step stops); otherwise false (the
   // record is skipped silently and the step goes on).
-  bool Fail(uint32_t code, const std::string &detail = {});
-  void ShowErrorMessage(uint32_t code, const std::string &detail);
+  bool Fail(uint32_t code, const std::string &file = {}, const std::string &detail = {});
+  void ShowErrorMessage(uint32_t code, const std::string &file, const std::string &detail);
 
   // Registers the step for the readme and returns the number of the next
   // note under countKey in section (1 for the first).

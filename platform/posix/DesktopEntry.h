@@ -21,7 +21,17 @@ public:
   std::string Icon;
   std::string Categories;
 
+  // The entry, valid UTF-8 whatever bytes the names hold: a name shows a
+  // replacement character for a stray byte, and a command GLib could not
+  // read as it is runs through a small shell wrapper (see Command).
   std::string Text() const;
+
+  // The Exec arguments for exec run in folder (empty: where the launcher
+  // is started): exec itself when GLib reads it as written; otherwise
+  // /bin/sh with a script that decodes printf escapes of the folder and
+  // of each argument, changes to the folder and runs the program.
+  static std::vector<std::string> Command(const std::vector<std::string> &exec,
+                                          const std::string &folder);
 
   // A value of type string: backslash escapes for '\', newline, tab, CR
   // and a leading blank.

@@ -6,10 +6,12 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <climits>
 #include <dirent.h>
 #include <fcntl.h>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/statvfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -178,6 +180,55 @@ std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMo
     }
   }
   return file;
+}
+
+// Whether the folder would let this process add or remove an entry, as the
+// kernel judges it for the effective ids.
+uint32_t FolderRefusal(const std::string &folder) {
+  if (::faccessat(AT_FDCWD, folder.c_str(), W_OK | X_OK, AT_EACCESS) != 0) {
+    return SystemErrorFromErrno(errno);
+  }
+  return SystemError::Success;
+}
+
+bool OnReadOnlyMount(const std::string &native) {
+  struct statvfs vfs {};
+  return ::statvfs(native.c_str(), &vfs) == 0 && (vfs.f_flag & ST_RDONLY) != 0;
+}
+
+// A path that does not exist yet: the nearest existing folder above must take
+// new entries, and each missing name must fit in it.
+uint32_t MissingPathRefusal(const std::string &native) {
+  std::string existing = native;
+  std::vector<std::string> missing;
+  while (true) {
+    const size_t slash = existing.rfind('/');
+    missing.push_back(slash == std::string::npos ? existing : existing.substr(slash + 1));
+    existing = ParentOf(existing);
+    struct stat st {};
+    if (::stat(existing.c_str(), &st) == 0) {
+      if (!S_ISDIR(st.st_mode)) {
+        return SystemError::PathNotFound;
+      }
+      break;
+    }
+    if (errno == ENAMETOOLONG) {
+      return SystemError::FilenameTooLong;
+    }
+    if (errno != ENOENT || existing == "/" || existing == ".") {
+      return ErrorForPath(errno, existing);
+    }
+  }
+  const long nameMax = ::pathconf(existing.c_str(), _PC_NAME_MAX);
+  for (const std::string &name : missing) {
+    if (nameMax > 0 && name.size() > size_t(nameMax)) {
+      return SystemError::FilenameTooLong;
+    }
+  }
+  if (native.size() >= PATH_MAX) {
+    return SystemError::FilenameTooLong;
+  }
+  return FolderRefusal(existing);
 }
 
 } // namespace
@@ -406,6 +457,71 @@ std::string PosixFileSystem::SpelledOnDisk(const std::string &folder,
     if (relative[i] == '\\')
       spelled[i] = '\\';
   return spelled;
+}
+
+uint32_t PosixFileSystem::Refusal(const std::string &path, PathChange change) {
+  std::string native = NativePath(path);
+  while (native.size() > 1 && native.back() == '/') {
+    native.pop_back();
+  }
+  if (native.empty()) {
+    return SystemError::PathNotFound;
+  }
+  struct stat st {};
+  if (::lstat(native.c_str(), &st) != 0) {
+    if (errno != ENOENT) {
+      return ErrorForPath(errno, native);
+    }
+    // Nothing there to remove or to change.
+    if (change == PathChange::Remove || change == PathChange::Chmod) {
+      return ErrorForPath(errno, native);
+    }
+    return MissingPathRefusal(native);
+  }
+  switch (change) {
+  case PathChange::Write:
+    // As OpenNative: no write through a link, nor into a folder, pipe or
+    // socket.
+    if (!S_ISREG(st.st_mode)) {
+      return SystemError::AccessDenied;
+    }
+    if (::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) {
+      return SystemErrorFromErrno(errno);
+    }
+    return SystemError::Success;
+  case PathChange::Remove: {
+    if (S_ISDIR(st.st_mode)) {
+      return SystemError::AccessDenied; // unlink: EISDIR
+    }
+    const std::string folder = ParentOf(native);
+    if (const uint32_t code = FolderRefusal(folder); code != SystemError::Success) {
+      return code;
+    }
+    // In a sticky folder only the file's or the folder's owner may remove it.
+    struct stat parent {};
+    const uid_t self = ::geteuid();
+    if (::stat(folder.c_str(), &parent) == 0 && (parent.st_mode & S_ISVTX) != 0 && self != 0 &&
+        self != st.st_uid && self != parent.st_uid) {
+      return SystemError::AccessDenied;
+    }
+    return SystemError::Success;
+  }
+  case PathChange::MakeFolder:
+    // ForceDirectories: a folder that exists is fine, anything else holds
+    // the name.
+    return S_ISDIR(st.st_mode) || (S_ISLNK(st.st_mode) && IsDirectory(native))
+               ? SystemError::Success
+               : SystemError::AlreadyExists;
+  case PathChange::Chmod:
+    if (S_ISLNK(st.st_mode)) {
+      return SystemError::AccessDenied;
+    }
+    if (::geteuid() != 0 && ::geteuid() != st.st_uid) {
+      return SystemError::AccessDenied; // chmod: EPERM
+    }
+    return OnReadOnlyMount(native) ? SystemError::AccessDenied : SystemError::Success;
+  }
+  return SystemError::Success;
 }
 
 } // namespace kindrel

@@ -46,6 +46,7 @@ public:
   // Adds the execute bit wherever the file has a read bit.
   bool SetExecutable(const std::string &path) override;
   std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override;
+  uint32_t Refusal(const std::string &path, PathChange change) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
 };
 

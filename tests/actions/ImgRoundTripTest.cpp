@@ -206,7 +206,7 @@ TEST_F(ImgRoundTrip, AnEntryPastTheEndOfTheDataMakesTheArchiveDamaged) {
       EXPECT_TRUE(SameFiles(GameFiles(), before));
       ASSERT_EQ(dialogs.boxes.size(), 1u);
       EXPECT_NE(dialogs.boxes[0].text.find(
-                    "Error code - - 1392\nmodels\\gta3.img: the data of entry \"last.dff\" lies "
+                    "Error code - 1392\nmodels\\gta3.img: the data of entry \"last.dff\" lies "
                     "past the end of the file"),
                 std::string::npos)
           << dialogs.boxes[0].text;

@@ -77,24 +77,28 @@ TEST_F(Rollback, TheErrorBoxNamesTheCauseInTheLanguageSet) {
   // Creates: 1 the uninstaller, 2 data\a.txt. Deletes: 1 c.txt.
   const Case cases[] = {
       {FaultOp::Create, 2, 5, "EN", "Error!",
-       "Copying cannot be completed! Error code - 5 The previous actions will be rolled back"},
-      {FaultOp::Create, 2, 32, "EN", "Error!",
-       "Copying cannot be completed! One of the files is locked by another process! The "
+       "Copying cannot be completed! Access is denied: {game}/data/a.txt. Error code - 5 The "
        "previous actions will be rolled back"},
+      {FaultOp::Create, 2, 32, "EN", "Error!",
+       "Copying cannot be completed! One of the files is locked by another process! "
+       "({game}/data/a.txt) The previous actions will be rolled back"},
       {FaultOp::Create, 2, 112, "DE", "Irrung",
-       "Kopieren kann nicht abgeschlossen werden! Kein Freier Speicherplatz! Die vorangegangen "
-       "Aktionen werden zuruckgesetzt"},
+       "Kopieren kann nicht abgeschlossen werden! Kein Freier Speicherplatz! ({game}/data/a.txt) "
+       "Die vorangegangen Aktionen werden zuruckgesetzt"},
       {FaultOp::Create, 2, 33, "RU", "Ошибка!",
        "Не удается завершить операцию копирования! Один из файлов заблокирован другим процессом! "
-       "Будет произведен откат предыдущих действий."},
+       "({game}/data/a.txt) Будет произведен откат предыдущих действий."},
       {FaultOp::Create, 1, 5, "EN", "Installation error!",
-       "Installation cannot be continued. Error creating uninstalling file! Error code - 5"},
+       "Installation cannot be continued. Error creating uninstalling file! Access is denied: "
+       "{game}/Fennwick/Uninstall mod.run. Error code - 5"},
       {FaultOp::Delete, 1, 5, "EN", "Error!",
-       "Unable to complete the deletion! Error code - 5 The previous actions will be rolled back."},
+       "Unable to complete the deletion! Access is denied: {game}/c.txt. Error code - 5 The "
+       "previous actions will be rolled back."},
       {FaultOp::Delete, 1, 32, "DE", "Irrung!",
        "Das Loschen kann nicht abgeschlossen werden! Eine\u00A0Datei wird von einem anderen "
-       "Prozess gesperrt!  Die vorangegangen Aktionen werden zuruckgesetzt."},
-      {FaultOp::Delete, 1, 5, "FR", "", "  5 "},
+       "Prozess gesperrt! ({game}/c.txt)  Die vorangegangen Aktionen werden zuruckgesetzt."},
+      // The French table has no words of its own: the reason reads English.
+      {FaultOp::Delete, 1, 5, "FR", "", " Access is denied: {game}/c.txt. (5) "},
   };
   for (const Case &c : cases) {
     ResetGame();
@@ -106,8 +110,12 @@ TEST_F(Rollback, TheErrorBoxNamesTheCauseInTheLanguageSet) {
     Install(installer, faulty, options);
     EXPECT_EQ(GameFiles(), before) << c.text;
     ASSERT_EQ(dialogs.boxes.size(), 1u) << c.text;
+    // The boxes name files by their path in this test's game folder.
+    std::string expected = c.text;
+    if (const size_t at = expected.find("{game}"); at != std::string::npos)
+      expected.replace(at, 6, dir.PathOf("game"));
     EXPECT_EQ(dialogs.boxes[0].caption, c.caption);
-    EXPECT_EQ(dialogs.boxes[0].text, c.text);
+    EXPECT_EQ(dialogs.boxes[0].text, expected);
   }
 }
 

@@ -89,8 +89,9 @@ TEST_F(DeleteAction, AFailedPathIsReportedOnceAndTheRestIsStillProcessed) {
       << "b and c were still deleted, and the used-up uninstaller after the rollback";
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text, "Unable to complete the deletion! One of the files is locked "
-                                   "by another process! The previous actions will be rolled "
-                                   "back.");
+                                   "by another process! (" +
+                                       dir.PathOf("game/a.txt") +
+                                       ") The previous actions will be rolled back.");
   EXPECT_EQ(GameFiles(), before) << "the rollback restores what was deleted after the failure";
 }
 

@@ -98,8 +98,8 @@ TEST_F(DeleteSA, AMissingArchiveEndsTheStepOrTheInstall) {
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     if (uninstaller) {
       EXPECT_EQ(dialogs.boxes[0].caption, "Error!");
-      EXPECT_EQ(dialogs.boxes[0].text,
-                "Unable to complete import in IMG archive!\nError code - - 2\nmodels\\gta3.img");
+      EXPECT_EQ(dialogs.boxes[0].text, "Unable to complete import in IMG archive!\nThe file was "
+                                       "not found. Error code - 2\nmodels\\gta3.img");
       EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
     } else {
       EXPECT_EQ(dialogs.boxes[0].caption, "");

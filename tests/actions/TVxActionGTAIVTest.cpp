@@ -82,8 +82,8 @@ TEST_F(ArchiveIV, AnEncryptedArchiveIsEncryptedAgainWhenTheStepFails) {
     if (uninstaller) {
       EXPECT_TRUE(SameBytes(ReadGame("models/gta3.img"), encrypted));
       ASSERT_EQ(dialogs.boxes.size(), 1u);
-      EXPECT_EQ(dialogs.boxes[0].text,
-                "Unable to complete import in IMG archive!\nError code - - 123\n..\\x.img");
+      EXPECT_EQ(dialogs.boxes[0].text, "Unable to complete import in IMG archive!\nThe file name "
+                                       "is not valid. Error code - 123\n..\\x.img");
     } else {
       EXPECT_EQ(ImgReader::U32(ReadGame("models/gta3.img"), 0), 0xA94E2A52u) << "plain on disk";
       EXPECT_EQ(ReadIV().Names(), (std::vector<std::string>{"a.wdr", "b.wdr"}));
@@ -282,7 +282,7 @@ TEST_F(ArchiveIV, TablesThatDoNotFitTheirCountsAreADamagedArchive) {
     EXPECT_EQ(ReadGame("models/gta3.img"), archive);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].text,
-              "Unable to complete import in IMG archive!\nError code - - 1392\n" + c.detail);
+              "Unable to complete import in IMG archive!\nError code - 1392\n" + c.detail);
   }
 }
 

@@ -152,10 +152,12 @@ TEST_F(InstallSA, NamesTheDirectoryCannotHoldFailWithoutTouchingTheArchive) {
   };
   const Case cases[] = {
       {name24, true,
-       "Unable to complete import in IMG archive!\nError code - - 206\n" + name24 +
+       "Unable to complete import in IMG archive!\nThe file name is too long. Error code - 206\n" +
+           name24 +
            ": the entry name is longer than 23 bytes and does not fit the archive's directory"},
       {"", true,
-       "Unable to complete import in IMG archive!\nError code - - 123\nmodels\\gta3.img: an "
+       "Unable to complete import in IMG archive!\nThe file name is not valid. Error code - "
+       "123\nmodels\\gta3.img: an "
        "item's entry name is empty"},
       {name24, false, ""},
       {"", false, ""},
@@ -190,7 +192,7 @@ TEST_F(InstallSA, ADirectoryLargerThanTheFileIsADamagedArchive) {
   EXPECT_TRUE(outcome.rolledBack);
   EXPECT_EQ(ReadGame("models/gta3.img"), archive);
   ASSERT_EQ(dialogs.boxes.size(), 1u);
-  EXPECT_EQ(dialogs.boxes[0].text, "Unable to complete import in IMG archive!\nError code - - "
+  EXPECT_EQ(dialogs.boxes[0].text, "Unable to complete import in IMG archive!\nError code - "
                                    "1392\nmodels\\gta3.img: entry count 40000 exceeds the file "
                                    "size");
 }
@@ -208,16 +210,21 @@ TEST_F(InstallSA, AnArchiveThatCannotBeOpenedEndsItsStepOrTheInstall) {
     std::string text;
   };
   const Case cases[] = {
-      {0, false, "EN", "Error!", "Unable to complete import in IMG archive!\nError code - - 2"},
+      {0, false, "EN", "Error!",
+       "Unable to complete import in IMG archive!\nThe file was not found: "
+       "{game}/models/gta3.img. Error code - 2"},
       {32, false, "EN", "Error!",
-       "Unable to complete import in IMG archive! One of the files is locked by another process!"},
+       "Unable to complete import in IMG archive! One of the files is locked by another process! "
+       "({game}/models/gta3.img)"},
       {33, false, "DE", "Error!",
        "Der Import in das IMG Archiv kann nicht vervollstandigt werden! Eine\u00A0Datei wird von "
-       "einem anderen Prozess gesperrt!"},
+       "einem anderen Prozess gesperrt! ({game}/models/gta3.img)"},
       {5, false, "RU", "Ошибка!",
-       "Не удается завершить операцию импорта в IMG архив!\nКод ошибки - - 5"},
+       "Не удается завершить операцию импорта в IMG архив!\nОтказано в доступе: "
+       "{game}/models/gta3.img. Код ошибки - 5"},
       {0, true, "EN", "Error!",
-       "Unable to complete import in IMG archive!\nError code - - 2\nmodels\\gta3.img"},
+       "Unable to complete import in IMG archive!\nThe file was not found. Error code - "
+       "2\nmodels\\gta3.img"},
       {32, true, "EN", "Error!",
        "Unable to complete import in IMG archive! One of the files is locked by another "
        "process!\nmodels\\gta3.img"},
@@ -250,7 +257,11 @@ TEST_F(InstallSA, AnArchiveThatCannotBeOpenedEndsItsStepOrTheInstall) {
     EXPECT_EQ(outcome.errorEvents, c.uninstaller ? 1 : 0);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, c.caption);
-    EXPECT_EQ(dialogs.boxes[0].text, c.text);
+    // The boxes name files by their path in this test's game folder.
+    std::string expected = c.text;
+    if (const size_t at = expected.find("{game}"); at != std::string::npos)
+      expected.replace(at, 6, dir.PathOf("game"));
+    EXPECT_EQ(dialogs.boxes[0].text, expected);
     EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.boxes[0].taskModal);
     EXPECT_TRUE(SameFiles(ArchiveFiles(), archive));

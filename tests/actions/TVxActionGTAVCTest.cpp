@@ -88,9 +88,11 @@ TEST_F(ArchiveVC, ALongNameAndAMissingDirectoryFail) {
     EXPECT_EQ(ReadGame("models/gta3.img"), img);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     // While an uninstaller is written the box names the missing file.
-    EXPECT_EQ(dialogs.boxes[0].text, std::string("Unable to complete import in IMG archive!\n"
-                                                 "Error code - - 2") +
-                                         (uninstaller ? "\nmodels\\gta3.dir" : ""));
+    // Without a detail line the cause names the archive.
+    EXPECT_EQ(dialogs.boxes[0].text,
+              std::string("Unable to complete import in IMG archive!\nThe file was not found") +
+                  (uninstaller ? ". Error code - 2\nmodels\\gta3.dir"
+                               : ": " + dir.PathOf("game/models/gta3.img") + ". Error code - 2"));
   }
 }
 

@@ -3,6 +3,7 @@
 #include "engine/LittleEndian.h"
 #include "tests/support/TestBodies.h"
 
+#include <algorithm>
 #include <filesystem>
 
 #include <sys/stat.h>
@@ -235,9 +236,13 @@ TEST_F(CopyAction, RefusesPathsThatLeaveTheGameFolder) {
     EXPECT_FALSE(dir.Exists("outside.txt"));
     ASSERT_EQ(dialogs.boxes.size(), 1u) << path;
     EXPECT_EQ(dialogs.boxes[0].caption, "Error!");
-    EXPECT_EQ(dialogs.boxes[0].text, "Copying cannot be completed! Error code - 123 The previous "
-                                     "actions will be rolled back\n" +
-                                         path);
+    // The name as the package gave it, with the separators of this system.
+    std::string shown = path;
+    std::replace(shown.begin(), shown.end(), '\\', '/');
+    EXPECT_EQ(dialogs.boxes[0].text,
+              "Copying cannot be completed! The file name is not valid: " + shown +
+                  ". Error code - 123 The previous actions will be "
+                  "rolled back");
     std::filesystem::remove_all(dir.PathOf("game/Fennwick"));
   }
 }

@@ -116,21 +116,23 @@ TEST_F(TextEditFailure, TheErrorBoxNamesTheCauseInTheLanguageSet) {
   };
   const Case cases[] = {
       {"create fails", 6, "data\\handling.cfg", FaultOp::Create, 5, "EN", "Error!",
-       "Editing of the text file cannot be completed! Error code - 5 The previous actions will "
-       "be rolled back"},
+       "Editing of the text file cannot be completed! Access is denied: {game}/data/handling.cfg. "
+       "Error code - 5 The previous actions will be rolled back"},
       {"disk full", 5, "data\\gta.dat", FaultOp::Create, 112, "DE", "Irrung",
        "Das Bearbeiten der Textdatei kann nicht abgeschlossen werden! Kein Freier "
-       "Speicherplatz! Die vorangegangen Aktionen werden zuruckgesetzt"},
+       "Speicherplatz! ({game}/data/gta.dat) Die vorangegangen Aktionen werden zuruckgesetzt"},
       {"locked", 5, "data\\gta.dat", FaultOp::Open, 33, "RU", "Ошибка!",
        "Не удается завершить редактирование текстового файла! Один из файлов заблокирован "
-       "другим процессом! Будет произведен откат предыдущих действий."},
+       "другим процессом! ({game}/data/gta.dat) Будет произведен откат предыдущих действий."},
       {"missing file", 6, "data\\missing.cfg", FaultOp::Open, 0, "EN", "Error!",
-       "Editing of the text file cannot be completed! Error code - 2 The previous actions will "
-       "be rolled back"},
+       "Editing of the text file cannot be completed! The file was not found: "
+       "{game}/data/missing.cfg. Error code - 2 The previous actions will be rolled back"},
       {"path out of the game folder", 5, "data\\..\\..\\x.txt", FaultOp::Open, 0, "EN", "Error!",
-       "Editing of the text file cannot be completed! Error code - 123 The previous actions "
-       "will be rolled back\ndata\\..\\..\\x.txt"},
-      {"french", 6, "data\\handling.cfg", FaultOp::Create, 5, "FR", "Erreur!", "  5 "},
+       "Editing of the text file cannot be completed! The file name is not valid: "
+       "data/../../x.txt. Error code - 123 The previous actions will be rolled back"},
+      // The French table has no words of its own: the reason reads English.
+      {"french", 6, "data\\handling.cfg", FaultOp::Create, 5, "FR", "Erreur!",
+       " Access is denied: {game}/data/handling.cfg. (5) "},
   };
   for (const Case &c : cases) {
     SCOPED_TRACE(c.name);
@@ -149,7 +151,11 @@ TEST_F(TextEditFailure, TheErrorBoxNamesTheCauseInTheLanguageSet) {
     EXPECT_EQ(GameFiles(), before);
     ASSERT_EQ(dialogs.boxes.size(), 1u);
     EXPECT_EQ(dialogs.boxes[0].caption, c.caption);
-    EXPECT_EQ(dialogs.boxes[0].text, c.text);
+    // The boxes name files by their path in this test's game folder.
+    std::string expected = c.text;
+    if (const size_t at = expected.find("{game}"); at != std::string::npos)
+      expected.replace(at, 6, dir.PathOf("game"));
+    EXPECT_EQ(dialogs.boxes[0].text, expected);
     EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
     EXPECT_TRUE(dialogs.boxes[0].taskModal);
   }
@@ -192,7 +198,9 @@ TEST_F(TextEditFailure, AFileLockedByAnotherHandleIsNamedSo) {
   ASSERT_EQ(dialogs.boxes.size(), 1u);
   EXPECT_EQ(dialogs.boxes[0].text,
             "Editing of the text file cannot be completed! One of the files is locked by another "
-            "process! The previous actions will be rolled back");
+            "process! (" +
+                dir.PathOf("game/data/handling.cfg") +
+                ") The previous actions will be rolled back");
 }
 
 TEST_F(TextEditFailure, WithoutAnUninstallerAFailingRecordIsSkipped) {

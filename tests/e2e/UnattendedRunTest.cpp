@@ -161,11 +161,40 @@ TEST_F(UnattendedRun, ADamagedInstallerIsRolledBack) {
   const auto run =
       Run({dir.PathOf("cut/e2e.run"), "--unattended", "--game-dir", dir.PathOf("game")}, 1);
   // What went wrong, and the outcome, go where errors go.
-  EXPECT_EQ(run.err, "Error!: Copying cannot be completed! Error code - 38 The previous actions "
-                     "will be rolled back\nInstallation failed!\n");
+  EXPECT_EQ(run.err, "Error!: Copying cannot be completed! The file ends too early: " +
+                         dir.PathOf("cut/e2e.run") +
+                         ". Error code - 38 The previous actions will be rolled back\n"
+                         "Installation failed!\n");
   EXPECT_EQ(run.out, "");
   EXPECT_EQ(GameFiles(), before);
   EXPECT_FALSE(dir.Exists("game/Fennwick")) << "the used-up uninstaller and its folder are gone";
+}
+
+TEST_F(UnattendedRun, AFailingInstallsBoxNamesTheFileAndTheReasonInThePlayersLanguage) {
+  // A folder where the mod's file goes: the copy cannot open it.
+  std::filesystem::remove(dir.PathOf("game/data/carcols.dat"));
+  dir.MakeFolder("game/data/carcols.dat");
+  const Files before = GameFiles();
+  const std::string file = dir.PathOf("game/data/carcols.dat");
+  const struct {
+    const char *lang;
+    std::string box;
+  } cases[] = {
+      {"C", "Error!: Copying cannot be completed! Access is denied: " + file +
+                ". Error code - 5 The previous actions will be rolled back"},
+      {"ru_RU.UTF-8", "Ошибка!: Не удается завершить операцию копирования! Отказано в доступе: " +
+                          file + ". Код ошибки - 5 Будет произведен откат предыдущих действий."},
+      {"de_DE.UTF-8", "Irrung: Kopieren kann nicht abgeschlossen werden! Zugriff verweigert: " +
+                          file + ". Fehlercode- 5 Die vorangegangen Aktionen werden zuruckgesetzt"},
+  };
+  for (const auto &c : cases) {
+    const ChildProcess run =
+        ChildProcess::Run({dir.PathOf("e2e.run"), "--unattended", "--game-dir", dir.PathOf("game")},
+                          {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", c.lang}});
+    EXPECT_EQ(run.exitCode, 1) << c.lang;
+    EXPECT_NE(run.err.find(c.box + "\n"), std::string::npos) << c.lang << "\n" << run.err;
+    EXPECT_EQ(GameFiles(), before) << c.lang;
+  }
 }
 
 TEST_F(UnattendedRun, ManualModeUnpacksBesideTheGameAndTouchesNothing) {

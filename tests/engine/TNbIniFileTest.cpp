@@ -76,6 +76,7 @@ public:
     attributes = FileAttributes::Normal;
     return true;
   }
+  uint32_t Refusal(const std::string &, PathChange) override { return SystemError::Success; }
 
 private:
   class MemoryFile : public File {

@@ -12,6 +12,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <cstdio>
 #include <sys/stat.h>
 #include <thread>
 
@@ -91,6 +92,67 @@ TEST_F(PosixShellShortcuts, ALauncherStartsItsProgramWithEveryArgumentIntact) {
   EXPECT_EQ(WaitForFile(dir, "started"), dir.PathOf(folder) +
                                              "\na b\nit's \"quoted\"\n$HOME\n100%\n"
                                              "back\\slash\nsemi;colon\n");
+}
+
+// Whether every byte of the file is part of a UTF-8 sequence, as iconv
+// reads it.
+bool IsUtf8(const std::string &path) {
+  const ChildProcess check =
+      ChildProcess::Run({"/usr/bin/iconv", "-f", "UTF-8", "-t", "UTF-8", "-o", "/dev/null", path});
+  return check.exitCode == 0;
+}
+
+TEST_F(PosixShellShortcuts, ALauncherInAFolderOfAnyNameStaysUtf8AndStarts) {
+  // Folder names a player's disk may hold: GLib cannot find a program whose
+  // path has a '%', and an entry must be UTF-8 whatever bytes a name has.
+  const struct {
+    const char *name;
+    std::string folder;
+  } cases[] = {
+      {"percent", "My 100% Game"},
+      {"two percents and a field code", "Game %f %%u"},
+      {"a Latin-1 byte", "Spiel f\xfcr mich"},
+      {"a cut UTF-8 sequence", "Game \xd0"},
+      {"a quote beside a stray byte", "it's \xff"},
+      {"UTF-8 as it should be", "Игра"},
+  };
+  for (const auto &c : cases) {
+    SCOPED_TRACE(c.name);
+    const std::string folder = "games/" + c.folder + "/Fennwick";
+    const std::string program = dir.PathOf(folder) + "/Uninstall " + c.folder + ".run";
+    dir.MakeFolder(folder);
+    {
+      std::FILE *file = std::fopen(program.c_str(), "w");
+      ASSERT_NE(file, nullptr);
+      // Written aside and moved in: the test reads it as soon as it is there.
+      std::fprintf(file,
+                   "#!/bin/sh\nprintf '%%s\\n' \"$PWD\" \"$@\" > '%s.part'\nmv '%s.part' '%s'\n",
+                   dir.PathOf("started").c_str(), dir.PathOf("started").c_str(),
+                   dir.PathOf("started").c_str());
+      std::fclose(file);
+    }
+    ASSERT_EQ(::chmod(program.c_str(), 0755), 0);
+    ShellLink link;
+    link.Target = program;
+    link.WorkingFolder = dir.PathOf(folder) + "/";
+    link.Arguments = {"--game-dir", dir.PathOf("games/" + c.folder), "50%"};
+    link.IconPath = program;
+    // The menu entry is named after the mod, stray bytes and all.
+    const std::string name = "data/applications/Uninstall " + c.folder;
+    const std::string entry = dir.PathOf(name + ".desktop");
+    ASSERT_TRUE(shell.CreateShellLink(dir.PathOf(name + ".lnk"), link));
+    const std::string text = dir.ReadFile(name + ".desktop");
+    EXPECT_TRUE(IsUtf8(entry)) << text;
+    ExpectValid(entry);
+
+    if (dir.Exists("started"))
+      std::remove(dir.PathOf("started").c_str());
+    const ChildProcess launch = ChildProcess::Run({"/usr/bin/gio", "launch", entry});
+    ASSERT_EQ(launch.exitCode, 0) << launch.err << text;
+    EXPECT_EQ(WaitForFile(dir, "started"),
+              dir.PathOf(folder) + "\n--game-dir\n" + dir.PathOf("games/" + c.folder) + "\n50%\n")
+        << text;
+  }
 }
 
 TEST_F(PosixShellShortcuts, ALauncherOfAProgramThatIsGoneIsHidden) {

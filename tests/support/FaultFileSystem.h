@@ -78,6 +78,9 @@ public:
     return inner_.SpelledOnDisk(folder, relative);
   }
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
+  uint32_t Refusal(const std::string &path, PathChange change) override {
+    return inner_.Refusal(path, change);
+  }
 
 private:
   friend class FaultFile;

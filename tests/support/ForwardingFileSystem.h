@@ -37,6 +37,9 @@ public:
   std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override {
     return inner_.SpelledOnDisk(folder, relative);
   }
+  uint32_t Refusal(const std::string &path, PathChange change) override {
+    return inner_.Refusal(path, change);
+  }
 
 protected:
   FileSystem &inner_;

@@ -97,8 +97,8 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
       {"a text file that is not in the game folder",
        {Strings("IMG", "data\\gta.dat")},
        1,
-       {"steps[0] (N5): Error!: Editing of the text file cannot be completed! Error code - 2 The "
-        "previous actions will be rolled back"},
+       {"steps[0] (N5): Error!: Editing of the text file cannot be completed! The file was not "
+        "found: {game}/data/gta.dat. Error code - 2 The previous actions will be rolled back"},
        {"steps[0] (N5) records[0]: data\\gta.dat: cannot be read (error 2)"}},
       {"an entry to remove that is not there",
        {Archive("N4", "models\\gta3.img", "nothere.dff")},
@@ -115,8 +115,8 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
        {Archive("N4", "models\\gta3.img", "nothere.dff"),
         Archive("N3", "models\\missing.img", "a.dff")},
        1,
-       {"steps[1] (N3): Error!: Unable to complete import in IMG archive!; Error code - - 2; "
-        "models\\missing.img"},
+       {"steps[1] (N3): Error!: Unable to complete import in IMG archive!; The file was not "
+        "found. Error code - 2; models\\missing.img"},
        {"steps[0] (N4) items[0]: models\\gta3.img: no entry \"nothere.dff\" to remove",
         "steps[1] (N3) items[0]: models\\missing.img: \"a.dff\" fails (error 2)"}},
   };
@@ -132,7 +132,12 @@ TEST(ModCheck, NamesWhatWouldFailAndWhatWouldBePassedOver) {
                                     folder.Path("game"), "--image", folder.Image(), "--json"});
     EXPECT_EQ(result.status, c.status) << result.err;
     const json report = json::parse(result.out);
-    EXPECT_EQ(report["errors"].get<std::vector<std::string>>(), c.errors);
+    // The boxes name files by their path in this test's game folder.
+    std::vector<std::string> errors = c.errors;
+    for (std::string &error : errors)
+      if (const size_t at = error.find("{game}"); at != std::string::npos)
+        error.replace(at, 6, folder.Path("game"));
+    EXPECT_EQ(report["errors"].get<std::vector<std::string>>(), errors);
     EXPECT_EQ(report["warnings"].get<std::vector<std::string>>(), c.warnings);
     EXPECT_EQ(report["plan"]["exit_code"], c.planExit < 0 ? c.status : c.planExit);
     EXPECT_EQ(folder.Dir().Snapshot("game"), before);
