@@ -57,8 +57,8 @@ FolderBrowser::FolderBrowser(QWidget *owner, const QString &title, const QString
     : FolderBrowser(owner, Request(title, initialFolder, requiredFile)) {}
 
 FolderBrowser::FolderBrowser(QWidget *owner, const FolderRequest &request)
-    : QFileDialog(owner, QString::fromStdString(request.Caption)), owner_(owner),
-      request_(request), status_(new QLabel(this)), reason_(new QLabel(this)) {
+    : QFileDialog(owner, QString::fromStdString(request.Caption)), owner_(owner), request_(request),
+      status_(new QLabel(this)), reason_(new QLabel(this)) {
   // Qt's own dialog: the status line, the side bar and the OK rule need its
   // widgets.
   setOption(QFileDialog::DontUseNativeDialog);
@@ -92,7 +92,8 @@ FolderBrowser::FolderBrowser(QWidget *owner, const FolderRequest &request)
   connect(this, &QFileDialog::directoryEntered, this, &FolderBrowser::SelectionChanged,
           Qt::QueuedConnection);
   const QString initial = QString::fromStdString(request_.InitialFolder);
-  const QString start = !initial.isEmpty() && QFileInfo(initial).isDir() ? initial : QDir::homePath();
+  const QString start =
+      !initial.isEmpty() && QFileInfo(initial).isDir() ? initial : QDir::homePath();
   setDirectory(start);
   SelectionChanged(start);
 }
@@ -121,7 +122,13 @@ QString FolderBrowser::WithSeparator(const QString &folder) {
   return folder + QLatin1Char('/');
 }
 
+std::string FolderBrowser::Refusal(const QString &folder) const {
+  return request_.Refusal ? request_.Refusal(WithSeparator(folder).toStdString()) : std::string();
+}
+
 bool FolderBrowser::Acceptable(const QString &folder) const {
+  if (!Refusal(folder).empty())
+    return false;
   if (request_.RequiredFile.empty())
     return QFileInfo(folder).isDir();
   // Letter case aside, as the install itself looks for the file.
@@ -141,16 +148,15 @@ void FolderBrowser::SelectionChanged(const QString &folder) {
 
 void FolderBrowser::UpdateOk() {
   const bool acceptable = Acceptable(selected_);
-  QString reason;
-  if (!acceptable && !request_.RequiredFile.empty()) {
-    reason = QString::fromStdString(
-        request_.LacksRequiredText.empty() ? "this folder holds no " + request_.RequiredFile
-                                           : request_.LacksRequiredText);
+  QString reason = QString::fromStdString(Refusal(selected_));
+  if (!acceptable && reason.isEmpty() && !request_.RequiredFile.empty()) {
+    reason = QString::fromStdString(request_.LacksRequiredText.empty()
+                                        ? "this folder holds no " + request_.RequiredFile
+                                        : request_.LacksRequiredText);
     // A found folder that cannot be chosen says why in its own words.
     const QString selected = WithoutSeparator(selected_);
     for (const FolderRequest::Place &place : request_.Places)
-      if (!place.Note.empty() &&
-          WithoutSeparator(QString::fromStdString(place.Folder)) == selected)
+      if (!place.Note.empty() && WithoutSeparator(QString::fromStdString(place.Folder)) == selected)
         reason = QString::fromStdString(place.Note);
   }
   reason_->setText(reason);

@@ -39,6 +39,9 @@ public:
   // The folder with one trailing separator.
   static QString WithSeparator(const QString &folder);
   // Whether OK may take the folder.
+  // Why the request refuses the folder whatever it holds; empty when it
+  // does not.
+  std::string Refusal(const QString &folder) const;
   bool Acceptable(const QString &folder) const;
 
   QString Selected() const { return selected_; }

@@ -139,7 +139,7 @@ void TfrmMainController::LoadSettingToRegistry() {
   lblSelectFolder.Caption =
       Phrase(settings.AutoInstall ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
   TypeItem = settings.AutoInstall ? 0 : 1;
-  edtPath.Caption = !Installer              ? GameFolder::OfUninstaller(ProgramPath)
+  edtPath.Caption = !Installer             ? GameFolder::OfUninstaller(ProgramPath)
                     : settings.AutoInstall ? AutoPath
                                            : settings.Path;
   // A stored language the window does not know is asked for again.
@@ -251,6 +251,9 @@ void TfrmMainController::btnOpenClick() {
   request.Caption =
       Phrase(automatic ? MainPhrase::SelectGameFolder : MainPhrase::SelectManualFolder);
   request.InitialFolder = automatic ? AutoPath : ManualPath;
+  request.Refusal = [language = koLangManager.rDefaultLanguage()](const std::string &folder) {
+    return InstallStart::FolderRefusal(language, folder);
+  };
   if (automatic) {
     request.RequiredFile = start_.Game().Program();
     request.LacksRequiredText = GameFolderProposal::LacksProgramText(
@@ -290,7 +293,7 @@ void TfrmMainController::btnInstallClick() {
     const std::string &language = manager_.CurrentLanguage();
     dialogs_.MessageBox("",
                         Installer ? InstallerCheck::DamagedText(language, ProgramPath)
-                                    : InstallerCheck::DamagedUninstallerText(language, ProgramPath),
+                                  : InstallerCheck::DamagedUninstallerText(language, ProgramPath),
                         MessageIcon::Error, MessageButtons::Ok, true);
     return;
   }

@@ -84,4 +84,9 @@ std::string UninstallerPath(const std::string &gamePath, const std::string &file
   return OwnFolder(gamePath) + WithinNameLimit("Uninstall(" + model + ")" + fileName);
 }
 
+bool NamesABackslash(const std::string &folderPath) {
+  const size_t named = folderPath.find_last_not_of("\\/");
+  return folderPath.starts_with('/') && named != std::string::npos && folderPath.find('\\') < named;
+}
+
 } // namespace kindrel::GameFolder

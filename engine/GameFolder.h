@@ -28,6 +28,11 @@ bool IsOwnFolder(const std::string &folderPath);
 // sits anywhere else.
 std::string OfUninstaller(const std::string &uninstallerPath);
 
+// Whether a backslash stands inside a folder path's names (the separator
+// after its last name aside): every game path is composed and read with
+// backslashes as separators, so such a folder would be another to them.
+bool NamesABackslash(const std::string &folderPath);
+
 // Where the uninstaller of an installer named fileName goes; a replaced
 // vehicle's name goes into the file name.
 std::string UninstallerPath(const std::string &gamePath, const std::string &fileName,

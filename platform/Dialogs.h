@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <optional>
 #include <string>
 #include <vector>
@@ -27,6 +28,9 @@ struct FolderRequest {
   };
   // Folders listed beside the tree for a quick choice (found game folders).
   std::vector<Place> Places;
+  // Why a folder (with a trailing separator) cannot be chosen whatever it
+  // holds, in the window's language; empty when it can. Asked first.
+  std::function<std::string(const std::string &)> Refusal;
 };
 
 // The dialogs port: the only way the engine and the actions talk to the user.

@@ -8,6 +8,7 @@
 #include "platform/SystemError.h"
 #include "records/RegistryRecords.h"
 #include "run/ModStack.h"
+#include "run/ScannedPackage.h"
 
 #include <optional>
 
@@ -34,16 +35,12 @@ InstallerCheck::Result InstallStart::CheckDigest() {
   damage_.clear();
   if (manager_.Installator)
     return InstallerCheck::Run(files_, actions_.digest, manager_.FileName);
-  // On a manager of its own: this one's read position stays where Load left it.
-  TVxActionManager scan(files_, dialogs_);
-  ActionSet actions(scan);
-  scan.SelfDelete = false;
-  scan.FileName = manager_.FileName;
-  if (!scan.LoadData()) {
-    damage_ = scan.PackageError;
+  ScannedPackage scan(files_, dialogs_);
+  if (!scan.Load(manager_.FileName)) {
+    damage_ = scan.Manager().PackageError;
     return InstallerCheck::Result::Differs;
   }
-  const UndoSeals::Verdict verdict = scan.CheckSeals();
+  const UndoSeals::Verdict verdict = scan.Manager().CheckSeals();
   damage_ = verdict.Holds() ? "" : verdict.Text();
   if (!verdict.sealed)
     return InstallerCheck::Result::Missing;
@@ -73,8 +70,30 @@ void InstallStart::Record(RegistryRecords &records) {
   };
 }
 
+std::string InstallStart::FolderRefusal(const std::string &language, const std::string &gamePath) {
+  if (!GameFolder::NamesABackslash(gamePath))
+    return {};
+  std::string text = "this path holds a \"\\\", which the program reads as a folder separator; "
+                     "rename the folder without it";
+  if (language == "RU")
+    text = "в этом пути есть «\\», который программа читает как разделитель папок; "
+           "переименуйте папку без него";
+  else if (language == "DE")
+    text = "dieser Pfad enthält ein „\\“, das das Programm als Ordnertrenner liest; "
+           "benennen Sie den Ordner ohne es um";
+  return text;
+}
+
 InstallStart::Outcome InstallStart::Run() {
   recordFailure_.clear();
+  if (const std::string refusal = FolderRefusal(manager_.CurrentLanguage(), manager_.GamePath());
+      !refusal.empty()) {
+    // The manager's folder ends in the separator it adds; people named none.
+    const std::string game = manager_.GamePath();
+    dialogs_.MessageBox("", game.substr(0, game.find_last_not_of("\\/") + 1) + ": " + refusal,
+                        MessageIcon::Error, MessageButtons::Ok, true);
+    return Outcome::Refused;
+  }
   const bool installer = manager_.Installator;
   const GameOfId gameOfMod = Game();
   if (processes_.IsRunning(gameOfMod.Program())) {

@@ -70,14 +70,18 @@ public:
   std::function<std::string()> Description;
 
   // The sequence, on the manager's game folder, type and language: the
-  // package's game must not be running; an automatic run needs that game's
-  // program in the folder, holds the folder's lock (undoing an interrupted
-  // run first) and writes its uninstaller into the folder's own folder,
-  // keeping one that an earlier install of the same mod wrote; then the
-  // steps; then the records.
-  // Boxes go to the dialogs port, in the manager's language. The lock is
-  // held until this object goes.
+  // folder must pass FolderRefusal and the package's game must not be
+  // running; an automatic run needs that game's program in the folder,
+  // holds the folder's lock (undoing an interrupted run first) and writes
+  // its uninstaller into the folder's own folder, keeping one that an
+  // earlier install of the same mod wrote; then the steps; then the
+  // records. Boxes go to the dialogs port, in the manager's language. The
+  // lock is held until this object goes.
   Outcome Run();
+
+  // Why a game folder cannot be worked on whatever it holds, for people in
+  // the language given (without the folder); empty when it can.
+  static std::string FolderRefusal(const std::string &language, const std::string &gamePath);
 
   // What the records could not take in the last Run; empty when they took
   // all or there were none to write.

@@ -1,6 +1,7 @@
 #include "StackedRemoval.h"
 
 #include "ActionSet.h"
+#include "ScannedPackage.h"
 
 #include "actions/text/RestoreLinesRecord.h"
 #include "engine/LittleEndian.h"
@@ -38,17 +39,11 @@ bool StackedRemoval::ReadMod(const ModLedger::Mod &entry, Mod &mod) {
   mod.id = entry.id;
   for (const ModLedger::Handed &handed : entry.handed)
     mod.handed[handed.at] = handed.file;
-  TVxActionManager scan(files_, dialogs_);
-  ActionSet actions(scan);
-  scan.SelfDelete = false;
-  scan.FileName = mod.path;
-  if (!scan.LoadData())
+  ScannedPackage scan(files_, dialogs_);
+  if (!scan.Load(mod.path))
     return false;
-  int64_t wholeEnd = 0;
-  const std::vector<PackageReader::FoundRecord> found = scan.ScanSteps(wholeEnd);
-  for (size_t i = 0; i < found.size(); ++i)
-    mod.records.push_back(
-        {found[i].at, i + 1 < found.size() ? found[i + 1].at : wholeEnd, found[i].id});
+  for (const ScannedPackage::Step &step : scan.Steps())
+    mod.records.push_back({step.at, step.end, step.id});
   return true;
 }
 
@@ -59,8 +54,8 @@ bool StackedRemoval::Prepare(uint64_t modId, const std::string &path) {
   mod_.path = path;
   if (self == mods.end() || !ReadMod(*self, mod_))
     return false;
-  progress_ = std::make_unique<RemovalProgress>(files_,
-                                                ledger_.PathOf(ModLedger::ProgressName(modId)));
+  progress_ =
+      std::make_unique<RemovalProgress>(files_, ledger_.PathOf(ModLedger::ProgressName(modId)));
   for (auto later = self + 1; later != mods.end(); ++later) {
     Mod mod;
     mod.path = ledger_.PathOf(later->file);
@@ -401,8 +396,8 @@ bool StackedRemoval::Finish() {
   const bool taken = std::any_of(ledger_.Mods().begin(), ledger_.Mods().end(),
                                  [&](const ModLedger::Mod &mod) { return mod.home == selfFile; });
   // A rollback that ran to its end has dropped the file already.
-  const bool deletedFirst = !taken && handUps_.empty() &&
-                            (files_.DeleteFile(mod_.path) || !files_.FileExists(mod_.path));
+  const bool deletedFirst =
+      !taken && handUps_.empty() && (files_.DeleteFile(mod_.path) || !files_.FileExists(mod_.path));
   if (!taken && !deletedFirst && !selfFile.empty())
     ledger_.Gone.push_back(selfFile);
   if (!ledger_.Save()) {

@@ -128,16 +128,10 @@ int UnattendedRun::Execute(const std::string &programPath, const Options &option
     std::fprintf(errors_, "kindrel: no game folder given (--game-dir DIR)\n");
     return CouldNotStart;
   }
-  // The file system port and the uninstaller's records read every backslash as a
-  // folder separator: a folder named with one would be another folder to
-  // them, and the uninstaller would go there.
-  // A trailing one is the separator the program itself puts after a folder.
-  const size_t named = gameDir.find_last_not_of("\\/");
-  if (gameDir.starts_with('/') && named != std::string::npos && gameDir.find('\\') < named) {
-    std::fprintf(errors_,
-                 "kindrel: %s: this path holds a \"\\\", which the program reads as a folder "
-                 "separator; rename the folder without it\n",
-                 gameDir.c_str());
+  // Before the records are touched; the run itself refuses it too.
+  if (const std::string refusal = InstallStart::FolderRefusal(options.language, gameDir);
+      !refusal.empty()) {
+    std::fprintf(errors_, "kindrel: %s: %s\n", gameDir.c_str(), refusal.c_str());
     return CouldNotStart;
   }
   if (!files_.DirectoryExists(gameDir)) {

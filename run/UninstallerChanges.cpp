@@ -1,6 +1,6 @@
 #include "UninstallerChanges.h"
 
-#include "ActionSet.h"
+#include "ScannedPackage.h"
 
 #include "actions/text/RestoreLinesRecord.h"
 #include "engine/LittleEndian.h"
@@ -30,18 +30,13 @@ bool UninstallerChanges::Read(const std::string &path,
                               const std::map<int64_t, std::string> &handed) {
   title.clear();
   changes.clear();
-  TVxActionManager scan(files_, dialogs_);
-  ActionSet actions(scan);
-  scan.SelfDelete = false;
-  scan.FileName = path;
-  if (!scan.LoadData())
+  ScannedPackage scan(files_, dialogs_);
+  if (!scan.Load(path))
     return false;
-  title = actions.modDescription.ModTitle();
-  int64_t wholeEnd = 0;
-  const std::vector<PackageReader::FoundRecord> found = scan.ScanSteps(wholeEnd);
-  for (size_t i = 0; i < found.size(); ++i) {
-    Span span{path, found[i].at, i + 1 < found.size() ? found[i + 1].at : wholeEnd};
-    const auto standIn = handed.find(found[i].at);
+  title = scan.Actions().modDescription.ModTitle();
+  for (const ScannedPackage::Step &step : scan.Steps()) {
+    Span span{path, step.at, step.end};
+    const auto standIn = handed.find(step.at);
     if (standIn != handed.end() && !HandedSpan(standIn->second, span))
       continue;
     Add(span);
@@ -51,17 +46,13 @@ bool UninstallerChanges::Read(const std::string &path,
 
 bool UninstallerChanges::HandedSpan(const std::string &path, Span &span) {
   // A hand-up file is a package of one step record.
-  TVxActionManager scan(files_, dialogs_);
-  ActionSet actions(scan);
-  scan.SelfDelete = false;
-  scan.FileName = path;
-  if (!scan.LoadData())
+  ScannedPackage scan(files_, dialogs_);
+  if (!scan.Load(path))
     return false;
-  int64_t wholeEnd = 0;
-  const std::vector<PackageReader::FoundRecord> found = scan.ScanSteps(wholeEnd);
-  if (found.empty())
+  const std::vector<ScannedPackage::Step> steps = scan.Steps();
+  if (steps.empty())
     return false;
-  span = {path, found.front().at, found.size() > 1 ? found[1].at : wholeEnd};
+  span = {path, steps.front().at, steps.front().end};
   return true;
 }
 

@@ -3,6 +3,7 @@
 // window's language.
 #include "app/FolderBrowser.h"
 #include "app/QtTranslations.h"
+#include "run/InstallStart.h"
 
 #include "tests/support/TempDir.h"
 
@@ -12,12 +13,16 @@
 #include <QPushButton>
 #include <QUrl>
 
+#include <filesystem>
+#include <fstream>
 #include <gtest/gtest.h>
 
 namespace kindrel {
 namespace {
 
-QString Q(const std::string &text) { return QString::fromStdString(text); }
+QString Q(const std::string &text) {
+  return QString::fromStdString(text);
+}
 
 bool OkEnabled(FolderBrowser &dialog) {
   auto *buttons = dialog.findChild<QDialogButtonBox *>();
@@ -47,10 +52,9 @@ protected:
 
 TEST_F(FolderBrowserPlaces, TheSideBarListsHomeAndTheFoundFolders) {
   FolderBrowser dialog(nullptr, request);
-  EXPECT_EQ(dialog.sidebarUrls(),
-            (QList<QUrl>{QUrl::fromLocalFile(QDir::homePath()),
-                         QUrl::fromLocalFile(Q(dir.PathOf("game"))),
-                         QUrl::fromLocalFile(Q(dir.PathOf("steam")))}));
+  EXPECT_EQ(dialog.sidebarUrls(), (QList<QUrl>{QUrl::fromLocalFile(QDir::homePath()),
+                                               QUrl::fromLocalFile(Q(dir.PathOf("game"))),
+                                               QUrl::fromLocalFile(Q(dir.PathOf("steam")))}));
   EXPECT_TRUE(dialog.filter() & QDir::Hidden) << "Wine prefixes and Steam live in hidden folders";
 
   // Copies named alike are told apart by the folder they sit in.
@@ -109,6 +113,28 @@ TEST_F(FolderBrowserPlaces, TheStatusSaysWhyChooseIsGreyed) {
     EXPECT_EQ(OkEnabled(dialog), c.acceptable);
     EXPECT_EQ(dialog.Reason(), c.reason);
     EXPECT_EQ(dialog.Status(), Q(dir.PathOf(c.folder)) + "/") << "the path stays in its line";
+  }
+}
+
+// A folder the run would refuse whatever it holds is greyed with the run's
+// own reason, not with the game's missing program.
+TEST_F(FolderBrowserPlaces, AFolderTheRunRefusesIsGreyedWithItsReason) {
+  const std::string odd = dir.Path() + "ga\\me";
+  std::filesystem::create_directories(odd);
+  std::ofstream(odd + "/gta_sa.exe") << "MZ";
+  dir.WriteFile("ga/me/gta_sa.exe", "MZ");
+  request.Refusal = [](const std::string &folder) {
+    return InstallStart::FolderRefusal("DE", folder);
+  };
+  for (const std::string &folder : {odd, dir.PathOf("game")}) {
+    SCOPED_TRACE(folder);
+    request.InitialFolder = folder;
+    FolderBrowser dialog(nullptr, request);
+    QCoreApplication::processEvents();
+    const std::string refusal = InstallStart::FolderRefusal("DE", folder + "/");
+    EXPECT_EQ(refusal.empty(), folder != odd);
+    EXPECT_EQ(OkEnabled(dialog), refusal.empty());
+    EXPECT_EQ(dialog.Reason(), Q(refusal));
   }
 }
 

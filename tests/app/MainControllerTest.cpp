@@ -14,6 +14,8 @@
 #include "tests/support/TestBodies.h"
 
 #include <filesystem>
+#include <fstream>
+#include <set>
 
 namespace kindrel {
 namespace {
@@ -282,7 +284,8 @@ TEST_F(MainController, ADamagedInstallerIsRefusedWhenInstallIsPressedAndChangesN
   EXPECT_EQ(InstallerCheck::DamagedText("EN", installer),
             installer + ": The installer is damaged. Download it again.");
   EXPECT_EQ(InstallerCheck::DamagedText("DE", installer),
-            installer + ": Das Installationsprogramm ist beschädigt. Laden Sie es erneut herunter.");
+            installer +
+                ": Das Installationsprogramm ist beschädigt. Laden Sie es erneut herunter.");
   EXPECT_EQ(InstallerCheck::DamagedText("RU", installer),
             installer + ": Установщик повреждён. Скачайте его заново.");
 
@@ -294,6 +297,54 @@ TEST_F(MainController, ADamagedInstallerIsRefusedWhenInstallIsPressedAndChangesN
   EXPECT_TRUE(dialogs.boxes.empty());
   EXPECT_TRUE(window.RunFinished);
   EXPECT_EQ(dir.ReadFile("game/models/oceanic.dff"), "model data");
+}
+
+// Game paths read a backslash as a separator: a folder named with one is
+// refused in every language and either type, and the folder its path would
+// name to them (here a game too) is left alone.
+TEST_F(MainController, AGameFolderNamedWithABackslashIsRefusedAndNothingChanges) {
+  Start();
+  // Made without the fixture, which reads backslashes as separators too.
+  const std::string odd = dir.Path() + "ga\\me";
+  std::filesystem::create_directories(odd);
+  std::ofstream(odd + "/gta_sa.exe") << "game";
+  dir.WriteFile("ga/me/gta_sa.exe", "game");
+  const auto decoy = dir.Snapshot("ga");
+  const auto named = [&] {
+    std::set<std::string> names;
+    for (const auto &entry : std::filesystem::recursive_directory_iterator(odd))
+      names.insert(entry.path().string());
+    return names;
+  };
+  const auto namedBefore = named();
+  const std::string store = dir.ReadFile("registry.sqlite3");
+  window.edtPathChange(odd);
+  struct Case {
+    const char *language;
+    bool automatic;
+    const char *words;
+  };
+  for (const Case &c : {Case{"EN", true, "which the program reads as a folder separator"},
+                        Case{"DE", true, "das das Programm als Ordnertrenner liest"},
+                        Case{"RU", true, "который программа читает как разделитель папок"},
+                        Case{"EN", false, "which the program reads as a folder separator"}}) {
+    SCOPED_TRACE(std::string(c.language) + (c.automatic ? " automatic" : " manual"));
+    dialogs.boxes.clear();
+    manager.CurrentLanguage(c.language);
+    if (manager.AutoInstall != c.automatic)
+      window.btnTypeInstallClick();
+    window.edtPathChange(odd);
+    window.btnInstallClick();
+    ASSERT_EQ(dialogs.boxes.size(), 1u);
+    EXPECT_EQ(dialogs.boxes[0].text.rfind(odd + ": ", 0), 0u) << dialogs.boxes[0].text;
+    EXPECT_NE(dialogs.boxes[0].text.find(c.words), std::string::npos) << dialogs.boxes[0].text;
+    EXPECT_EQ(dialogs.boxes[0].icon, MessageIcon::Error);
+    EXPECT_FALSE(window.RunFinished);
+    EXPECT_TRUE(window.btnInstall.Enabled);
+    EXPECT_EQ(dir.Snapshot("ga"), decoy);
+    EXPECT_EQ(named(), namedBefore);
+    EXPECT_EQ(dir.ReadFile("registry.sqlite3"), store);
+  }
 }
 
 TEST_F(MainController, TheOutcomeTextFollowsTheKindOfProgramAndTheRollback) {
