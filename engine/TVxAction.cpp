@@ -185,6 +185,12 @@ bool TVxAction::CutUndo(int64_t position) {
 
 bool TVxAction::WriteFileUndoRecord(const std::string &target, ShareMode share,
                                     const uint8_t *pathField) {
+  // The undo gives back a file: a link the player had would come back as a
+  // copy of what it led to, so the mod may not take it away.
+  if (actionManager_->Files().IsLink(target)) {
+    SetLastSystemError(SystemError::AccessDenied);
+    return false;
+  }
   auto original = actionManager_->Files().OpenRead(target, share);
   if (!original)
     return false;

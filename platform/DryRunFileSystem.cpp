@@ -56,7 +56,7 @@ std::shared_ptr<DryRunNode> DryRunFileSystem::Existing(const std::string &path) 
   const int64_t length = base ? base->Size() : -1;
   if (length < 0)
     return nullptr;
-  auto node = std::make_shared<DryRunNode>(std::move(base), uint64_t(length), path);
+  auto node = std::make_shared<DryRunNode>(pages_, std::move(base), uint64_t(length), path);
   nodes_[Key(path)] = node;
   return node;
 }
@@ -73,10 +73,19 @@ std::unique_ptr<File> DryRunFileSystem::OpenRead(const std::string &path, ShareM
 }
 
 std::unique_ptr<File> DryRunFileSystem::OpenReadWrite(const std::string &path, ShareMode share) {
+  return OpenWritable(path, share, false);
+}
+
+std::unique_ptr<File> DryRunFileSystem::OpenToReplace(const std::string &path, ShareMode share) {
+  return OpenWritable(path, share, true);
+}
+
+std::unique_ptr<File> DryRunFileSystem::OpenWritable(const std::string &path, ShareMode share,
+                                                     bool toReplace) {
   auto node = Find(path);
   if (!node) {
     // The real file must let itself be opened so; the probe changes nothing.
-    if (!inner_.OpenReadWrite(path, share))
+    if (!(toReplace ? inner_.OpenToReplace(path, share) : inner_.OpenReadWrite(path, share)))
       return nullptr;
     node = Existing(path);
   } else if (!node->exists) {
@@ -110,7 +119,7 @@ std::unique_ptr<File> DryRunFileSystem::Create(const std::string &path, ShareMod
     SetLastSystemError(refusal);
     return nullptr;
   }
-  auto node = std::make_shared<DryRunNode>(old ? old->path : path);
+  auto node = std::make_shared<DryRunNode>(pages_, old ? old->path : path);
   nodes_[Key(path)] = node;
   return std::make_unique<DryRunFile>(node);
 }
@@ -123,7 +132,7 @@ bool DryRunFileSystem::DeleteFile(const std::string &path) {
       return Fail(refusal);
   auto node = Find(path);
   if (!node) {
-    node = std::make_shared<DryRunNode>(path);
+    node = std::make_shared<DryRunNode>(pages_, path);
     nodes_[Key(path)] = node;
   }
   node->exists = false;
@@ -197,12 +206,14 @@ bool DryRunFileSystem::ReplaceFile(const std::string &replaced, const std::strin
   if (inner_.FileExists(replaced))
     if (const uint32_t refusal = inner_.Refusal(replaced, PathChange::Remove))
       return Fail(refusal);
-  auto moved = std::make_shared<DryRunNode>(target->path);
+  auto moved = std::make_shared<DryRunNode>(pages_, target->path);
   // The edit's bytes take the old file's name and attributes.
-  std::vector<uint8_t> bytes(size_t(source->Length()));
-  if (!source->ReadAt(0, bytes.data(), bytes.size()) ||
-      !moved->WriteAt(0, bytes.data(), bytes.size()))
-    return false;
+  std::vector<uint8_t> page(DryRunNode::PageSize);
+  for (uint64_t at = 0; at < source->Length(); at += page.size()) {
+    const size_t n = size_t(std::min<uint64_t>(page.size(), source->Length() - at));
+    if (!source->ReadAt(at, page.data(), n) || !moved->WriteAt(at, page.data(), n))
+      return false;
+  }
   moved->readOnly = target->readOnly;
   moved->attributesSet = target->attributesSet;
   nodes_[Key(replaced)] = moved;

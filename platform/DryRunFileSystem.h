@@ -31,11 +31,15 @@ public:
     bool identical = false;
   };
 
-  explicit DryRunFileSystem(FileSystem &inner) : inner_(inner) {}
+  // memoryPages: how many written pages are held in memory before the rest
+  // go to a scratch file.
+  explicit DryRunFileSystem(FileSystem &inner, size_t memoryPages = DryRunPages::DefaultMemoryPages)
+      : inner_(inner), pages_(std::make_shared<DryRunPages>(memoryPages)) {}
   ~DryRunFileSystem() override;
 
   std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override;
   std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) override;
+  std::unique_ptr<File> OpenToReplace(const std::string &path, ShareMode share) override;
   std::unique_ptr<File> Create(const std::string &path, ShareMode share) override;
   bool DeleteFile(const std::string &path) override;
   bool FileExists(const std::string &path) override;
@@ -49,6 +53,10 @@ public:
   std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override {
     return inner_.SpelledOnDisk(folder, relative);
   }
+  // Pages held in memory, of all the files the run wrote.
+  size_t PagesInMemory() const { return pages_->PagesInMemory(); }
+  // What the run wrote itself is a file; the rest is as on disk.
+  bool IsLink(const std::string &path) override { return !Find(path) && inner_.IsLink(path); }
   uint32_t Refusal(const std::string &path, PathChange change) override;
 
   // The files whose state differs from the real one, by path.
@@ -68,12 +76,14 @@ public:
 
 private:
   std::shared_ptr<DryRunNode> Find(const std::string &path) const;
+  std::unique_ptr<File> OpenWritable(const std::string &path, ShareMode share, bool toReplace);
   // The node for an existing file, made from the real one on first use.
   std::shared_ptr<DryRunNode> Existing(const std::string &path);
   bool ParentExists(const std::string &path);
   bool SameBytes(DryRunNode &node, const std::string &path);
 
   FileSystem &inner_;
+  std::shared_ptr<DryRunPages> pages_;
   std::map<std::string, std::shared_ptr<DryRunNode>> nodes_;
   std::map<std::string, std::string> foldersMade_; // key -> path
   std::set<std::string> foldersRemoved_;

@@ -7,10 +7,18 @@
 
 namespace kindrel {
 
-DryRunNode::DryRunNode(std::unique_ptr<File> base, uint64_t length, std::string path)
-    : path(std::move(path)), base_(std::move(base)), baseLength_(length), length_(length) {}
+DryRunNode::DryRunNode(std::shared_ptr<DryRunPages> store, std::unique_ptr<File> base,
+                       uint64_t length, std::string path)
+    : path(std::move(path)), store_(std::move(store)), base_(std::move(base)), baseLength_(length),
+      length_(length) {}
 
-DryRunNode::DryRunNode(std::string path) : path(std::move(path)) {}
+DryRunNode::DryRunNode(std::shared_ptr<DryRunPages> store, std::string path)
+    : path(std::move(path)), store_(std::move(store)) {}
+
+DryRunNode::~DryRunNode() {
+  for (const auto &page : pages_)
+    store_->Drop(page.second);
+}
 
 bool DryRunNode::LoadPage(uint64_t index, std::vector<uint8_t> &page) {
   page.assign(PageSize, 0);
@@ -42,12 +50,13 @@ bool DryRunNode::ReadAt(uint64_t offset, void *buffer, size_t n) {
     const size_t within = size_t(at % PageSize);
     const size_t chunk = std::min<size_t>(n - done, PageSize - within);
     if (auto page = pages_.find(index); page != pages_.end()) {
-      std::memcpy(out + done, page->second.data() + within, chunk);
-    } else {
-      if (!LoadPage(index, scratch))
+      scratch.resize(PageSize);
+      if (!store_->Read(page->second, scratch.data()))
         return false;
-      std::memcpy(out + done, scratch.data() + within, chunk);
+    } else if (!LoadPage(index, scratch)) {
+      return false;
     }
+    std::memcpy(out + done, scratch.data() + within, chunk);
     done += chunk;
   }
   return true;
@@ -63,11 +72,13 @@ bool DryRunNode::WriteAt(uint64_t offset, const void *data, size_t n) {
     auto page = pages_.find(index);
     if (page == pages_.end()) {
       std::vector<uint8_t> loaded;
-      if (!LoadPage(index, loaded))
+      DryRunPages::Id id = 0;
+      if (!LoadPage(index, loaded) || !store_->Add(loaded.data(), id))
         return false;
-      page = pages_.emplace(index, std::move(loaded)).first;
+      page = pages_.emplace(index, id).first;
     }
-    std::memcpy(page->second.data() + within, in + done, chunk);
+    if (!store_->Write(page->second, within, in + done, chunk))
+      return false;
     done += chunk;
   }
   length_ = std::max<uint64_t>(length_, offset + n);
@@ -79,9 +90,15 @@ void DryRunNode::Resize(uint64_t length) {
     // Bytes cut off read as zeros if the file grows again.
     baseLength_ = std::min(baseLength_, length);
     const uint64_t firstGone = (length + PageSize - 1) / PageSize;
-    pages_.erase(pages_.lower_bound(firstGone), pages_.end());
-    if (auto last = pages_.find(length / PageSize); last != pages_.end())
-      std::fill(last->second.begin() + ptrdiff_t(length % PageSize), last->second.end(), 0);
+    for (auto gone = pages_.lower_bound(firstGone); gone != pages_.end();) {
+      store_->Drop(gone->second);
+      gone = pages_.erase(gone);
+    }
+    if (auto last = pages_.find(length / PageSize); last != pages_.end()) {
+      const std::vector<uint8_t> zeros(PageSize - length % PageSize, 0);
+      // A failed write leaves the bytes as they were, past the end.
+      store_->Write(last->second, length % PageSize, zeros.data(), zeros.size());
+    }
   }
   length_ = length;
 }

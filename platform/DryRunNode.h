@@ -1,5 +1,6 @@
 #pragma once
 
+#include "DryRunPages.h"
 #include "FileSystem.h"
 
 #include <cstdint>
@@ -12,15 +13,20 @@ namespace kindrel {
 
 // A file's contents as a dry run left them: the pages written, over the
 // bytes of the real file it began from (none for a created file). Held by
-// every handle open on it, so they all see one file.
+// every handle open on it, so they all see one file. Its pages are kept in
+// the run's page store.
 class DryRunNode {
 public:
-  static constexpr uint64_t PageSize = 64 * 1024;
+  static constexpr uint64_t PageSize = DryRunPages::PageSize;
 
   // A file that begins as the real file at path (length bytes long).
-  DryRunNode(std::unique_ptr<File> base, uint64_t length, std::string path);
+  DryRunNode(std::shared_ptr<DryRunPages> store, std::unique_ptr<File> base, uint64_t length,
+             std::string path);
   // A new, empty file.
-  explicit DryRunNode(std::string path);
+  DryRunNode(std::shared_ptr<DryRunPages> store, std::string path);
+  ~DryRunNode();
+  DryRunNode(const DryRunNode &) = delete;
+  DryRunNode &operator=(const DryRunNode &) = delete;
 
   // False with the system error set when the real file could not be read.
   bool ReadAt(uint64_t offset, void *buffer, size_t n);
@@ -46,10 +52,11 @@ private:
   // file, then zeros).
   bool LoadPage(uint64_t index, std::vector<uint8_t> &page);
 
+  std::shared_ptr<DryRunPages> store_;
   std::unique_ptr<File> base_;
   uint64_t baseLength_ = 0; // bytes of the real file still in view
   uint64_t length_ = 0;
-  std::map<uint64_t, std::vector<uint8_t>> pages_;
+  std::map<uint64_t, DryRunPages::Id> pages_; // page index -> page in the store
 };
 
 } // namespace kindrel

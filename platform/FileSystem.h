@@ -39,6 +39,13 @@ public:
   virtual std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) = 0;
   // Opens an existing file for reading and writing.
   virtual std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) = 0;
+  // Opens an existing file that the caller will put another file in the
+  // place of (ReplaceFile), never writing it: checked and held as
+  // OpenReadWrite would, but a file with other names (hard links) is taken
+  // too, as nothing is written through it.
+  virtual std::unique_ptr<File> OpenToReplace(const std::string &path, ShareMode share) {
+    return OpenReadWrite(path, share);
+  }
   // Creates the file, truncating an existing one, for reading and writing.
   virtual std::unique_ptr<File> Create(const std::string &path, ShareMode share) = 0;
 
@@ -63,6 +70,11 @@ public:
   virtual std::string SpelledOnDisk(const std::string &folder, const std::string &relative) {
     (void)folder;
     return relative;
+  }
+  // Whether the path's last part is a symbolic link (whatever it leads to).
+  virtual bool IsLink(const std::string &path) {
+    (void)path;
+    return false;
   }
   // The code the change of path would fail with now, or 0 when the system
   // would let it be made; nothing is changed. Missing folders above the path

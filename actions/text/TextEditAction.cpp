@@ -216,7 +216,7 @@ bool TextEditAction::SaveFile(const std::string &path) {
   FileSystem &files = ActionManager()->Files();
   // Held while the edit is written: a file another program keeps open, or
   // a read-only one, fails here as it would on a write of its own.
-  auto file = files.OpenReadWrite(path, ShareMode::None);
+  auto file = files.OpenToReplace(path, ShareMode::None);
   if (!file)
     return false;
   const size_t total = LoadedFile.Pieces(pieces_);

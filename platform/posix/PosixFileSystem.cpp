@@ -118,7 +118,9 @@ uint32_t LockWholeFile(int fd, short type) {
   return SystemError::Success;
 }
 
-enum class Access { Read, ReadPreferWrite, ReadWrite };
+// ReadToReplace: opened for writing, to fail and hold as a write would,
+// but never written through.
+enum class Access { Read, ReadPreferWrite, ReadWrite, ReadToReplace };
 
 std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMode share,
                                  bool create) {
@@ -131,8 +133,7 @@ std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMo
   // folder would carry the write to a file outside it, or create one there.
   int fd = OpenRetrying(native, (writable ? O_RDWR | O_NOFOLLOW : O_RDONLY) | extra | O_NONBLOCK);
   if (fd < 0 && access == Access::ReadPreferWrite &&
-      (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY ||
-       errno == ELOOP)) {
+      (errno == EACCES || errno == EPERM || errno == EROFS || errno == ETXTBSY || errno == ELOOP)) {
     writable = false;
     fd = OpenRetrying(native, O_RDONLY | O_NONBLOCK);
   }
@@ -152,6 +153,42 @@ std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMo
   if (S_ISDIR(st.st_mode) || S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode)) {
     SetLastSystemError(SystemError::AccessDenied);
     return nullptr;
+  }
+  // A file with other names (hard links) may have one outside the game
+  // folder: a write in place would reach it. Made anew, the path gets a file
+  // of its own and the other names keep their bytes; kept, it is refused.
+  if (writable && st.st_nlink > 1 && access == Access::ReadPreferWrite) {
+    // Wanted for reading: it is read through a handle that cannot write.
+    file.reset();
+    writable = false;
+    fd = OpenRetrying(native, O_RDONLY | O_NONBLOCK);
+    if (fd < 0) {
+      SetLastSystemError(ErrorForPath(errno, native));
+      return nullptr;
+    }
+    file = std::make_unique<PosixFile>(fd);
+  } else if (writable && st.st_nlink > 1 && access != Access::ReadToReplace) {
+    if (!create) {
+      SetLastSystemError(SystemError::AccessDenied);
+      return nullptr;
+    }
+    if (::unlink(native.c_str()) != 0) {
+      SetLastSystemError(ErrorForPath(errno, native));
+      return nullptr;
+    }
+    file.reset();
+    fd = OpenRetrying(native, O_RDWR | O_NOFOLLOW | O_CREAT | O_EXCL | O_NONBLOCK);
+    if (fd < 0) {
+      SetLastSystemError(ErrorForPath(errno, native));
+      return nullptr;
+    }
+    file = std::make_unique<PosixFile>(fd);
+    // As ReplaceFile: the player's permissions and owner carry over.
+    if (::fchmod(fd, st.st_mode & 07777) != 0 ||
+        (::fchown(fd, st.st_uid, st.st_gid) != 0 && errno != EPERM)) {
+      SetLastSystemError(SystemErrorFromErrno(errno));
+      return nullptr;
+    }
   }
   const int flags = ::fcntl(fd, F_GETFL);
   if (flags < 0 || ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK) != 0) {
@@ -299,6 +336,10 @@ std::unique_ptr<File> PosixFileSystem::OpenReadWrite(const std::string &path, Sh
   return OpenNative(path, Access::ReadWrite, share, false);
 }
 
+std::unique_ptr<File> PosixFileSystem::OpenToReplace(const std::string &path, ShareMode share) {
+  return OpenNative(path, Access::ReadToReplace, share, false);
+}
+
 std::unique_ptr<File> PosixFileSystem::Create(const std::string &path, ShareMode share) {
   return OpenNative(path, Access::ReadWrite, share, true);
 }
@@ -442,8 +483,7 @@ bool PosixFileSystem::GetAttributes(const std::string &path, FileAttributes &att
   return true;
 }
 
-std::string PosixFileSystem::SpelledOnDisk(const std::string &folder,
-                                           const std::string &relative) {
+std::string PosixFileSystem::SpelledOnDisk(const std::string &folder, const std::string &relative) {
   std::string base = NativePath(folder);
   if (!base.empty() && base.back() != '/')
     base += '/';
@@ -457,6 +497,15 @@ std::string PosixFileSystem::SpelledOnDisk(const std::string &folder,
     if (relative[i] == '\\')
       spelled[i] = '\\';
   return spelled;
+}
+
+bool PosixFileSystem::IsLink(const std::string &path) {
+  std::string native = NativePath(path);
+  while (native.size() > 1 && native.back() == '/') {
+    native.pop_back();
+  }
+  struct stat st {};
+  return ::lstat(native.c_str(), &st) == 0 && S_ISLNK(st.st_mode);
 }
 
 uint32_t PosixFileSystem::Refusal(const std::string &path, PathChange change) {
@@ -488,7 +537,8 @@ uint32_t PosixFileSystem::Refusal(const std::string &path, PathChange change) {
     if (::faccessat(AT_FDCWD, native.c_str(), W_OK, AT_EACCESS) != 0) {
       return SystemErrorFromErrno(errno);
     }
-    return SystemError::Success;
+    // A file with other names is made anew in its folder.
+    return st.st_nlink > 1 ? FolderRefusal(ParentOf(native)) : SystemError::Success;
   case PathChange::Remove: {
     if (S_ISDIR(st.st_mode)) {
       return SystemError::AccessDenied; // unlink: EISDIR

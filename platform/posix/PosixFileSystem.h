@@ -29,6 +29,7 @@ public:
   // openers with ShareMode::None.
   std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override;
   std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) override;
+  std::unique_ptr<File> OpenToReplace(const std::string &path, ShareMode share) override;
   // The file is truncated only once its lock is held, so a locked file is
   // left intact when Create fails.
   std::unique_ptr<File> Create(const std::string &path, ShareMode share) override;
@@ -46,6 +47,7 @@ public:
   // Adds the execute bit wherever the file has a read bit.
   bool SetExecutable(const std::string &path) override;
   std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override;
+  bool IsLink(const std::string &path) override;
   uint32_t Refusal(const std::string &path, PathChange change) override;
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
 };

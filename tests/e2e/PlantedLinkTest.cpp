@@ -20,6 +20,7 @@ const char *const Manifest = R"({
             "default_path": "", "publish": 1, "title": "Oceanic"}],
   "steps": [
     {"id": "N1", "files": [{"path": "data/x.txt", "source": "files/x.txt"}]},
+    {"id": "N2", "paths": ["data\\gone.txt"]},
     {"id": "N6", "records": [{"path": "data/handling.cfg", "model_link": 0,
                               "search_key": "OCEANIC", "replace_value": "1800.0 4300.0"}]},
     {"id": "N3", "items": [{"archive": "models/gta3.img", "entry": "oceanic.dff",
@@ -42,6 +43,8 @@ const Planted Cases[] = {
     {"the text edit's scratch file, dangling", "data/handling.cfg.kindrel-edit", "edit", true, 1},
     {"a file the mod adds, dangling", "data/x.txt", "x.txt", true, 1},
     {"a file the mod replaces", "data/x.txt", "x.txt", false, 1},
+    // The removal would give back a file where the link was.
+    {"a file the mod deletes", "data/gone.txt", "gone.txt", false, 1},
     {"the text file the mod edits", "data/handling.cfg", "handling.cfg", false, 1},
     {"the archive the mod adds to", "models/gta3.img", "gta3.img", false, 1},
 };
@@ -61,6 +64,7 @@ TEST_P(PlantedLink, IsNeverWrittenThrough) {
   const Planted &c = GetParam();
   ASSERT_EQ(Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}).exitCode, 0);
   MarkGameFolder(dir.PathOf("game"));
+  dir.WriteFile("game/data/gone.txt", "gone.txt of the game\r\n");
   dir.WriteFile("mod/files/x.txt", "x.txt of the mod\r\n");
   dir.WriteFile("mod/files/oceanic.dff", "DFF model of the mod\r\n" + std::string(3000, 'm'));
   dir.WriteFile("mod/manifest.json", Manifest);

@@ -135,3 +135,63 @@ TEST_F(DryRun, ReplaceFileMovesTheEditInPlace) {
 
 } // namespace
 } // namespace kindrel
+
+namespace kindrel {
+namespace {
+
+// Past its memory the run's pages go to a scratch file: what the run reads
+// back is the same, and the memory it holds stays where it was set.
+TEST(DryRunPagesKept, PastTheirMemoryThePagesReadBackTheSame) {
+  constexpr size_t Page = DryRunNode::PageSize;
+  TempDir dir;
+  PosixFileSystem real;
+  std::string original(3 * Page + 7, 'o');
+  dir.WriteFile("data/old.bin", original);
+  const auto disk = dir.Snapshot("");
+  DryRunFileSystem dry(real, 2);
+
+  std::string written;
+  for (size_t i = 0; i < 10 * Page + 123; ++i)
+    written += char('a' + i * 7 % 26);
+  auto created = dry.Create(dir.Path() + "data\\new.bin", ShareMode::None);
+  ASSERT_TRUE(created);
+  ASSERT_EQ(created->Write(written.data(), written.size()), written.size());
+  // Across a page border of a spilled page, and into a page of the real file.
+  ASSERT_EQ(created->Seek(int64_t(5 * Page - 3), SeekOrigin::Begin), int64_t(5 * Page - 3));
+  ASSERT_EQ(created->Write("BORDER", 6), 6u);
+  written.replace(5 * Page - 3, 6, "BORDER");
+  auto old = dry.OpenReadWrite(dir.Path() + "data\\old.bin", ShareMode::None);
+  ASSERT_TRUE(old);
+  ASSERT_EQ(old->Seek(int64_t(2 * Page + 1), SeekOrigin::Begin), int64_t(2 * Page + 1));
+  ASSERT_EQ(old->Write("MID", 3), 3u);
+  original.replace(2 * Page + 1, 3, "MID");
+  EXPECT_LE(dry.PagesInMemory(), 2u);
+
+  const auto readAll = [&](const std::string &relative) {
+    auto file = dry.OpenRead(dir.Path() + relative, ShareMode::Read);
+    std::string bytes(file ? size_t(file->Size()) : 0, '\0');
+    if (file)
+      bytes.resize(file->Read(bytes.data(), bytes.size()));
+    return bytes;
+  };
+  EXPECT_EQ(readAll("data\\new.bin"), written);
+  EXPECT_EQ(readAll("data\\old.bin"), original);
+
+  // Cut and grown again, the cut bytes read as zeros; the pages cut off are
+  // given back and taken again.
+  ASSERT_EQ(created->Seek(int64_t(Page + 10), SeekOrigin::Begin), int64_t(Page + 10));
+  ASSERT_TRUE(created->SetEndOfFile());
+  ASSERT_EQ(created->Seek(int64_t(4 * Page), SeekOrigin::Begin), int64_t(4 * Page));
+  ASSERT_EQ(created->Write("tail", 4), 4u);
+  EXPECT_EQ(readAll("data\\new.bin"),
+            written.substr(0, Page + 10) + std::string(3 * Page - 10, '\0') + "tail");
+  // Put in another's place, the bytes move with the name.
+  ASSERT_TRUE(dry.ReplaceFile(dir.Path() + "data\\old.bin", dir.Path() + "data\\new.bin"));
+  EXPECT_EQ(readAll("data\\old.bin"),
+            written.substr(0, Page + 10) + std::string(3 * Page - 10, '\0') + "tail");
+  EXPECT_LE(dry.PagesInMemory(), 2u);
+  EXPECT_EQ(dir.Snapshot(""), disk) << "the disk keeps every byte";
+}
+
+} // namespace
+} // namespace kindrel

@@ -55,6 +55,10 @@ void Chmod(const TempDir &dir, const std::string &relative, mode_t mode) {
   ASSERT_EQ(::chmod(dir.PathOf(relative).c_str(), mode), 0) << relative;
 }
 
+void Link(const TempDir &dir, const std::string &relative, const std::string &second) {
+  ASSERT_EQ(::link(dir.PathOf(relative).c_str(), dir.PathOf(second).c_str()), 0) << relative;
+}
+
 void GiveToRoot(const TempDir &dir, const std::string &relative) {
   if (::geteuid() == 0) {
     ASSERT_EQ(::lchown(dir.PathOf(relative).c_str(), 0, 0), 0) << relative;
@@ -77,6 +81,15 @@ TEST(PosixFileSystemRefusal, TheForecastIsTheCallsOwnAnswer) {
        [](const TempDir &dir) { Chmod(dir, "game/data/a.dat", 0444); }, true, 5},
       {"a writable file in a read-only folder", PathChange::Write, "game/data/a.dat",
        [](const TempDir &dir) { Chmod(dir, "game/data", 0555); }, true, 0},
+      // A file with another name is written anew, which its folder must let.
+      {"a file with another name", PathChange::Write, "game/data/a.dat",
+       [](const TempDir &dir) { Link(dir, "game/data/a.dat", "second.dat"); }, true, 0},
+      {"a file with another name in a read-only folder", PathChange::Write, "game/data/a.dat",
+       [](const TempDir &dir) {
+         Link(dir, "game/data/a.dat", "second.dat");
+         Chmod(dir, "game/data", 0555);
+       },
+       true, 5},
       {"a file in a read-only folder removed", PathChange::Remove, "game/data/a.dat",
        [](const TempDir &dir) { Chmod(dir, "game/data", 0555); }, true, 5},
       {"a file removed", PathChange::Remove, "game/data/a.dat", nullptr, true, 0},

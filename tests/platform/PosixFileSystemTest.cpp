@@ -4,6 +4,7 @@
 #include "platform/SystemError.h"
 #include "tests/support/TempDir.h"
 
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
@@ -190,6 +191,33 @@ TEST_F(PosixFileSystemTest, ReplaceFilePutsTheNewFileInTheOldOnesPlace) {
   EXPECT_FALSE(fs.ReplaceFile(At("data\\missing.cfg"), At("data\\handling.cfg")));
   EXPECT_EQ(LastSystemError(), SystemError::FileNotFound);
   EXPECT_EQ(dir.ReadFile("Data/Handling.cfg"), "new");
+}
+
+// Another name of a file may lie outside the game folder: written anew,
+// the path gets a file of its own; written in place, it is refused.
+TEST_F(PosixFileSystemTest, AFileWithAnotherNameIsNeverWrittenInPlace) {
+  dir.WriteFile("Data/Handling.cfg", "old");
+  ASSERT_EQ(::chmod(dir.PathOf("Data/Handling.cfg").c_str(), 0640), 0);
+  ASSERT_EQ(::chown(dir.PathOf("Data/Handling.cfg").c_str(), 65534, 65534), 0);
+  ASSERT_EQ(::link(dir.PathOf("Data/Handling.cfg").c_str(), dir.PathOf("outside.cfg").c_str()), 0);
+
+  EXPECT_EQ(fs.OpenReadWrite(At("data\\handling.cfg"), ShareMode::None), nullptr);
+  EXPECT_EQ(LastSystemError(), SystemError::AccessDenied);
+  EXPECT_NE(fs.OpenRead(At("data\\handling.cfg"), ShareMode::None), nullptr) << "reading is fine";
+
+  auto file = fs.Create(At("data\\handling.cfg"), ShareMode::None);
+  ASSERT_NE(file, nullptr) << LastSystemError();
+  ASSERT_EQ(file->Write("new", 3), 3u);
+  file.reset();
+  EXPECT_EQ(dir.ReadFile("Data/Handling.cfg"), "new");
+  EXPECT_EQ(dir.ReadFile("outside.cfg"), "old");
+  EXPECT_EQ(std::filesystem::hard_link_count(dir.PathOf("outside.cfg")), 1u);
+  EXPECT_EQ(ModeOf("Data/Handling.cfg"), 0640u);
+  struct stat st {};
+  ASSERT_EQ(::stat(dir.PathOf("Data/Handling.cfg").c_str(), &st), 0);
+  EXPECT_EQ(st.st_uid, 65534u);
+  EXPECT_NE(fs.OpenReadWrite(At("data\\handling.cfg"), ShareMode::None), nullptr)
+      << "a file of its own is written in place";
 }
 
 TEST_F(PosixFileSystemTest, ForceDirectoriesMakesEveryMissingParent) {

@@ -121,6 +121,16 @@ std::unique_ptr<File> FaultFileSystem::OpenReadWrite(const std::string &path, Sh
   return Wrap(inner_.OpenReadWrite(path, share), path);
 }
 
+std::unique_ptr<File> FaultFileSystem::OpenToReplace(const std::string &path, ShareMode share) {
+  if (Dead())
+    return nullptr;
+  if (const auto fault = Tick(FaultOp::Open)) {
+    SetLastSystemError(fault->code);
+    return nullptr;
+  }
+  return Wrap(inner_.OpenToReplace(path, share), path);
+}
+
 std::unique_ptr<File> FaultFileSystem::Create(const std::string &path, ShareMode share) {
   if (Dead())
     return nullptr;

@@ -65,6 +65,7 @@ public:
 
   std::unique_ptr<File> OpenRead(const std::string &path, ShareMode share) override;
   std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) override;
+  std::unique_ptr<File> OpenToReplace(const std::string &path, ShareMode share) override;
   std::unique_ptr<File> Create(const std::string &path, ShareMode share) override;
   bool DeleteFile(const std::string &path) override;
   bool FileExists(const std::string &path) override;
@@ -77,6 +78,7 @@ public:
   std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override {
     return inner_.SpelledOnDisk(folder, relative);
   }
+  bool IsLink(const std::string &path) override { return inner_.IsLink(path); }
   bool GetAttributes(const std::string &path, FileAttributes &attributes) override;
   uint32_t Refusal(const std::string &path, PathChange change) override {
     return inner_.Refusal(path, change);

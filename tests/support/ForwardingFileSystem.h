@@ -16,6 +16,9 @@ public:
   std::unique_ptr<File> OpenReadWrite(const std::string &path, ShareMode share) override {
     return inner_.OpenReadWrite(path, share);
   }
+  std::unique_ptr<File> OpenToReplace(const std::string &path, ShareMode share) override {
+    return inner_.OpenToReplace(path, share);
+  }
   std::unique_ptr<File> Create(const std::string &path, ShareMode share) override {
     return inner_.Create(path, share);
   }
@@ -37,6 +40,7 @@ public:
   std::string SpelledOnDisk(const std::string &folder, const std::string &relative) override {
     return inner_.SpelledOnDisk(folder, relative);
   }
+  bool IsLink(const std::string &path) override { return inner_.IsLink(path); }
   uint32_t Refusal(const std::string &path, PathChange change) override {
     return inner_.Refusal(path, change);
   }
