@@ -1,9 +1,10 @@
 #include "ControlResources.h"
 
+#include "PoolTask.h"
+
 #include <QFontDatabase>
 #include <QHash>
 #include <QStringList>
-#include <QThreadPool>
 
 #include <future>
 #include <map>
@@ -77,9 +78,7 @@ void DecodeAhead(const QString &name) {
     return;
   auto decoded = std::make_shared<std::promise<QImage>>();
   store.ahead.emplace(name, decoded->get_future());
-  // The shared pool: its threads, and the memory they have used, serve
-  // the other decodes a start makes.
-  QThreadPool::globalInstance()->start([decoded, name] { decoded->set_value(Decode(name)); });
+  StartOnPool([decoded, name] { decoded->set_value(Decode(name)); });
 }
 
 QFont UiFont(int pixelSize, bool bold) {

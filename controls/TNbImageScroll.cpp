@@ -1,10 +1,10 @@
 #include "TNbImageScroll.h"
 
 #include "ControlResources.h"
+#include "PoolTask.h"
 
 #include <QMouseEvent>
 #include <QPainter>
-#include <QThreadPool>
 
 #include <algorithm>
 #include <cmath>
@@ -100,7 +100,7 @@ void TNbImageScroll::AddPicture(const LazyPicture &picture) {
   } else {
     auto thumbnail = std::make_shared<std::promise<QImage>>();
     added.thumbnail = thumbnail->get_future();
-    QThreadPool::globalInstance()->start([picture, cell, thumbnail] {
+    StartOnPool([picture, cell, thumbnail] {
       QImage small = picture.FileScaled(cell);
       // In the form painting blends fastest, once.
       small.convertTo(QImage::Format_ARGB32_Premultiplied);

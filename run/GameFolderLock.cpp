@@ -23,22 +23,31 @@ GameFolderLock::~GameFolderLock() {
 }
 
 bool GameFolderLock::Acquire() {
-  if (!files_.DirectoryExists(Folder()) && !files_.ForceDirectories(Folder()))
+  // A run that ends deletes its lock file and then the folder, and one
+  // refused takes away the folder it made: what was found a moment ago may
+  // be gone when it is opened. Then the lock is free, and is taken anew.
+  constexpr int Attempts = 16;
+  for (int attempt = 1;; ++attempt) {
+    if (!files_.DirectoryExists(Folder()) && !files_.ForceDirectories(Folder()))
+      return false;
+    // An existing lock file is opened as it is: it may hold the note of an
+    // interrupted run. Create takes the lock before it truncates, so a held
+    // lock file is never touched by the run that is refused.
+    lock_ =
+        files_.FileExists(LockPath()) ? files_.OpenReadWrite(LockPath(), ShareMode::None) : nullptr;
+    if (!lock_ && LastSystemError() != SystemError::SharingViolation)
+      lock_ = files_.Create(LockPath(), ShareMode::None);
+    if (lock_)
+      return true;
+    const uint32_t code = LastSystemError();
+    if ((code == SystemError::FileNotFound || code == SystemError::PathNotFound) &&
+        attempt < Attempts)
+      continue;
+    // A folder made just now for nothing goes again.
+    files_.RemoveDirectory(Folder());
+    SetLastSystemError(code);
     return false;
-  // An existing lock file is opened as it is: it may hold the note of an
-  // interrupted run. Create takes the lock before it truncates, so a held
-  // lock file is never touched by the run that is refused.
-  lock_ =
-      files_.FileExists(LockPath()) ? files_.OpenReadWrite(LockPath(), ShareMode::None) : nullptr;
-  if (!lock_ && LastSystemError() != SystemError::SharingViolation)
-    lock_ = files_.Create(LockPath(), ShareMode::None);
-  if (lock_)
-    return true;
-  // A folder made just now for nothing goes again.
-  const uint32_t code = LastSystemError();
-  files_.RemoveDirectory(Folder());
-  SetLastSystemError(code);
-  return false;
+  }
 }
 
 bool GameFolderLock::NoteJournal(uint32_t packageOffset, const std::string &journalPath,

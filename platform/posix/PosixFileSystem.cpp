@@ -204,6 +204,16 @@ std::unique_ptr<File> OpenNative(const std::string &path, Access access, ShareMo
       SetLastSystemError(code);
       return nullptr;
     }
+    // A holder that deletes the file before letting go (as a run does its
+    // lock file) may do so between our open and our lock: the lock is then
+    // on a file no longer under the name, and the next one to come makes a
+    // new file there and locks that too. Such an open starts again.
+    struct stat named {};
+    if (::stat(native.c_str(), &named) != 0 || named.st_dev != st.st_dev ||
+        named.st_ino != st.st_ino) {
+      file.reset();
+      return OpenNative(path, access, share, create);
+    }
   }
 
   if (create) {

@@ -13,7 +13,11 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <atomic>
+#include <chrono>
 #include <mutex>
+#include <set>
+#include <thread>
 
 namespace kindrel {
 namespace {
@@ -206,6 +210,63 @@ TEST_F(DownloaderTest, PausingHoldsTheWorkerUntilTheDownloaderGoes) {
   paused.reset(); // stops the held worker and waits for it
   EXPECT_TRUE(finishes.empty()) << "no event after the downloader is gone";
   EXPECT_LT(Downloaded().size(), body.size());
+}
+
+// Counts the calls the workers queue for the window.
+class CountingDispatch : public QtUiDispatch {
+public:
+  void Post(std::function<void()> fn) override {
+    QtUiDispatch::Post(std::move(fn));
+    ++posted;
+  }
+  std::atomic<int> posted{0};
+};
+
+TEST_F(DownloaderTest, SeveralWorkersFinishWhileTheWindowTurnsOrGoAwayWhileTheyWaitForIt) {
+  constexpr int Workers = 3;
+  const std::string body = Body(50000);
+  for (int i = 0; i < Workers; ++i)
+    server.Serve("/part" + std::to_string(i), {body});
+  auto name = [&](int i) { return "part" + std::to_string(i) + ".exe"; };
+
+  // All at once, the window handing out their reports as they come.
+  for (int i = 0; i < Workers; ++i) {
+    downloader.URL = server.Url("/part" + std::to_string(i));
+    downloader.FileName = dir.PathOf(name(i));
+    downloader.DownloadFile();
+  }
+  ASSERT_TRUE(WaitUntil([&] { return finishes.size() == size_t(Workers); }));
+  std::set<std::string> finished;
+  for (const Finish &finish : finishes)
+    finished.insert(finish.wData);
+  EXPECT_EQ(finished.size(), size_t(Workers)) << "each worker finished once";
+  for (int i = 0; i < Workers; ++i)
+    EXPECT_EQ(dir.ReadFile(name(i)), body) << name(i);
+  EXPECT_TRUE(errors.empty());
+  EXPECT_FALSE(progress.empty());
+
+  // The window does not turn: each worker waits on its first report when
+  // the downloader goes; the reports queued for it are never shown.
+  progress.clear();
+  finishes.clear();
+  CountingDispatch idle;
+  {
+    TVxDownloader leaving(files, idle);
+    Listen(leaving);
+    for (int i = 0; i < Workers; ++i) {
+      leaving.URL = server.Url("/part" + std::to_string(i));
+      leaving.FileName = dir.PathOf("again-" + name(i));
+      leaving.DownloadFile();
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+    while (idle.posted < Workers && std::chrono::steady_clock::now() < deadline)
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    ASSERT_EQ(idle.posted, Workers);
+  }
+  QCoreApplication::sendPostedEvents();
+  QCoreApplication::processEvents();
+  EXPECT_TRUE(progress.empty()) << "no report after the downloader is gone";
+  EXPECT_TRUE(finishes.empty());
 }
 
 TEST(DownloaderThreadTest, LengthsAreCountedAsTheSystemCountsThem) {

@@ -2,8 +2,12 @@
 
 #include <QBuffer>
 #include <QTest>
+#include <QThreadPool>
 
 #include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
 
 namespace kindrel {
 namespace {
@@ -254,6 +258,54 @@ TEST_F(Strip, PicturesTakeTheirCellsInTheOrderTheyCame) {
               12)
         << i << ": " << cell.name().toStdString();
   }
+}
+
+// Many pictures decode on the pool at once while the strip scrolls, while a
+// picture they share is decoded whole on the window's thread, and while a
+// second strip that shares them goes before its decodes end.
+TEST_F(Strip, PicturesDecodedSideBySideSurviveScrollingClicksAndAStripThatGoes) {
+  constexpr int Count = 12;
+  std::vector<LazyPicture> shots;
+  std::vector<QColor> colours;
+  for (int i = 0; i < Count; ++i) {
+    const QColor colour(20 * i, 240 - 20 * i, (i % 2) * 200);
+    colours.push_back(colour);
+    // Read from the package only when first needed, as the window's are.
+    shots.emplace_back([colour] { return ShotFile("JPEG", QSize(1024, 768), colour); }, "JPEG");
+  }
+  for (const LazyPicture &shot : shots)
+    strip.AddPicture(shot);
+  strip.Scroll(25);
+  ASSERT_EQ(strip.Position(), 1);
+  strip.ScrollTimerTimer();
+
+  auto other = std::make_unique<TNbImageScroll>();
+  other->MaxImageHeight(135);
+  for (const LazyPicture &shot : shots)
+    other->AddPicture(shot);
+  QImage clicked;
+  strip.OnImageClick = [&](const QImage &image, int) { clicked = image; };
+  strip.fPicture(3); // decodes shots[3] whole while the other strip's decodes run
+  other.reset();
+  EXPECT_EQ(clicked.size(), QSize(1024, 768));
+  FinishAnimation();
+
+  ASSERT_EQ(strip.Count(), Count);
+  const QImage shown = strip.grab().toImage();
+  for (int i = 1; i <= 3; ++i) {
+    SCOPED_TRACE(i);
+    const Rect r = strip.Rect(i);
+    EXPECT_EQ(r.Top, (i - 1) * 137 + 18) << "one cell up";
+    const QColor cell = shown.pixelColor(r.ToQRect().center());
+    EXPECT_LE(std::abs(cell.red() - colours[size_t(i)].red()) +
+                  std::abs(cell.green() - colours[size_t(i)].green()) +
+                  std::abs(cell.blue() - colours[size_t(i)].blue()),
+              12)
+        << cell.name().toStdString();
+  }
+  QThreadPool::globalInstance()->waitForDone();
+  for (int i = 0; i < Count; ++i)
+    EXPECT_EQ(shots[size_t(i)].IsDecoded(), i == 3) << i << ": only the clicked one whole";
 }
 
 } // namespace

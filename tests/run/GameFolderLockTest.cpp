@@ -2,12 +2,18 @@
 // failed or interrupted one.
 #include "run/GameFolderLock.h"
 
+#include "platform/SystemError.h"
 #include "platform/posix/PosixFileSystem.h"
 #include "tests/support/TempDir.h"
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <filesystem>
+#include <map>
+#include <mutex>
+#include <thread>
+#include <vector>
 
 namespace kindrel {
 namespace {
@@ -80,6 +86,46 @@ TEST_F(FolderLock, ARunThatOnlyReadsTheNoteLeavesItForTheRunThatUndoesIt) {
   std::string journal;
   EXPECT_TRUE(next.ReadJournal(offset, journal));
   EXPECT_EQ(journal, next.Folder() + "Uninstall a.run");
+}
+
+// Runs on several threads take and give back the lock over and over, as
+// runs in several processes would (each open of the lock file locks apart):
+// never two hold it at once, and one refused is told the lock is held.
+TEST_F(FolderLock, RunsRacingForTheLockNeverHoldItTogether) {
+  dir.WriteFile("game/gta_sa.exe", "game");
+  constexpr int Threads = 4;
+  constexpr int Rounds = 300;
+  std::atomic<int> holders{0};
+  std::atomic<int> overlaps{0};
+  std::atomic<int> taken{0};
+  std::mutex mutex;
+  std::map<uint32_t, int> refusals;
+  std::vector<std::thread> threads;
+  for (int t = 0; t < Threads; ++t) {
+    threads.emplace_back([&] {
+      for (int i = 0; i < Rounds; ++i) {
+        GameFolderLock lock(files, Game());
+        if (!lock.Acquire()) {
+          const uint32_t code = LastSystemError();
+          std::lock_guard guard(mutex);
+          ++refusals[code];
+          continue;
+        }
+        if (holders.fetch_add(1) != 0)
+          ++overlaps;
+        ++taken;
+        std::this_thread::yield();
+        holders.fetch_sub(1);
+      }
+    });
+  }
+  for (std::thread &thread : threads)
+    thread.join();
+  EXPECT_EQ(overlaps, 0) << "two runs held the lock at once";
+  EXPECT_GT(taken, 0);
+  for (const auto &[code, count] : refusals)
+    EXPECT_EQ(code, SystemError::SharingViolation) << count << " refusals with " << code;
+  EXPECT_FALSE(LockFileExists()) << "the last run took its lock file with it";
 }
 
 } // namespace
