@@ -16,5 +16,5 @@ cmake --build "$sanitize" -j"$(nproc)"
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   ctest --test-dir "$sanitize" --output-on-failure -j"$(nproc)"
 
-# Each fuzz target for a short fixed time.
-KINDREL_FUZZ_DIR="$build-fuzz" bash scripts/fuzz.sh "${KINDREL_FUZZ_SECONDS:-30}"
+# Each fuzz target for a short fixed time; its seeds come from the first build's pack tool.
+KINDREL_FUZZ_DIR="$build-fuzz" KINDREL_PACK="$build/bin/kindrel-pack" bash scripts/fuzz.sh "${KINDREL_FUZZ_SECONDS:-30}"
