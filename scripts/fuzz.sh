@@ -3,19 +3,28 @@
 # starting from seeds made with the pack tool. A finding stops the script
 # with the fuzzer's report and its input saved in the build folder.
 # Usage: scripts/fuzz.sh [SECONDS_PER_TARGET]
+# KINDREL_PACK may name a kindrel-pack built already (with its kindrel beside
+# it); the seeds are data only, so the instrumented pair is then not built.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-30}
 build=${KINDREL_FUZZ_DIR:-build-fuzz}
+pack=${KINDREL_PACK:-}
+if [[ -n $pack ]]; then
+  pack=$(realpath "$pack")
+  [[ -x $pack && -x $(dirname "$pack")/kindrel ]] || pack=
+fi
 
 CC=clang CXX=clang++ cmake -S . -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DKINDREL_FUZZ=ON -DKINDREL_BUILD_TESTS=OFF -DKINDREL_BUILD_BENCH=OFF >/dev/null
-cmake --build "$build" --target PackageFuzzer UndoFuzzer kindrel kindrel-pack
+targets=(PackageFuzzer UndoFuzzer)
+[[ -n $pack ]] || targets+=(kindrel kindrel-pack)
+cmake --build "$build" -j"$(nproc)" --target "${targets[@]}"
 
 seeds="$build/seeds"
 rm -rf "$seeds"
 mkdir -p "$seeds/package" "$seeds/undo"
-pack="$build/bin/kindrel-pack"
+pack=${pack:-$build/bin/kindrel-pack}
 "$pack" sample-game "$seeds/game" >/dev/null
 "$pack" pack examples/sample-mod/manifest.json -o "$seeds/sample.run" >/dev/null
 

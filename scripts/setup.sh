@@ -9,7 +9,7 @@ packages=(
   libgtest-dev libgmock-dev libbenchmark-dev
   fonts-dejavu-core xvfb xdotool imagemagick
   osslsigncode openssl ca-certificates desktop-file-utils libglib2.0-bin
-  bc time strace
+  bc time strace ccache
 )
 
 missing=()

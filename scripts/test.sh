@@ -24,5 +24,5 @@ cmake --build "$tsan" -j"$(nproc)" --target kindrel_threads_tests
 TSAN_OPTIONS="halt_on_error=1:second_deadlock_stack=1:suppressions=$PWD/tests/tsan.supp" \
   ctest --test-dir "$tsan" -L threads --output-on-failure -j"$(nproc)"
 
-# Each fuzz target for a short fixed time.
-KINDREL_FUZZ_DIR="$build-fuzz" bash scripts/fuzz.sh "${KINDREL_FUZZ_SECONDS:-30}"
+# Each fuzz target for a short fixed time; its seeds come from the first build's pack tool.
+KINDREL_FUZZ_DIR="$build-fuzz" KINDREL_PACK="$build/bin/kindrel-pack" bash scripts/fuzz.sh "${KINDREL_FUZZ_SECONDS:-30}"

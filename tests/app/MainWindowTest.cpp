@@ -1,6 +1,7 @@
 // The real window, clicked through as a player would, over the example mod
 // packed by the real tool; its pictures are written for people to look at.
 #include "WindowFakes.h"
+#include "TestPaths.h"
 
 #include "app/TfrmLanguage.h"
 #include "app/TfrmMain.h"

@@ -3,6 +3,7 @@
 // time and runs it unattended and as a plan over a game folder that already
 // holds another mod and its records.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "engine/PackageWriter.h"
 #include "engine/RecordLayout.h"

@@ -1,4 +1,5 @@
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "platform/posix/PosixRegistry.h"
 

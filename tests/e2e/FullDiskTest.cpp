@@ -3,6 +3,7 @@
 // folder as it was, with no stray file; with room made, the same installer
 // installs and its uninstaller removes the mod.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

@@ -3,6 +3,7 @@
 // outside name keeps its bytes, and the removal gives the folder back as it
 // was.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

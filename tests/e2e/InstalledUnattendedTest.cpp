@@ -4,6 +4,7 @@
 // the first the second changed again.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -1,4 +1,5 @@
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/SystemCallKill.h"

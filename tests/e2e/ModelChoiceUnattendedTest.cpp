@@ -2,6 +2,7 @@
 // vehicle without --model, another one with it, and the uninstaller giving
 // the folder back.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

@@ -2,6 +2,7 @@
 // folders whose files and folders stand in the install's way: the plan must
 // end with the run's exit code and show the run's boxes.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

@@ -2,6 +2,7 @@
 // and the install that follows changes exactly what it listed.
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>

@@ -2,6 +2,7 @@
 // or the mod writes the game's: the real installer never writes through
 // one, so nothing outside the folder changes, and the link stays a link.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

@@ -2,6 +2,7 @@
 // registered database, checked with the sqlite3 command-line tool, or else
 // in the registry store, which the uninstaller's run clears again.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

@@ -2,6 +2,7 @@
 // kindrel-pack, installed as NAME.run and removed with the uninstallers they
 // wrote, in either order.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/ImgReader.h"

@@ -1,6 +1,7 @@
 // The text edits through the real programs: packed with kindrel-pack, run as
 // NAME.run and as the uninstaller it writes.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TempDir.h"

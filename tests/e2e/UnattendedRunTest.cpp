@@ -1,4 +1,5 @@
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "engine/LittleEndian.h"
 #include "engine/PackageWriter.h"

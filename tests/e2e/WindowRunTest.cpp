@@ -1,6 +1,7 @@
 // The real program in a real window, used as a player uses it: started,
 // clicked and closed, and it must end and let the folder go.
 #include "MarkedGameFolder.h"
+#include "TestPaths.h"
 
 #include "platform/posix/PosixRegistry.h"
 #include "tests/support/ChildProcess.h"

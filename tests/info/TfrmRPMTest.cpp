@@ -1,4 +1,5 @@
 #include "InfoFixture.h"
+#include "TestPaths.h"
 
 #include "actions/info/TVxReplaseModel.h"
 #include "actions/info/TfrmRPM.h"

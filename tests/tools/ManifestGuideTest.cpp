@@ -1,5 +1,6 @@
 // MANIFEST.md's manifest to start from packs as it stands.
 #include "PackTestFolder.h"
+#include "TestPaths.h"
 
 #include <gtest/gtest.h>
 
