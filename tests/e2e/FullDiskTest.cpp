@@ -2,6 +2,7 @@
 // (a small tmpfs the test mounts): the run fails, says so, and leaves the
 // folder as it was, with no stray file; with room made, the same installer
 // installs and its uninstaller removes the mod.
+#include "LinkedFolderMod.h"
 #include "MarkedGameFolder.h"
 #include "TestPaths.h"
 
@@ -138,11 +139,7 @@ TEST_P(FullDisk, LeavesTheFolderAsItWas) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, FullDisk, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Shortage> &info) {
-                           std::string name = info.param.what;
-                           for (char &ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch)))
-                               ch = '_';
-                           return name;
+                           return CaseName(info.param.what);
                          });
 
 } // namespace

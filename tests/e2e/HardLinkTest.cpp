@@ -2,7 +2,7 @@
 // outside the folder: the real installer never writes one in place, so the
 // outside name keeps its bytes, and the removal gives the folder back as it
 // was.
-#include "MarkedGameFolder.h"
+#include "LinkedFolderMod.h"
 #include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
@@ -16,17 +16,6 @@ namespace kindrel {
 namespace {
 
 namespace fs = std::filesystem;
-
-const char *const Manifest = R"({
-  "info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1, "id_game": 2,
-            "default_path": "", "publish": 1, "title": "Oceanic"}],
-  "steps": [
-    {"id": "N1", "files": [{"path": "data/x.txt", "source": "files/x.txt"}]},
-    {"id": "N2", "paths": ["data\\gone.txt"]},
-    {"id": "N6", "records": [{"path": "data/handling.cfg", "model_link": 0,
-                              "search_key": "OCEANIC", "replace_value": "1800.0 4300.0"}]},
-    {"id": "N3", "items": [{"archive": "models/gta3.img", "entry": "oceanic.dff",
-                            "source": "files/oceanic.dff"}]}]})";
 
 struct Linked {
   const char *what;
@@ -71,18 +60,9 @@ protected:
 
 TEST_P(HardLink, IsNeverWrittenInPlace) {
   const Linked &c = GetParam();
-  ASSERT_EQ(Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}).exitCode, 0);
-  MarkGameFolder(dir.PathOf("game"));
+  MakeLinkedFolderAndMod(dir);
   dir.WriteFile("game/data/x.txt", "x.txt of the game\r\n");
-  dir.WriteFile("game/data/gone.txt", "gone.txt of the game\r\n");
   dir.WriteFile("game/Fennwick/kindrel.lock", "");
-  dir.WriteFile("mod/files/x.txt", "x.txt of the mod\r\n");
-  dir.WriteFile("mod/files/oceanic.dff", "DFF model of the mod\r\n" + std::string(3000, 'm'));
-  dir.WriteFile("mod/manifest.json", Manifest);
-  ASSERT_EQ(Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("mod/manifest.json"), "-o",
-                 dir.PathOf("mod/mod.run")})
-                .exitCode,
-            0);
 
   const std::string file = dir.PathOf(std::string("game/") + c.file);
   const std::string other = dir.PathOf("outside/") + fs::path(c.file).filename().string();
@@ -111,11 +91,7 @@ TEST_P(HardLink, IsNeverWrittenInPlace) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, HardLink, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Linked> &info) {
-                           std::string name = info.param.what;
-                           for (char &ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch)))
-                               ch = '_';
-                           return name;
+                           return CaseName(info.param.what);
                          });
 
 } // namespace

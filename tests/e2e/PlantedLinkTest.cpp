@@ -1,7 +1,7 @@
 // Symbolic links in the game folder, where the program writes its own files
 // or the mod writes the game's: the real installer never writes through
 // one, so nothing outside the folder changes, and the link stays a link.
-#include "MarkedGameFolder.h"
+#include "LinkedFolderMod.h"
 #include "TestPaths.h"
 
 #include "tests/support/ChildProcess.h"
@@ -16,17 +16,6 @@ namespace {
 
 namespace fs = std::filesystem;
 
-const char *const Manifest = R"({
-  "info": [{"id": "V1", "mode": 1, "type_mod": 8, "id_mod": 1, "id_game": 2,
-            "default_path": "", "publish": 1, "title": "Oceanic"}],
-  "steps": [
-    {"id": "N1", "files": [{"path": "data/x.txt", "source": "files/x.txt"}]},
-    {"id": "N2", "paths": ["data\\gone.txt"]},
-    {"id": "N6", "records": [{"path": "data/handling.cfg", "model_link": 0,
-                              "search_key": "OCEANIC", "replace_value": "1800.0 4300.0"}]},
-    {"id": "N3", "items": [{"archive": "models/gta3.img", "entry": "oceanic.dff",
-                            "source": "files/oceanic.dff"}]}]})";
-
 struct Planted {
   const char *what;
   const char *link;   // in the game folder
@@ -35,7 +24,9 @@ struct Planted {
   int exitCode; // 2: refused before any change; 1: rolled back
 };
 
-void PrintTo(const Planted &planted, std::ostream *os) { *os << planted.what; }
+void PrintTo(const Planted &planted, std::ostream *os) {
+  *os << planted.what;
+}
 
 const Planted Cases[] = {
     {"the folder's lock", "Fennwick/kindrel.lock", "lock", false, 2},
@@ -53,9 +44,9 @@ const Planted Cases[] = {
 class PlantedLink : public testing::TestWithParam<Planted> {
 protected:
   ChildProcess Run(const std::vector<std::string> &argv) {
-    return ChildProcess::Run(argv, {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")},
-                                    {"LANG", "C"},
-                                    {"LC_ALL", "C"}});
+    return ChildProcess::Run(
+        argv,
+        {{"KINDREL_REGISTRY", dir.PathOf("registry.sqlite3")}, {"LANG", "C"}, {"LC_ALL", "C"}});
   }
 
   TempDir dir;
@@ -63,16 +54,7 @@ protected:
 
 TEST_P(PlantedLink, IsNeverWrittenThrough) {
   const Planted &c = GetParam();
-  ASSERT_EQ(Run({KINDREL_PACK_PROGRAM, "sample-game", dir.PathOf("game")}).exitCode, 0);
-  MarkGameFolder(dir.PathOf("game"));
-  dir.WriteFile("game/data/gone.txt", "gone.txt of the game\r\n");
-  dir.WriteFile("mod/files/x.txt", "x.txt of the mod\r\n");
-  dir.WriteFile("mod/files/oceanic.dff", "DFF model of the mod\r\n" + std::string(3000, 'm'));
-  dir.WriteFile("mod/manifest.json", Manifest);
-  ASSERT_EQ(Run({KINDREL_PACK_PROGRAM, "pack", dir.PathOf("mod/manifest.json"), "-o",
-                 dir.PathOf("mod/mod.run")})
-                .exitCode,
-            0);
+  MakeLinkedFolderAndMod(dir);
 
   // The outside file holds what the game's own file held, so that a write
   // through the link would find what it expects.
@@ -88,8 +70,8 @@ TEST_P(PlantedLink, IsNeverWrittenThrough) {
   const auto outside = dir.Snapshot("outside");
   const auto before = dir.Snapshot("game");
 
-  const ChildProcess run = Run({dir.PathOf("mod/mod.run"), "--unattended", "--game-dir",
-                                dir.PathOf("game")});
+  const ChildProcess run =
+      Run({dir.PathOf("mod/mod.run"), "--unattended", "--game-dir", dir.PathOf("game")});
   EXPECT_EQ(run.exitCode, c.exitCode) << run.out << run.err;
   EXPECT_EQ(dir.Snapshot("outside"), outside) << "a file outside the folder changed";
   EXPECT_EQ(fs::exists(target), !c.dangling) << "the link's target was created";
@@ -103,11 +85,7 @@ TEST_P(PlantedLink, IsNeverWrittenThrough) {
 
 INSTANTIATE_TEST_SUITE_P(Cases, PlantedLink, testing::ValuesIn(Cases),
                          [](const testing::TestParamInfo<Planted> &info) {
-                           std::string name = info.param.what;
-                           for (char &ch : name)
-                             if (!std::isalnum(static_cast<unsigned char>(ch)))
-                               ch = '_';
-                           return name;
+                           return CaseName(info.param.what);
                          });
 
 } // namespace
